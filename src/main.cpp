@@ -1,0 +1,72 @@
+// lossless INPUT OUTPUT: decides whether a decomposition is lossless-join.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "run.h"
+
+#ifdef __MINGW32__
+// Lets the C runtime expand wildcard patterns in the arguments at start-up.
+int _dowildcard = -1;
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether both paths name one existing file, however spelled or linked.
+bool same_file(const char* a, const char* b) {
+  std::error_code error;
+  return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
+}
+
+bool is_directory(const char* path) {
+  std::error_code error;
+  return fs::is_directory(fs::path(path), error);
+}
+
+int run(int argc, char** argv) {
+  if (argc != 3) {
+    say(std::cout, kWrongArgumentCount);
+    return 1;
+  }
+  const char* input_path = argv[1];
+  const char* output_path = argv[2];
+  std::ifstream in(input_path);
+  const bool input_readable = in.is_open() && !is_directory(input_path);
+  // Opening the output would empty the input before it is read.
+  if (input_readable && same_file(input_path, output_path)) {
+    say(std::cout, kSameFile);
+    return 1;
+  }
+  std::ofstream out(output_path);
+  if (!input_readable) {
+    say(std::cout, kBadFileName);
+    return 1;
+  }
+  if (!out.is_open()) {
+    say(std::cout, kOutputNotWritable);
+    return 1;
+  }
+  int status = run_test(in, out, std::cout);
+  in.close();
+  out.close();
+  if (status == 0 && out.fail()) {
+    say(std::cout, kOutputNotWritable);
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (...) {
+    // The standard library throws here only when memory runs out.
+    say(std::cout, kOutOfMemory);
+    return 1;
+  }
+}

@@ -1,0 +1,26 @@
+// One run of the test on open streams, and the console messages of the tool.
+#ifndef LOSSLESS_RUN_H_
+#define LOSSLESS_RUN_H_
+
+#include <iosfwd>
+#include <string_view>
+
+extern const char kWrongArgumentCount[];
+extern const char kBadFileName[];
+extern const char kSameFile[];
+extern const char kOutputNotWritable[];
+extern const char kOutOfMemory[];
+extern const char kLossless[];
+extern const char kNotLossless[];
+
+// Writes `message` and a line end to `console`, flushed.
+void say(std::ostream& console, std::string_view message);
+
+// Reads the test from `in`, echoes it to `out`, chases the tableau and writes
+// the empty line and the verdict line. A dependency line that cannot be
+// applied, or a tableau too large for memory, ends the run with its message
+// on `console` and no verdict. Returns the exit status: 0 after a verdict,
+// 1 otherwise. Throws nothing.
+int run_test(std::istream& in, std::ostream& out, std::ostream& console);
+
+#endif  // LOSSLESS_RUN_H_

@@ -1,0 +1,393 @@
+#include "v_matrix.h"
+
+#include <algorithm>
+#include <istream>
+#include <new>
+#include <ostream>
+#include <string>
+
+#include "platform.h"
+
+std::string IntToString(int32_t n) { return std::to_string(n); }
+
+namespace {
+
+const char kDistinguished[] = "a";
+
+// Reads the next line into `line` and echoes it to `out`. Once the input has
+// reported its end (or an error), no read is made: `line` becomes empty and
+// the result is false.
+bool read_line(std::istream& in, std::ostream& out, std::string& line) {
+  if (!in.good()) {
+    line.clear();
+    return false;
+  }
+  std::getline(in, line);
+#ifndef _WIN32
+  // Text mode translates CR LF on Windows only; do the same here for a CR
+  // that stands right before the LF ending the line.
+  if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+#endif
+  out << line << '\n';
+  out.flush();
+  return true;
+}
+
+// Splits at every comma; the text without a comma, the empty text included,
+// is one field.
+std::vector<std::string> split_names(const std::string& text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos;
+       start = comma + 1) {
+    names.push_back(text.substr(start, comma - start));
+  }
+  names.push_back(text.substr(start));
+  return names;
+}
+
+// A 64-bit key for a symbol standing in a cell (Zobrist hashing).
+uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
+  uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) *
+                   0x9E3779B97F4A7C15ULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(col)) *
+                   0xC2B2AE3D27D4EB4FULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(symbol)) *
+                   0x165667B19E3779F9ULL;
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
+  while (parent[x] != x) {
+    parent[x] = parent[parent[x]];
+    x = parent[x];
+  }
+  return x;
+}
+
+}  // namespace
+
+v_matrix::v_matrix(std::istream& in, std::ostream& out) {
+  std::string line;
+  bool over = false;
+  auto next_line = [&] { over = !read_line(in, out, line); };
+
+  do next_line();
+  while (line.empty() && !over);
+
+  std::set<std::string> all_names;
+  while (!line.empty()) {
+    std::vector<std::string> names = split_names(line);
+    all_names.insert(names.begin(), names.end());
+    schemas.emplace_back(names.begin(), names.end());
+    ++row_count;
+    next_line();
+  }
+  attributes.assign(all_names.begin(), all_names.end());
+  col_count = static_cast<int32_t>(attributes.size());
+
+  while (line.empty() && !over) next_line();
+
+  while (!line.empty()) {
+    size_t arrow = line.find("->");
+    std::vector<std::string> left, right;
+    if (arrow == std::string::npos) {
+      // Without an arrow the left side gets no name and the right side is
+      // the text from the second character on.
+      right = split_names(line.substr(1));
+      if (input_fault.empty()) input_fault = "Hibas fuggoseg: \"" + line + "\"";
+    } else {
+      left = split_names(line.substr(0, arrow));
+      right = split_names(line.substr(arrow + 2));
+    }
+    for (const auto* side : {&left, &right}) {
+      for (const std::string& name : *side) {
+        if (input_fault.empty() &&
+            !std::binary_search(attributes.begin(), attributes.end(), name)) {
+          input_fault = "Ismeretlen attributum: \"" + name + "\"";
+        }
+      }
+    }
+    fds.emplace_back(std::move(left), std::move(right));
+    next_line();
+  }
+}
+
+void v_matrix::kezd_feltolt() {
+  // Each cell costs its string and two integer codes: the chase's working
+  // copy and the checkpoint of its repeat detection.
+  const long double cell_bytes = sizeof(std::string) + 2 * sizeof(int32_t);
+  const long double needed =
+      static_cast<long double>(row_count) * col_count * cell_bytes +
+      static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
+  const uint64_t physical = physical_memory_bytes();
+  if (physical != 0 && needed > static_cast<long double>(physical)) {
+    throw std::bad_alloc();
+  }
+
+  std::vector<std::string> column_text(static_cast<size_t>(col_count));
+  for (int32_t j = 0; j < col_count; ++j) column_text[j] = IntToString(j);
+  matrix.reserve(static_cast<size_t>(row_count));
+  for (int32_t i = 0; i < row_count; ++i) {
+    const std::string prefix = "b" + IntToString(i);
+    std::vector<std::string> row(static_cast<size_t>(col_count));
+    for (int32_t j = 0; j < col_count; ++j) row[j] = prefix + column_text[j];
+    for (const std::string& name : schemas[i]) row[indexof(name)] = kDistinguished;
+    matrix.push_back(std::move(row));
+  }
+
+  chase.symbols.assign(static_cast<size_t>(col_count),
+                       std::vector<int32_t>(static_cast<size_t>(row_count)));
+  for (auto& column : chase.symbols) {
+    for (int32_t i = 0; i < row_count; ++i) column[i] = i + 1;
+  }
+  for (int32_t i = 0; i < row_count; ++i) {
+    for (const std::string& name : schemas[i]) chase.symbols[indexof(name)][i] = 0;
+  }
+  chase.column_written.assign(static_cast<size_t>(col_count), 0);
+}
+
+bool v_matrix::check() const {
+  for (int32_t i = 0; i < row_count; ++i) {
+    bool all_distinguished = true;
+    for (int32_t j = 0; j < col_count && all_distinguished; ++j) {
+      all_distinguished = matrix[i][j] == kDistinguished;
+    }
+    if (all_distinguished) return true;
+  }
+  return false;
+}
+
+int32_t v_matrix::indexof(std::string name) const {
+  auto it = std::lower_bound(attributes.begin(), attributes.end(), name);
+  if (it == attributes.end() || *it != name) return -1;
+  return static_cast<int32_t>(it - attributes.begin());
+}
+
+// Resolves every dependency's names to columns, once.
+void v_matrix::load_columns() {
+  auto resolve = [&](const std::vector<std::string>& names,
+                     std::vector<int32_t>& columns) {
+    bool usable = true;
+    for (const std::string& name : names) {
+      int32_t column = indexof(name);
+      usable = usable && column >= 0;
+      columns.push_back(column);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return usable;
+  };
+  const size_t count = fds.size();
+  chase.fd_left.assign(count, {});
+  chase.fd_right.assign(count, {});
+  chase.fd_usable.assign(count, 0);
+  chase.fd_applied.assign(count, -1);
+  for (size_t d = 0; d < count; ++d) {
+    bool usable = resolve(fds[d].first, chase.fd_left[d]);
+    usable = resolve(fds[d].second, chase.fd_right[d]) && usable;
+    chase.fd_usable[d] = usable;
+    // A group already agrees on its left columns: they never change.
+    auto& right = chase.fd_right[d];
+    const auto& left = chase.fd_left[d];
+    right.erase(std::remove_if(right.begin(), right.end(),
+                               [&](int32_t c) {
+                                 return std::binary_search(left.begin(),
+                                                           left.end(), c);
+                               }),
+                right.end());
+  }
+}
+
+// Whether the dependency may change something: it has not been applied yet,
+// or a cell of one of its columns was written since.
+bool v_matrix::is_stale(size_t fd) const {
+  const int64_t applied = chase.fd_applied[fd];
+  if (applied < 0) return true;
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      if (chase.column_written[c] > applied) return true;
+    }
+  }
+  return false;
+}
+
+// Sorts the rows into classes of equal projection on `left`. Leaves in
+// `heads` the first row of every class of two or more rows, and chains the
+// rows of each such class in ascending order through `next_row` (-1 ends).
+void v_matrix::group_rows(const std::vector<int32_t>& left) {
+  auto& next_row = chase.next_row;
+  auto& tail = chase.class_tail;
+  auto& heads = chase.heads;
+  const int32_t rows = row_count;
+  next_row.assign(static_cast<size_t>(rows), -1);
+  tail.resize(static_cast<size_t>(rows));
+  heads.clear();
+  auto join = [&](int32_t head, int32_t row) {
+    if (head == row) {
+      tail[row] = row;
+      return;
+    }
+    if (tail[head] == head) heads.push_back(head);
+    next_row[tail[head]] = row;
+    tail[head] = row;
+  };
+
+  if (left.empty()) {
+    for (int32_t r = 0; r < rows; ++r) join(0, r);
+    return;
+  }
+  if (left.size() == 1) {
+    // Symbols of a column are 0..rows: index the first row of each directly.
+    auto& first = chase.slots;
+    first.assign(static_cast<size_t>(rows) + 1, -1);
+    const auto& column = chase.symbols[left[0]];
+    for (int32_t r = 0; r < rows; ++r) {
+      int32_t& head = first[column[r]];
+      if (head < 0) head = r;
+      join(head, r);
+    }
+    return;
+  }
+  auto& table = chase.slots;
+  size_t size = 2;
+  while (size < 2 * static_cast<size_t>(rows)) size *= 2;
+  table.assign(size, -1);
+  auto same_projection = [&](int32_t a, int32_t b) {
+    for (int32_t c : left) {
+      if (chase.symbols[c][a] != chase.symbols[c][b]) return false;
+    }
+    return true;
+  };
+  for (int32_t r = 0; r < rows; ++r) {
+    uint64_t h = 0;
+    for (int32_t c : left) h = cell_key(0, c, chase.symbols[c][r]) ^ (h * 31);
+    size_t slot = h & (size - 1);
+    while (table[slot] >= 0 && !same_projection(table[slot], r)) {
+      slot = (slot + 1) & (size - 1);
+    }
+    if (table[slot] < 0) table[slot] = r;
+    join(table[slot], r);
+  }
+}
+
+void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol,
+                          const std::string& text) {
+  int32_t& cell = chase.symbols[col][row];
+  chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
+  cell = symbol;
+  matrix[row][col] = text;
+  chase.column_written[col] = chase.step;
+}
+
+// Applies one dependency as a pass does: within each class, every row gets
+// "a" when some row of the class holds it, or else the first row's symbol.
+// Rows of other classes keep the symbols being replaced.
+bool v_matrix::apply_pass(size_t fd) {
+  bool changed = false;
+  group_rows(chase.fd_left[fd]);
+  for (int32_t head : chase.heads) {
+    for (int32_t c : chase.fd_right[fd]) {
+      const auto& column = chase.symbols[c];
+      int32_t target = column[head];
+      for (int32_t r = head; r >= 0 && target != 0; r = chase.next_row[r]) {
+        if (column[r] == 0) target = 0;
+      }
+      const std::string text =
+          target == 0 ? std::string(kDistinguished) : matrix[head][c];
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] != target) {
+          write_cell(r, c, target, text);
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+// Applies one dependency as the textbook chase does: the symbols that a
+// class holds in a right column become one, "a" winning, else the symbol of
+// the lowest row of origin, and they are renamed throughout the column.
+bool v_matrix::apply_renaming(size_t fd,
+                              std::vector<std::vector<int32_t>>& parent) {
+  group_rows(chase.fd_left[fd]);
+  bool changed = false;
+  for (int32_t c : chase.fd_right[fd]) {
+    auto& roots = parent[c];
+    bool merged = false;
+    for (int32_t head : chase.heads) {
+      int32_t winner = find_root(roots, chase.symbols[c][head]);
+      for (int32_t r = chase.next_row[head]; r >= 0; r = chase.next_row[r]) {
+        winner = std::min(winner, find_root(roots, chase.symbols[c][r]));
+      }
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        int32_t root = find_root(roots, chase.symbols[c][r]);
+        if (root != winner) {
+          roots[root] = winner;
+          merged = true;
+        }
+      }
+    }
+    if (!merged) continue;
+    for (int32_t r = 0; r < row_count; ++r) {
+      int32_t root = find_root(roots, chase.symbols[c][r]);
+      if (root == chase.symbols[c][r]) continue;
+      write_cell(r, c, root,
+                 root == 0 ? std::string(kDistinguished)
+                           : "b" + IntToString(root - 1) + IntToString(c));
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+// Chases the tableau as it stands to the end, renaming symbols column-wide.
+// The verdict is the textbook one: every write of the passes so far equated
+// symbols that the textbook chase equates too.
+void v_matrix::finish_by_renaming() {
+  std::vector<std::vector<int32_t>>().swap(chase.checkpoint);
+  std::vector<std::vector<int32_t>> parent(static_cast<size_t>(col_count));
+  for (auto& roots : parent) {
+    roots.resize(static_cast<size_t>(row_count) + 1);
+    for (int32_t s = 0; s <= row_count; ++s) roots[s] = s;
+  }
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (size_t d = 0; d < fds.size(); ++d) {
+      if (!chase.fd_usable[d] || !is_stale(d)) continue;
+      ++chase.step;
+      changed = apply_renaming(d, parent) || changed;
+      chase.fd_applied[d] = chase.step;
+    }
+  }
+}
+
+bool v_matrix::algoritmus() {
+  if (chase.fd_applied.size() != fds.size()) load_columns();
+  bool result = false;
+  for (size_t d = 0; d < fds.size(); ++d) {
+    if (!chase.fd_usable[d] || !is_stale(d)) continue;
+    ++chase.step;
+    result = apply_pass(d) || result;
+    chase.fd_applied[d] = chase.step;
+  }
+  ++chase.calls;
+  if (!result) return false;
+
+  if (chase.calls > 1 && chase.tableau_hash == chase.checkpoint_hash &&
+      chase.symbols == chase.checkpoint) {
+    // Back at an earlier tableau: the passes would cycle forever.
+    finish_by_renaming();
+  } else if (chase.calls == chase.next_checkpoint) {
+    chase.checkpoint = chase.symbols;
+    chase.checkpoint_hash = chase.tableau_hash;
+    chase.next_checkpoint *= 2;
+  }
+  return true;
+}
