@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""End-to-end tests: runs the real lossless binary on real files and compares
+the output file byte for byte, the console text and the exit status.
+
+A fixture case is a folder in tests/e2e/cases/ holding
+  input.txt      the input, copied to input.txt in a fresh work folder
+  expected.txt   the output file expected (absent: no output.txt may exist)
+  console.txt    the console text expected (absent: none)
+  status         the exit status expected (absent: 0)
+  args           the arguments, one per line (absent: input.txt, output.txt)
+  existing.txt   content of an output.txt that exists before the run
+Generated cases (large inputs, links, unwritable outputs) are the functions
+named case_* below. The input file must never change.
+
+With --windows, expected line ends are CR LF, as Windows text mode writes.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "e2e", "cases")
+
+LOSSLESS = b"---------------vesztesegmentes-----------------\n"
+NOT_LOSSLESS = b"---------------nem vesztesegmentes-----------------\n"
+SAME_FILE = b"A bemeneti es a kimeneti file ugyanaz!\n"
+NOT_WRITABLE = b"A kimeneti file nem irhato!\n"
+NO_MEMORY = b"Nincs eleg memoria!\n"
+
+# A run that takes longer than this is taken for a hang.
+TIMEOUT_SECONDS = 60
+
+
+class Case:
+    def __init__(self, name, input_bytes=None, expected=None, console=b"",
+                 status=0, args=("input.txt", "output.txt"), existing=None,
+                 setup=None, platforms=("linux", "windows")):
+        self.name = name
+        self.input = input_bytes
+        self.expected = expected
+        self.console = console
+        self.status = status
+        self.args = list(args)
+        self.existing = existing
+        self.setup = setup  # called with the work folder before the run
+        self.platforms = platforms
+
+
+def read_optional(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def fixture_case(name):
+    folder = os.path.join(CASES, name)
+    status = read_optional(os.path.join(folder, "status"))
+    args = read_optional(os.path.join(folder, "args"))
+    return Case(
+        name,
+        input_bytes=read_optional(os.path.join(folder, "input.txt")),
+        expected=read_optional(os.path.join(folder, "expected.txt")),
+        console=read_optional(os.path.join(folder, "console.txt")) or b"",
+        status=int(status) if status else 0,
+        args=args.decode().splitlines() if args is not None else
+        ("input.txt", "output.txt"),
+        existing=read_optional(os.path.join(folder, "existing.txt")))
+
+
+def echo_and_verdict(input_bytes, verdict):
+    """The output for an input whose every line the reader reads."""
+    echo = input_bytes if input_bytes.endswith(b"\n") or not input_bytes \
+        else input_bytes + b"\n"
+    if input_bytes.endswith(b"\n") or not input_bytes:
+        echo += b"\n"  # the read that meets the end of the input
+    return echo + b"\n" + verdict
+
+
+def case_long_line():
+    name = b"N" * (4 << 20)
+    text = name + b"\n\n" + name + b"->" + name + b"\n"
+    return Case("long_line", text, echo_and_verdict(text, LOSSLESS))
+
+
+def case_many_empty_lines():
+    text = b"\n" * 100000
+    return Case("many_empty_lines", text, echo_and_verdict(text, NOT_LOSSLESS))
+
+
+def case_huge_tableau():
+    # 100,000 schemas of one new name each: a tableau of 10^10 cells.
+    text = b"".join(b"n%d\n" % i for i in range(100000)) + b"\n"
+    return Case("huge_tableau", text, text + b"\n", NO_MEMORY, 1)
+
+
+def case_same_file_other_spelling():
+    text = b"A,B\n\nA->B\n"
+    return Case("same_file_other_spelling", text, None, SAME_FILE, 1,
+                ("input.txt", os.path.join(".", "sub", "..", "input.txt")),
+                setup=lambda work: os.mkdir(os.path.join(work, "sub")))
+
+
+def case_same_file_symlink():
+    text = b"A,B\n\nA->B\n"
+    return Case("same_file_symlink", text, None, SAME_FILE, 1,
+                ("input.txt", "link.txt"),
+                setup=lambda work: os.symlink(
+                    "input.txt", os.path.join(work, "link.txt")),
+                platforms=("linux",))
+
+
+def case_same_file_hard_link():
+    text = b"A,B\n\nA->B\n"
+    return Case("same_file_hard_link", text, None, SAME_FILE, 1,
+                ("input.txt", "link.txt"),
+                setup=lambda work: os.link(os.path.join(work, "input.txt"),
+                                           os.path.join(work, "link.txt")),
+                platforms=("linux",))
+
+
+def case_output_dev_full():
+    text = b"A,B\n\nA->B\n"
+    return Case("output_dev_full", text, None, NOT_WRITABLE, 1,
+                ("input.txt", "/dev/full"), platforms=("linux",))
+
+
+GENERATED = [case_long_line, case_many_empty_lines, case_huge_tableau,
+             case_same_file_other_spelling, case_same_file_symlink,
+             case_same_file_hard_link, case_output_dev_full]
+
+
+def all_cases(platform):
+    cases = [fixture_case(name) for name in sorted(os.listdir(CASES))]
+    cases += [make() for make in GENERATED]
+    return [case for case in cases if platform in case.platforms]
+
+
+def windows_form(data):
+    return data.replace(b"\n", b"\r\n")
+
+
+def describe(label, expected, actual):
+    if len(expected) + len(actual) < 2000:
+        return "%s differs:\n  expected %r\n  actual   %r" % (
+            label, expected, actual)
+    at = next((i for i, (a, b) in enumerate(zip(expected, actual)) if a != b),
+              min(len(expected), len(actual)))
+    return "%s differs at byte %d (expected %d bytes, got %d)" % (
+        label, at, len(expected), len(actual))
+
+
+def run_case(case, command, windows):
+    work = tempfile.mkdtemp(prefix="lossless-e2e-")
+    try:
+        if case.input is not None:
+            with open(os.path.join(work, "input.txt"), "wb") as f:
+                f.write(case.input)
+        if case.existing is not None:
+            with open(os.path.join(work, "output.txt"), "wb") as f:
+                f.write(case.existing)
+        if case.setup:
+            case.setup(work)
+        try:
+            done = subprocess.run(command + case.args, cwd=work,
+                                  stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE,
+                                  stdin=subprocess.DEVNULL,
+                                  timeout=TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            return ["no end within %d s" % TIMEOUT_SECONDS]
+        expected_console = windows_form(case.console) if windows \
+            else case.console
+        problems = []
+        if done.returncode != case.status:
+            problems.append("status %d, expected %d" %
+                            (done.returncode, case.status))
+        if done.stdout != expected_console:
+            problems.append(describe("console", expected_console, done.stdout))
+        if done.stderr:
+            problems.append(describe("standard error", b"", done.stderr))
+        output = read_optional(os.path.join(work, "output.txt"))
+        if case.expected is None:
+            if output is not None and output != case.existing:
+                problems.append("output.txt written: %r" % output[:200])
+        else:
+            expected = windows_form(case.expected) if windows \
+                else case.expected
+            if output is None:
+                problems.append("no output.txt")
+            elif output != expected:
+                problems.append(describe("output.txt", expected, output))
+        if case.input is not None and \
+                read_optional(os.path.join(work, "input.txt")) != case.input:
+            problems.append("input.txt changed")
+        return problems
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--tool", help="path of the lossless executable")
+    parser.add_argument("--launcher", default="",
+                        help="command that runs the tool, e.g. wine64")
+    parser.add_argument("--windows", action="store_true",
+                        help="expect Windows line ends and behaviour")
+    parser.add_argument("--list", action="store_true",
+                        help="print the case names and stop")
+    parser.add_argument("cases", nargs="*", help="cases to run (default all)")
+    options = parser.parse_args()
+
+    cases = all_cases("windows" if options.windows else "linux")
+    if options.list:
+        print(";".join(case.name for case in cases))
+        return 0
+    if options.cases:
+        cases = [case for case in cases if case.name in options.cases]
+    command = options.launcher.split() + [os.path.abspath(options.tool)]
+    failed = 0
+    for case in cases:
+        problems = run_case(case, command, options.windows)
+        print("%s %s" % ("FAIL" if problems else "ok  ", case.name))
+        for problem in problems:
+            print("    " + problem)
+        failed += bool(problems)
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
