@@ -1,0 +1,183 @@
+#include "reference.h"
+
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace reference {
+
+namespace {
+
+// The input cut at every LF: n line ends give n + 1 pieces, the last one
+// being what follows the last LF (empty when the input ends with LF). A CR
+// right before an LF is no part of its piece.
+std::vector<std::string> pieces(const std::string& input) {
+  std::vector<std::string> result(1);
+  for (char ch : input) {
+    if (ch == '\n') {
+      if (!result.back().empty() && result.back().back() == '\r') {
+        result.back().pop_back();
+      }
+      result.emplace_back();
+    } else {
+      result.back() += ch;
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> comma_fields(const std::string& text) {
+  std::vector<std::string> fields(1);
+  for (char ch : text) {
+    if (ch == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::string> sorted_names(const reading& test) {
+  std::set<std::string> names;
+  for (const std::string& line : test.schema_lines) {
+    for (std::string& name : comma_fields(line)) names.insert(std::move(name));
+  }
+  return {names.begin(), names.end()};
+}
+
+// Union-find over the symbols of one column: 0 is "a", k + 1 the symbol row
+// k starts with. The smaller symbol always becomes the root, so "a" wins.
+struct column_symbols {
+  std::vector<size_t> parent;
+
+  size_t find(size_t s) {
+    while (parent[s] != s) s = parent[s] = parent[parent[s]];
+    return s;
+  }
+  bool unite(size_t x, size_t y) {
+    x = find(x);
+    y = find(y);
+    if (x == y) return false;
+    if (x < y) {
+      parent[y] = x;
+    } else {
+      parent[x] = y;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+reading read_input(const std::string& input) {
+  const std::vector<std::string> all = pieces(input);
+  const size_t n = all.size();
+  reading test;
+  size_t i = 0;
+  while (i < n && all[i].empty()) ++i;
+  for (; i < n && !all[i].empty(); ++i) test.schema_lines.push_back(all[i]);
+  while (i < n && all[i].empty()) ++i;
+  for (; i < n && !all[i].empty(); ++i) test.dependency_lines.push_back(all[i]);
+  // The empty line that ends the dependencies is read as well.
+  if (i < n) ++i;
+  for (size_t k = 0; k < i; ++k) test.echo += all[k] + '\n';
+  return test;
+}
+
+std::string dependency_fault(const reading& test) {
+  const std::vector<std::string> names = sorted_names(test);
+  const std::set<std::string> known(names.begin(), names.end());
+  for (const std::string& line : test.dependency_lines) {
+    const size_t arrow = line.find("->");
+    if (arrow == std::string::npos) {
+      return "Hibas fuggoseg: \"" + line + "\"";
+    }
+    for (const std::string& side : {line.substr(0, arrow), line.substr(arrow + 2)}) {
+      for (const std::string& name : comma_fields(side)) {
+        if (known.count(name) == 0) return "Ismeretlen attributum: \"" + name + "\"";
+      }
+    }
+  }
+  return "";
+}
+
+std::vector<std::set<std::string>> schemas(const reading& test) {
+  std::vector<std::set<std::string>> result;
+  for (const std::string& line : test.schema_lines) {
+    const std::vector<std::string> names = comma_fields(line);
+    result.emplace_back(names.begin(), names.end());
+  }
+  return result;
+}
+
+std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>
+dependencies(const reading& test) {
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> result;
+  for (const std::string& line : test.dependency_lines) {
+    const size_t arrow = line.find("->");
+    result.emplace_back(comma_fields(line.substr(0, arrow)),
+                        comma_fields(line.substr(arrow + 2)));
+  }
+  return result;
+}
+
+size_t column_count(const reading& test) { return sorted_names(test).size(); }
+
+bool textbook_lossless(const reading& test) {
+  const std::vector<std::string> names = sorted_names(test);
+  std::map<std::string, size_t> column_of;
+  for (size_t c = 0; c < names.size(); ++c) column_of[names[c]] = c;
+  auto columns_of = [&](const std::string& text) {
+    std::vector<size_t> columns;
+    for (const std::string& name : comma_fields(text)) columns.push_back(column_of.at(name));
+    return columns;
+  };
+
+  const size_t rows = test.schema_lines.size();
+  const size_t cols = names.size();
+  // The tableau: row r holds "a" in the columns of its schema line and its
+  // own symbol r + 1 elsewhere.
+  std::vector<std::vector<size_t>> cell(rows, std::vector<size_t>(cols));
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < cols; ++c) cell[r][c] = r + 1;
+    for (size_t c : columns_of(test.schema_lines[r])) cell[r][c] = 0;
+  }
+  std::vector<column_symbols> symbols(cols);
+  for (auto& column : symbols) {
+    column.parent.resize(rows + 1);
+    std::iota(column.parent.begin(), column.parent.end(), size_t{0});
+  }
+
+  std::vector<std::pair<std::vector<size_t>, std::vector<size_t>>> fds;
+  for (const std::string& line : test.dependency_lines) {
+    const size_t arrow = line.find("->");
+    fds.emplace_back(columns_of(line.substr(0, arrow)), columns_of(line.substr(arrow + 2)));
+  }
+
+  // Rows that agree on the left side get one symbol in each right column.
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (const auto& [left, right] : fds) {
+      std::map<std::vector<size_t>, size_t> first_row;
+      for (size_t r = 0; r < rows; ++r) {
+        std::vector<size_t> key;
+        for (size_t c : left) key.push_back(symbols[c].find(cell[r][c]));
+        const size_t q = first_row.emplace(std::move(key), r).first->second;
+        for (size_t c : right) {
+          if (symbols[c].unite(cell[q][c], cell[r][c])) changed = true;
+        }
+      }
+    }
+  }
+
+  for (size_t r = 0; r < rows; ++r) {
+    bool all_a = true;
+    for (size_t c = 0; c < cols && all_a; ++c) all_a = symbols[c].find(cell[r][c]) == 0;
+    if (all_a) return true;
+  }
+  return false;
+}
+
+}  // namespace reference
