@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes an input for lossless: schema lines, an empty line, dependencies.
+
+Families:
+  textbook              five schemas over A..E and five dependencies (lossless)
+  chain N               schemas {Ai, Ai+1} for i = 0..N-1 and the dependencies
+                        Ai->Ai+1 for i = N-1 down to 1: every pass moves one
+                        step, about N passes (lossless)
+  wide R C F [--seed S] R random schemas of 2 to 6 of the attributes X0..X(C-1),
+                        F random dependencies with 1 to 3 names on the left and
+                        1 to 2 on the right, all of them attributes of some
+                        schema
+
+Examples:
+  gen_input.py textbook
+  gen_input.py chain 1000 -o chain_1000.txt
+  gen_input.py wide 5000 1000 5000 --seed 7 -o wide.txt
+"""
+
+import argparse
+import random
+import sys
+
+
+def textbook():
+    schemas = [["A", "D"], ["A", "B"], ["B", "E"], ["C", "D", "E"], ["A", "E"]]
+    deps = [(["A"], ["C"]), (["B"], ["C"]), (["C"], ["D"]),
+            (["D", "E"], ["C"]), (["C", "E"], ["A"])]
+    return schemas, deps
+
+
+def chain(n):
+    schemas = [["A%d" % i, "A%d" % (i + 1)] for i in range(n)]
+    deps = [(["A%d" % i], ["A%d" % (i + 1)]) for i in range(n - 1, 0, -1)]
+    return schemas, deps
+
+
+def wide(rows, columns, dep_count, seed):
+    rng = random.Random(seed)
+    names = ["X%d" % c for c in range(columns)]
+    schemas = []
+    for _ in range(rows):
+        size = rng.randint(2, min(6, columns))
+        schemas.append(sorted(rng.sample(names, size),
+                              key=lambda s: int(s[1:])))
+    # Dependencies name only attributes that some schema has.
+    used = sorted({name for schema in schemas for name in schema},
+                  key=lambda s: int(s[1:]))
+    deps = []
+    for _ in range(dep_count):
+        left = rng.sample(used, min(rng.randint(1, 3), len(used)))
+        rest = [name for name in used if name not in left] or used
+        right = rng.sample(rest, min(rng.randint(1, 2), len(rest)))
+        deps.append((left, right))
+    return schemas, deps
+
+
+def render(schemas, deps):
+    lines = [",".join(schema) for schema in schemas]
+    lines.append("")
+    lines.extend(",".join(left) + "->" + ",".join(right)
+                 for left, right in deps)
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    common = argparse.ArgumentParser(add_help=False)
+    common.add_argument("-o", "--output",
+                        help="file to write (default: standard output)")
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    families = parser.add_subparsers(dest="family", required=True)
+    families.add_parser("textbook", parents=[common])
+    p = families.add_parser("chain", parents=[common])
+    p.add_argument("n", type=int)
+    p = families.add_parser("wide", parents=[common])
+    p.add_argument("rows", type=int)
+    p.add_argument("columns", type=int)
+    p.add_argument("deps", type=int)
+    p.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args(argv)
+
+    if args.family == "textbook":
+        schemas, deps = textbook()
+    elif args.family == "chain":
+        if args.n < 1:
+            parser.error("chain needs n >= 1")
+        schemas, deps = chain(args.n)
+    else:
+        if args.rows < 1 or args.columns < 2 or args.deps < 0:
+            parser.error("wide needs rows >= 1, columns >= 2, deps >= 0")
+        schemas, deps = wide(args.rows, args.columns, args.deps, args.seed)
+
+    text = render(schemas, deps)
+    if args.output:
+        with open(args.output, "w", newline="\n") as f:
+            f.write(text)
+    else:
+        sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
