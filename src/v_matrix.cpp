@@ -162,7 +162,7 @@ bool v_matrix::check() const {
   return false;
 }
 
-int32_t v_matrix::indexof(std::string name) const {
+int32_t v_matrix::indexof(const std::string& name) const {
   auto it = std::lower_bound(attributes.begin(), attributes.end(), name);
   if (it == attributes.end() || *it != name) return -1;
   return static_cast<int32_t>(it - attributes.begin());

@@ -45,7 +45,7 @@ class v_matrix {
 
   // Column of an attribute name, or -1. Relies on `attributes` being sorted
   // and free of repeats, as the reader leaves it.
-  int32_t indexof(std::string name) const;
+  int32_t indexof(const std::string& name) const;
 
   std::vector<std::vector<std::string>> matrix;
   std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fds;
