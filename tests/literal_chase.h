@@ -5,7 +5,7 @@
 
 #include "v_matrix.h"
 
-// One pass over m.fds on m.matrix, as algoritmus specifies it: each head row
+// One pass over m.fds on m.matrix, as the pass is defined: each head row
 // is grouped with the later rows of equal projection, and every row of the
 // group gets "a" in a right column when one of them holds it, or else the
 // head row's symbol. Returns whether a cell changed. Every name of m.fds

@@ -1,0 +1,198 @@
+// The chase pass: worked examples call by call, the literal pass as the
+// reference on generated inputs, and the textbook verdict on every input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "literal_chase.h"
+#include "random_input.h"
+#include "textbook_chase.h"
+#include "v_matrix.h"
+
+namespace {
+
+using tableau = std::vector<std::vector<std::string>>;
+
+// The record of `input` with its initial tableau built.
+std::unique_ptr<v_matrix> load(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  auto m = std::make_unique<v_matrix>(in, out);
+  m->kezd_feltolt();
+  return m;
+}
+
+// The tableau that the textbook chase ends with, as cell texts.
+tableau textbook_tableau(const v_matrix& m) {
+  const textbook_result chased = textbook_chase(m.schemas, m.fds);
+  tableau cells;
+  for (const auto& row : chased.cells) {
+    std::vector<std::string> texts;
+    for (size_t c = 0; c < row.size(); ++c) {
+      texts.push_back(row[c] == 0 ? "a"
+                                  : "b" + std::to_string(row[c] - 1) +
+                                        std::to_string(c));
+    }
+    cells.push_back(texts);
+  }
+  return cells;
+}
+
+struct call {
+  bool changed;
+  tableau after;
+};
+
+struct chase_case {
+  const char* title;
+  std::string input;
+  std::vector<call> calls;  // the last one returns false
+  bool lossless;
+};
+
+TEST(Chase, WorkedExamplesCallByCall) {
+  const tableau example_3_end = {{"a", "a", "a", "a"},
+                                 {"b10", "a", "a", "a"},
+                                 {"b20", "b21", "a", "a"}};
+  const chase_case cases[] = {
+      {"lossless", "A,B\nB,C\n\nB->C\n",
+       {{true, {{"a", "a", "a"}, {"b10", "a", "a"}}},
+        {false, {{"a", "a", "a"}, {"b10", "a", "a"}}}},
+       true},
+      {"target from the head row, change used later in the pass",
+       "A,B\nA,C\nB,D\n\nA->D\nD->C\n",
+       {{true,
+         {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"},
+          {"b20", "a", "b22", "a"}}},
+        {false,
+         {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"},
+          {"b20", "a", "b22", "a"}}}},
+       false},
+      {"C->D before B->C takes three calls", "A,B\nB,C\nC,D\n\nC->D\nB->C\n",
+       {{true,
+         {{"a", "a", "a", "b03"}, {"b10", "a", "a", "a"},
+          {"b20", "b21", "a", "a"}}},
+        {true, example_3_end},
+        {false, example_3_end}},
+       true},
+      {"B->C before C->D takes two", "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
+       {{true, example_3_end}, {false, example_3_end}},
+       true},
+      {"schema order: settles", "A,B\nA\nB\nC\n\nA->C\nB->C\n",
+       {{true,
+         {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"},
+          {"b30", "b31", "a"}}},
+        {false,
+         {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"},
+          {"b30", "b31", "a"}}}},
+       false},
+      {"no dependencies", "A\nB\n\n", {{false, {{"a", "b01"}, {"b10", "a"}}}},
+       false},
+      {"one schema", "A,B\n\nA->B\nB->A\n", {{false, {{"a", "a"}}}}, true},
+      {"right side repeating the left side", "A,B\nA,C\n\nA,B->B\nA,A->C,C\n",
+       {{true, {{"a", "a", "a"}, {"a", "b11", "a"}}},
+        {false, {{"a", "a", "a"}, {"a", "b11", "a"}}}},
+       true},
+      {"never settles: the pass moves one cell back and forth",
+       "A\nB\nA,B\nC\n\nA->C\nB->C\n",
+       // Call 2 is back at call 1's tableau: it finishes with the renaming
+       // chase, and call 3 finds nothing to do.
+       {{true,
+         {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"},
+          {"b30", "b31", "a"}}},
+        {true,
+         {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"},
+          {"b30", "b31", "a"}}},
+        {false,
+         {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"},
+          {"b30", "b31", "a"}}}},
+       false},
+  };
+  for (const chase_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto m = load(c.input);
+    for (size_t i = 0; i < c.calls.size(); ++i) {
+      SCOPED_TRACE("call " + std::to_string(i + 1));
+      EXPECT_EQ(m->algoritmus(), c.calls[i].changed);
+      EXPECT_EQ(m->matrix, c.calls[i].after);
+    }
+    EXPECT_EQ(m->check(), c.lossless);
+  }
+}
+
+TEST(Chase, TheOtherNeverSettlingInputEndsNotLossless) {
+  for (const char* fds : {"A->B\nC->A\nB->A\n", "A->B\nB->A\nC->A\n"}) {
+    SCOPED_TRACE(fds);
+    auto m = load(std::string("C\nA\nB\nB,C\n\n") + fds);
+    int calls = 1;
+    while (m->algoritmus()) ASSERT_LT(++calls, 20);
+    EXPECT_FALSE(m->check());
+  }
+}
+
+// Dependencies that the reader never hands over, set up directly.
+TEST(Chase, DependenciesWithoutNames) {
+  auto m = load("A\nB\nC\n");
+  m->fds = {{{}, {"B", "C"}}};  // no left side: one group of every row
+  EXPECT_TRUE(m->algoritmus());
+  EXPECT_EQ(m->matrix, (tableau{{"a", "a", "a"}, {"b10", "a", "a"},
+                                {"b20", "a", "a"}}));
+  EXPECT_FALSE(m->algoritmus());
+
+  auto n = load("A\nB\n");
+  n->fds = {{{"A"}, {}}, {{"X"}, {"A"}}};  // no right side; an unknown name
+  EXPECT_FALSE(n->algoritmus());
+  EXPECT_EQ(n->matrix, (tableau{{"a", "b01"}, {"b10", "a"}}));
+}
+
+// The pass equals the literal one call for call until the literal passes
+// come back to an earlier tableau; the verdict and the final tableau are
+// the textbook chase's on every input.
+TEST(Chase, MatchesTheLiteralPassAndTheTextbookVerdict) {
+  struct size_class {
+    int inputs;
+    random_input_shape shape;
+  };
+  const size_class sizes[] = {{4000, {5, 4, 4, 4, 3, false}},
+                              {2000, {10, 7, 6, 7, 3, false}},
+                              {300, {40, 12, 15, 12, 3, false}},
+                              {3000, {6, 5, 4, 2, 2, true}},
+                              {500, {20, 8, 10, 3, 2, true}}};
+  std::mt19937 rng(20261215);
+  int never_settling = 0;
+  for (const size_class& size : sizes) {
+    for (int i = 0; i < size.inputs; ++i) {
+      const std::string input = random_input(rng, size.shape);
+      SCOPED_TRACE(input);
+      auto fast = load(input);
+      auto literal = load(input);
+      std::vector<tableau> literal_states;
+      for (int calls = 1;; ++calls) {
+        ASSERT_LT(calls, 1000);
+        const bool fast_changed = fast->algoritmus();
+        const bool literal_changed = literal_algoritmus(*literal);
+        const bool repeated =
+            literal_changed &&
+            std::find(literal_states.begin(), literal_states.end(),
+                      literal->matrix) != literal_states.end();
+        literal_states.push_back(literal->matrix);
+        if (fast->matrix != literal->matrix ||
+            fast_changed != literal_changed) {
+          ASSERT_TRUE(repeated) << "call " << calls << " differs";
+          ++never_settling;
+          ASSERT_FALSE(fast->algoritmus());
+          break;
+        }
+        if (!fast_changed) break;
+      }
+      EXPECT_EQ(fast->matrix, textbook_tableau(*fast));
+      EXPECT_EQ(fast->check(), textbook_chase(fast->schemas, fast->fds).lossless);
+    }
+  }
+  EXPECT_GT(never_settling, 100);
+}
+
+}  // namespace

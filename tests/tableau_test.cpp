@@ -1,0 +1,116 @@
+// The initial tableau, the verdict, column lookup and IntToString.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "v_matrix.h"
+
+namespace {
+
+using tableau = std::vector<std::vector<std::string>>;
+
+TEST(Tableau, InitialSymbols) {
+  struct tableau_case {
+    std::string schema_lines;
+    tableau expected;
+    bool lossless;
+  };
+  const tableau_case cases[] = {
+      {"A,B\nB,C\nA,C,D\n",
+       {{"a", "a", "b02", "b03"}, {"b10", "a", "a", "b13"},
+        {"a", "b21", "a", "a"}},
+       false},
+      {"B,C,D,E,F,G,H,I,J,K,L,M\nA,B\n",
+       {{"b00", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"},
+        {"a", "a", "b12", "b13", "b14", "b15", "b16", "b17", "b18", "b19",
+         "b110", "b111", "b112"}},
+       false},
+      {"A,B,C\nB\n", {{"a", "a", "a"}, {"b10", "a", "b12"}}, true},
+      {"A\nB\n", {{"a", "b01"}, {"b10", "a"}}, false},
+      {"A\nB\nA,B\n", {{"a", "b01"}, {"b10", "a"}, {"a", "a"}}, true},
+  };
+  for (const tableau_case& c : cases) {
+    SCOPED_TRACE(c.schema_lines);
+    std::istringstream in(c.schema_lines);
+    std::ostringstream out;
+    v_matrix m(in, out);
+    m.kezd_feltolt();
+    EXPECT_EQ(m.matrix, c.expected);
+    EXPECT_EQ(m.check(), c.lossless);
+  }
+}
+
+TEST(Tableau, RowAndColumnIndicesRunTogether) {
+  // Rows 11 and 1 reach the same texts in different columns.
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "X" + std::to_string(i) + "\n";
+  lines += "Y0,Y1\n";  // 13 rows, 14 columns
+  std::istringstream in(lines);
+  std::ostringstream out;
+  v_matrix m(in, out);
+  m.kezd_feltolt();
+  ASSERT_EQ(m.row_count, 13);
+  ASSERT_EQ(m.col_count, 14);
+  EXPECT_EQ(m.matrix[1][12], "b112");
+  EXPECT_EQ(m.matrix[11][2], "b112");
+  EXPECT_EQ(m.matrix[10][0], "b100");
+}
+
+TEST(Tableau, CheckLooksForARowOfDistinguishedSymbols) {
+  struct check_case {
+    const char* title;
+    tableau cells;
+    int32_t col_count;
+    bool lossless;
+  };
+  const check_case cases[] = {
+      {"no rows", {}, 3, false},
+      {"only the last row", {{"a", "b01"}, {"b10", "a"}, {"a", "a"}}, 2, true},
+      {"all but one cell", {{"a", "a", "b02"}, {"a", "b11", "a"}}, 3, false},
+      {"rows of no cells", {{}, {}}, 0, true},
+      {"a symbol that only starts with a", {{"a", "ab"}}, 2, false},
+  };
+  for (const check_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::istringstream in("");
+    std::ostringstream out;
+    v_matrix m(in, out);
+    m.matrix = c.cells;
+    m.row_count = static_cast<int32_t>(c.cells.size());
+    m.col_count = c.col_count;
+    EXPECT_EQ(m.check(), c.lossless);
+  }
+}
+
+TEST(Tableau, IndexofFindsExactNames) {
+  std::istringstream in("A,B\nC,D\n");
+  std::ostringstream out;
+  v_matrix m(in, out);
+  const std::pair<std::string, int32_t> cases[] = {
+      {"C", 2}, {"A", 0}, {"D", 3}, {"E", -1}, {"c", -1}, {" C", -1},
+      {"", -1}, {"AB", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(m.indexof(c.first), c.second);
+  }
+}
+
+TEST(Tableau, IntToString) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0"}, {7, "7"}, {12, "12"}, {110, "110"}, {-3, "-3"},
+      {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  for (const auto& c : cases) EXPECT_EQ(IntToString(c.first), c.second);
+}
+
+// A tableau that cannot fit in memory is refused before it is built.
+TEST(Tableau, RefusesATableauLargerThanMemory) {
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "n" + std::to_string(i) + "\n";
+  std::istringstream in(lines);
+  std::ostringstream out;
+  v_matrix m(in, out);
+  EXPECT_THROW(m.kezd_feltolt(), std::bad_alloc);
+  EXPECT_TRUE(m.matrix.empty());
+}
+
+}  // namespace
