@@ -38,7 +38,7 @@ TIMEOUT_SECONDS = 60
 class Case:
     def __init__(self, name, input_bytes=None, expected=None, console=b"",
                  status=0, args=("input.txt", "output.txt"), existing=None,
-                 setup=None, platforms=("linux", "windows")):
+                 setup=None):
         self.name = name
         self.input = input_bytes
         self.expected = expected
@@ -47,7 +47,6 @@ class Case:
         self.args = list(args)
         self.existing = existing
         self.setup = setup  # called with the work folder before the run
-        self.platforms = platforms
 
 
 def read_optional(path):
@@ -110,8 +109,7 @@ def case_same_file_symlink():
     return Case("same_file_symlink", text, None, SAME_FILE, 1,
                 ("input.txt", "link.txt"),
                 setup=lambda work: os.symlink(
-                    "input.txt", os.path.join(work, "link.txt")),
-                platforms=("linux",))
+                    "input.txt", os.path.join(work, "link.txt")))
 
 
 def case_same_file_hard_link():
@@ -119,25 +117,33 @@ def case_same_file_hard_link():
     return Case("same_file_hard_link", text, None, SAME_FILE, 1,
                 ("input.txt", "link.txt"),
                 setup=lambda work: os.link(os.path.join(work, "input.txt"),
-                                           os.path.join(work, "link.txt")),
-                platforms=("linux",))
+                                           os.path.join(work, "link.txt")))
 
 
 def case_output_dev_full():
     text = b"A,B\n\nA->B\n"
     return Case("output_dev_full", text, None, NOT_WRITABLE, 1,
-                ("input.txt", "/dev/full"), platforms=("linux",))
+                ("input.txt", "/dev/full"))
 
 
 GENERATED = [case_long_line, case_many_empty_lines, case_huge_tableau,
              case_same_file_other_spelling, case_same_file_symlink,
              case_same_file_hard_link, case_output_dev_full]
+LINUX_ONLY = {"same_file_symlink", "same_file_hard_link", "output_dev_full"}
 
 
-def all_cases(platform):
-    cases = [fixture_case(name) for name in sorted(os.listdir(CASES))]
-    cases += [make() for make in GENERATED]
-    return [case for case in cases if platform in case.platforms]
+def case_names(platform):
+    names = sorted(os.listdir(CASES))
+    names += [make.__name__[len("case_"):] for make in GENERATED]
+    return [name for name in names
+            if platform == "linux" or name not in LINUX_ONLY]
+
+
+def make_case(name):
+    for make in GENERATED:
+        if make.__name__ == "case_" + name:
+            return make()
+    return fixture_case(name)
 
 
 def windows_form(data):
@@ -214,21 +220,21 @@ def main():
     parser.add_argument("cases", nargs="*", help="cases to run (default all)")
     options = parser.parse_args()
 
-    cases = all_cases("windows" if options.windows else "linux")
+    names = case_names("windows" if options.windows else "linux")
     if options.list:
-        print(";".join(case.name for case in cases))
+        print(";".join(names))
         return 0
     if options.cases:
-        cases = [case for case in cases if case.name in options.cases]
+        names = [name for name in names if name in options.cases]
     command = options.launcher.split() + [os.path.abspath(options.tool)]
     failed = 0
-    for case in cases:
-        problems = run_case(case, command, options.windows)
-        print("%s %s" % ("FAIL" if problems else "ok  ", case.name))
+    for name in names:
+        problems = run_case(make_case(name), command, options.windows)
+        print("%s %s" % ("FAIL" if problems else "ok  ", name))
         for problem in problems:
             print("    " + problem)
         failed += bool(problems)
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    print("%d passed, %d failed" % (len(names) - failed, failed))
     return 1 if failed else 0
 
 
