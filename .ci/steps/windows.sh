@@ -5,12 +5,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 start=$SECONDS
 
-find_wine() {
-  command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true
+# Debian's wine64 package puts its programs in /usr/lib/wine.
+find_program() {
+  command -v "$1" && return
+  for path in "${@/#//usr/lib/wine/}"; do
+    [ -x "$path" ] && echo "$path" && return
+  done
+  return 0
 }
-find_wineserver() {
-  command -v wineserver || { [ -x /usr/lib/wine/wineserver ] && echo /usr/lib/wine/wineserver; } || true
-}
+find_wine() { find_program wine64; }
+find_wineserver() { find_program wineserver wineserver64; }
 
 missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
