@@ -71,6 +71,12 @@ def cases():
                  args=("input.txt", "sub\\"), setup=make_sub),
         e2e.Case("win_directory_input", None, b"", BAD_NAME, 1,
                  args=("sub\\", "output.txt"), setup=make_sub),
+        # Under wine a full device (Z:\dev\full); on Windows, no such folder.
+        e2e.Case("win_output_write_fails", TEXT, None, e2e.NOT_WRITABLE, 1,
+                 args=("input.txt", "/dev/full")),
+        # NUL is the null device in every folder.
+        e2e.Case("win_output_null_device", TEXT, None,
+                 args=("input.txt", "NUL")),
         # Text mode reads Ctrl-Z as the end of the file.
         e2e.Case("win_ctrl_z_ends_input", TEXT + b"\x1aC\n",
                  verdict),
