@@ -130,7 +130,9 @@ bool textbook_lossless(const reading& test) {
   for (size_t c = 0; c < names.size(); ++c) column_of[names[c]] = c;
   auto columns_of = [&](const std::string& text) {
     std::vector<size_t> columns;
-    for (const std::string& name : comma_fields(text)) columns.push_back(column_of.at(name));
+    for (const std::string& name : comma_fields(text)) {
+      columns.push_back(column_of.at(name));
+    }
     return columns;
   };
 
@@ -152,7 +154,8 @@ bool textbook_lossless(const reading& test) {
   std::vector<std::pair<std::vector<size_t>, std::vector<size_t>>> fds;
   for (const std::string& line : test.dependency_lines) {
     const size_t arrow = line.find("->");
-    fds.emplace_back(columns_of(line.substr(0, arrow)), columns_of(line.substr(arrow + 2)));
+    fds.emplace_back(columns_of(line.substr(0, arrow)),
+                     columns_of(line.substr(arrow + 2)));
   }
 
   // Rows that agree on the left side get one symbol in each right column.

@@ -20,7 +20,9 @@ constexpr size_t kPairwiseRows = 256;
 
 [[noreturn]] void fail(const char* what, const std::string& expected,
                        const std::string& got) {
-  std::fprintf(stderr, "lossless_fuzz: %s\n--- expected (%zu bytes):\n%s\n--- got (%zu bytes):\n%s\n",
+  std::fprintf(stderr,
+               "lossless_fuzz: %s\n--- expected (%zu bytes):\n%s\n"
+               "--- got (%zu bytes):\n%s\n",
                what, expected.size(), expected.c_str(), got.size(), got.c_str());
   __builtin_trap();
 }

@@ -27,7 +27,8 @@ check() {
   shift
   local status=0
   valgrind -q --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-    --error-exitcode=99 build-vg/lossless "$@" >"$work/console.txt" 2>"$work/valgrind.txt" || status=$?
+    --error-exitcode=99 build-vg/lossless "$@" \
+    >"$work/console.txt" 2>"$work/valgrind.txt" || status=$?
   if [ "$status" -ne "$expected" ] || [ -s "$work/valgrind.txt" ]; then
     echo "valgrind: lossless $* -> status $status, expected $expected"
     cat "$work/valgrind.txt" "$work/console.txt"
