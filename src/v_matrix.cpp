@@ -1,6 +1,7 @@
 #include "v_matrix.h"
 
 #include <algorithm>
+#include <charconv>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -59,6 +60,17 @@ uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
   x ^= x >> 27;
   x *= 0x94D049BB133111EBULL;
   return x ^ (x >> 31);
+}
+
+// Index of the lowest set bit of a nonzero word.
+unsigned lowest_bit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+  unsigned n = 0;
+  for (; (bits & 1) == 0; bits >>= 1) ++n;
+  return n;
+#endif
 }
 
 int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
@@ -149,6 +161,14 @@ void v_matrix::kezd_feltolt() {
     for (const std::string& name : schemas[i]) chase.symbols[indexof(name)][i] = 0;
   }
   chase.column_written.assign(static_cast<size_t>(col_count), 0);
+  chase.written_rows.assign(static_cast<size_t>(col_count), {});
+  chase.log_base.assign(static_cast<size_t>(col_count), 0);
+  chase.round_start.assign(static_cast<size_t>(col_count), 0);
+  chase.row_stamp.assign(static_cast<size_t>(row_count), -1);
+  chase.symbol_stamp.assign(static_cast<size_t>(row_count) + 1, -1);
+  chase.symbol_rep.assign(static_cast<size_t>(row_count) + 1, -1);
+  chase.written_cells.assign(
+      (static_cast<size_t>(row_count) * static_cast<size_t>(col_count) + 63) / 64, 0);
 }
 
 bool v_matrix::check() const {
@@ -187,6 +207,7 @@ void v_matrix::load_columns() {
   chase.fd_right.assign(count, {});
   chase.fd_usable.assign(count, 0);
   chase.fd_applied.assign(count, -1);
+  chase.fd_seen.assign(count, {});
   for (size_t d = 0; d < count; ++d) {
     bool usable = resolve(fds[d].first, chase.fd_left[d]);
     usable = resolve(fds[d].second, chase.fd_right[d]) && usable;
@@ -253,10 +274,47 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
     }
     return;
   }
+  // A row alone with its symbol in the first left column is a class of its
+  // own: only the others are hashed.
+  auto& count = chase.first_count;
+  count.assign(static_cast<size_t>(rows) + 1, 0);
+  const auto& first = chase.symbols[left[0]];
+  for (int32_t r = 0; r < rows; ++r) ++count[first[r]];
+  size_t shared = 0;
+  for (int32_t r = 0; r < rows; ++r) shared += count[first[r]] > 1;
   auto& table = chase.slots;
   size_t size = 2;
-  while (size < 2 * static_cast<size_t>(rows)) size *= 2;
+  int shift = 63;
+  while (size < 2 * shared) {
+    size *= 2;
+    --shift;
+  }
   table.assign(size, -1);
+
+  // Up to three symbols of at most 2^21 values pack into one exact key.
+  if (left.size() <= 3 && rows < (1 << 21)) {
+    auto& keys = chase.slot_keys;
+    keys.resize(size);
+    const uint64_t radix = static_cast<uint64_t>(rows) + 1;
+    for (int32_t r = 0; r < rows; ++r) {
+      if (count[first[r]] < 2) {
+        join(r, r);
+        continue;
+      }
+      uint64_t key = 0;
+      for (int32_t c : left) {
+        key = key * radix + static_cast<uint64_t>(chase.symbols[c][r]);
+      }
+      size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+      while (table[slot] >= 0 && keys[slot] != key) slot = (slot + 1) & (size - 1);
+      if (table[slot] < 0) {
+        table[slot] = r;
+        keys[slot] = key;
+      }
+      join(table[slot], r);
+    }
+    return;
+  }
   auto same_projection = [&](int32_t a, int32_t b) {
     for (int32_t c : left) {
       if (chase.symbols[c][a] != chase.symbols[c][b]) return false;
@@ -264,6 +322,10 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
     return true;
   };
   for (int32_t r = 0; r < rows; ++r) {
+    if (count[first[r]] < 2) {
+      join(r, r);
+      continue;
+    }
     uint64_t h = 0;
     for (int32_t c : left) h = cell_key(0, c, chase.symbols[c][r]) ^ (h * 31);
     size_t slot = h & (size - 1);
@@ -275,13 +337,191 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
   }
 }
 
-void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol,
-                          const std::string& text) {
+// Applies the dependency as apply_pass does, to the classes of the rows
+// written in its columns since it last ran: the other classes were left
+// alike by that run and still are, and so are the rows of these classes
+// that were not written since (the clean rows). Returns 1 if a cell changed,
+// 0 if none, and -1, with nothing done, where grouping all rows is needed or
+// cheaper.
+int v_matrix::apply_to_dirty_rows(size_t fd) {
+  const size_t max_dirty = std::max<size_t>(64, static_cast<size_t>(row_count) / 16);
+  const auto& left = chase.fd_left[fd];
+  const auto& seen = chase.fd_seen[fd];
+  if (left.empty() || chase.fd_applied[fd] < 0) return -1;
+  auto& dirty = chase.dirty;
+  auto& row_stamp = chase.row_stamp;
+  const int64_t stamp = chase.step;
+  dirty.clear();
+  size_t k = 0;
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      const auto& log = chase.written_rows[c];
+      const int64_t base = chase.log_base[c];
+      if (seen[k] < base) return -1;
+      for (size_t i = static_cast<size_t>(seen[k++] - base); i < log.size(); ++i) {
+        const int32_t r = log[i];
+        if (row_stamp[r] == stamp) continue;
+        if (dirty.size() == max_dirty) return -1;
+        row_stamp[r] = stamp;
+        dirty.push_back(r);
+      }
+    }
+  }
+
+  // One representative row per projection of the dirty rows, chained by
+  // the symbol in the first left column.
+  const auto& first = chase.symbols[left[0]];
+  auto& symbol_stamp = chase.symbol_stamp;
+  auto& symbol_rep = chase.symbol_rep;
+  auto& reps = chase.reps;
+  auto& rep_next = chase.rep_next;
+  auto rep_of = [&](int32_t row) {
+    const int32_t symbol = first[row];
+    if (symbol_stamp[symbol] != stamp) return -1;
+    int32_t j = symbol_rep[symbol];
+    for (; j >= 0; j = rep_next[j]) {
+      bool same = true;
+      for (size_t l = 1; l < left.size() && same; ++l) {
+        same = chase.symbols[left[l]][row] == chase.symbols[left[l]][reps[j]];
+      }
+      if (same) break;
+    }
+    return j;
+  };
+  reps.clear();
+  rep_next.clear();
+  // The dirty rows of each class, chained through `dirty_next`.
+  auto& dirty_next = chase.dirty_next;
+  auto& dirty_first = chase.dirty_first;
+  dirty_next.assign(dirty.size(), -1);
+  dirty_first.clear();
+  for (size_t d = 0; d < dirty.size(); ++d) {
+    const int32_t r = dirty[d];
+    int32_t j = rep_of(r);
+    if (j < 0) {
+      const int32_t symbol = first[r];
+      rep_next.push_back(symbol_stamp[symbol] == stamp ? symbol_rep[symbol] : -1);
+      symbol_stamp[symbol] = stamp;
+      j = static_cast<int32_t>(reps.size());
+      symbol_rep[symbol] = j;
+      reps.push_back(r);
+      dirty_first.push_back(-1);
+    }
+    dirty_next[d] = dirty_first[j];
+    dirty_first[j] = static_cast<int32_t>(d);
+  }
+
+  // The first row of each class, and a clean row of it if there is one.
+  auto& head = chase.class_head;
+  auto& clean = chase.class_tail;
+  head.assign(reps.size(), -1);
+  clean.assign(reps.size(), -1);
+  size_t open = reps.size();
+  for (int32_t s = 0; s < row_count && open > 0; ++s) {
+    if (symbol_stamp[first[s]] != stamp) continue;
+    const int32_t j = rep_of(s);
+    if (j < 0) continue;
+    if (head[j] < 0) head[j] = s;
+    if (clean[j] < 0 && row_stamp[s] != stamp) {
+      clean[j] = s;
+      --open;
+    }
+  }
+
+  bool changed = false;
+  for (int32_t c : chase.fd_right[fd]) {
+    const auto& column = chase.symbols[c];
+    for (size_t j = 0; j < reps.size(); ++j) {
+      // "a" if a row of the class holds it, else the first row's symbol.
+      int32_t target = column[head[j]];
+      if (clean[j] >= 0 && column[clean[j]] == 0) target = 0;
+      for (int32_t d = dirty_first[j]; d >= 0 && target != 0; d = dirty_next[d]) {
+        if (column[dirty[d]] == 0) target = 0;
+      }
+      for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
+        if (column[dirty[d]] != target) {
+          write_cell(dirty[d], c, target);
+          changed = true;
+        }
+      }
+      if (clean[j] < 0 || column[clean[j]] == target) continue;
+      for (int32_t s = clean[j]; s < row_count; ++s) {
+        if (row_stamp[s] != stamp && column[s] != target &&
+            rep_of(s) == static_cast<int32_t>(j)) {
+          write_cell(s, c, target);
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed ? 1 : 0;
+}
+
+void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = chase.symbols[col][row];
   chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
   cell = symbol;
-  matrix[row][col] = text;
+  const size_t bit = static_cast<size_t>(row) * static_cast<size_t>(col_count) +
+                     static_cast<size_t>(col);
+  chase.written_cells[bit / 64] |= uint64_t{1} << (bit % 64);
   chase.column_written[col] = chase.step;
+  // A long log is dropped: the dependencies that have not read it group
+  // all rows instead.
+  auto& log = chase.written_rows[col];
+  if (log.size() >= std::max<size_t>(256, static_cast<size_t>(row_count) / 4)) {
+    chase.log_base[col] += static_cast<int64_t>(log.size());
+    log.clear();
+  }
+  log.push_back(row);
+}
+
+// Gives the strings of `matrix` the symbols written since the last time, in
+// row order: one sweep through the tableau instead of a jump per write.
+void v_matrix::write_strings() {
+  const size_t columns = static_cast<size_t>(col_count);
+  char text[32] = {'b'};
+  for (size_t w = 0; w < chase.written_cells.size(); ++w) {
+    for (uint64_t bits = chase.written_cells[w]; bits != 0; bits &= bits - 1) {
+      const size_t bit = w * 64 + lowest_bit(bits);
+      const size_t row = bit / columns, col = bit % columns;
+      const int32_t symbol = chase.symbols[col][row];
+      if (symbol == 0) {
+        matrix[row][col] = kDistinguished;
+        continue;
+      }
+      char* end = std::to_chars(text + 1, text + 16, symbol - 1).ptr;
+      end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(col)).ptr;
+      matrix[row][col].assign(text, end);
+    }
+    chase.written_cells[w] = 0;
+  }
+}
+
+void v_matrix::note_applied(size_t fd) {
+  chase.fd_applied[fd] = chase.step;
+  auto& seen = chase.fd_seen[fd];
+  seen.clear();
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      seen.push_back(chase.log_base[c] +
+                     static_cast<int64_t>(chase.written_rows[c].size()));
+    }
+  }
+}
+
+// Every dependency that a write of the previous round made stale has run
+// since: the rows logged before this round began are needed no more.
+void v_matrix::end_round() {
+  write_strings();
+  for (int32_t c = 0; c < col_count; ++c) {
+    auto& log = chase.written_rows[c];
+    const int64_t drop = chase.round_start[c] - chase.log_base[c];
+    if (drop > 0) {
+      log.erase(log.begin(), log.begin() + drop);
+      chase.log_base[c] = chase.round_start[c];
+    }
+    chase.round_start[c] = chase.log_base[c] + static_cast<int64_t>(log.size());
+  }
 }
 
 // Applies one dependency as a pass does: within each class, every row gets
@@ -289,6 +529,8 @@ void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol,
 // Rows of other classes keep the symbols being replaced.
 bool v_matrix::apply_pass(size_t fd) {
   bool changed = false;
+  const int dirty_result = apply_to_dirty_rows(fd);
+  if (dirty_result >= 0) return dirty_result == 1;
   group_rows(chase.fd_left[fd]);
   for (int32_t head : chase.heads) {
     for (int32_t c : chase.fd_right[fd]) {
@@ -297,11 +539,9 @@ bool v_matrix::apply_pass(size_t fd) {
       for (int32_t r = head; r >= 0 && target != 0; r = chase.next_row[r]) {
         if (column[r] == 0) target = 0;
       }
-      const std::string text =
-          target == 0 ? std::string(kDistinguished) : matrix[head][c];
       for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
         if (column[r] != target) {
-          write_cell(r, c, target, text);
+          write_cell(r, c, target);
           changed = true;
         }
       }
@@ -337,9 +577,7 @@ bool v_matrix::apply_renaming(size_t fd,
     for (int32_t r = 0; r < row_count; ++r) {
       int32_t root = find_root(roots, chase.symbols[c][r]);
       if (root == chase.symbols[c][r]) continue;
-      write_cell(r, c, root,
-                 root == 0 ? std::string(kDistinguished)
-                           : "b" + IntToString(root - 1) + IntToString(c));
+      write_cell(r, c, root);
     }
     changed = true;
   }
@@ -363,8 +601,9 @@ void v_matrix::finish_by_renaming() {
       if (!chase.fd_usable[d] || !is_stale(d)) continue;
       ++chase.step;
       changed = apply_renaming(d, parent) || changed;
-      chase.fd_applied[d] = chase.step;
+      note_applied(d);
     }
+    end_round();
   }
 }
 
@@ -375,8 +614,9 @@ bool v_matrix::algoritmus() {
     if (!chase.fd_usable[d] || !is_stale(d)) continue;
     ++chase.step;
     result = apply_pass(d) || result;
-    chase.fd_applied[d] = chase.step;
+    note_applied(d);
   }
+  end_round();
   ++chase.calls;
   if (!result) return false;
 

@@ -71,6 +71,16 @@ class v_matrix {
     std::vector<int64_t> column_written;  // step of the latest write
     std::vector<int64_t> fd_applied;  // step of the latest application, or -1
     int64_t step = 0;
+    // The rows written in each column, in order, kept from the start of the
+    // previous round (a pass, or a round of the renaming chase) on: a
+    // dependency's classes can only have changed where a row of one of its
+    // columns was written since it ran. Positions count from the column's
+    // first write ever; `fd_seen` holds the log ends, left columns then
+    // right, after the dependency last ran.
+    std::vector<std::vector<int32_t>> written_rows;
+    std::vector<int64_t> log_base;  // position of written_rows[c][0]
+    std::vector<int64_t> round_start;  // log end when this round began
+    std::vector<std::vector<int64_t>> fd_seen;
     // Repeat detection: a hash of the tableau kept up to date at every write,
     // and a checkpoint saved after calls 1, 2, 4, 8, ... (Brent's method).
     uint64_t tableau_hash = 0;
@@ -80,13 +90,24 @@ class v_matrix {
     std::vector<std::vector<int32_t>> checkpoint;
     // Scratch for grouping rows by projection.
     std::vector<int32_t> next_row, class_tail, heads, slots;
+    std::vector<uint64_t> slot_keys;
+    // Scratch for grouping only the rows written since a dependency ran.
+    std::vector<int32_t> dirty, dirty_next, dirty_first, reps, rep_next;
+    std::vector<int32_t> class_head, symbol_rep, first_count;
+    std::vector<int64_t> row_stamp, symbol_stamp;
+    // The cells written since the strings of `matrix` were last brought up
+    // to date, a bit each, row by row.
+    std::vector<uint64_t> written_cells;
   };
 
   void load_columns();
   bool is_stale(size_t fd) const;
   void group_rows(const std::vector<int32_t>& left);
-  void write_cell(int32_t row, int32_t col, int32_t symbol,
-                  const std::string& text);
+  int apply_to_dirty_rows(size_t fd);
+  void note_applied(size_t fd);
+  void end_round();
+  void write_cell(int32_t row, int32_t col, int32_t symbol);
+  void write_strings();
   bool apply_pass(size_t fd);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
   void finish_by_renaming();
