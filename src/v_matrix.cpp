@@ -417,8 +417,20 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   head.assign(reps.size(), -1);
   clean.assign(reps.size(), -1);
   size_t open = reps.size();
+  // Where the dirty rows share their first left symbol, jump from row to
+  // row holding it.
+  const int32_t only_symbol = first[reps[0]];
+  bool one_symbol = true;
+  for (int32_t r : reps) one_symbol = one_symbol && first[r] == only_symbol;
+  const auto rows_end = first.begin() + row_count;
   for (int32_t s = 0; s < row_count && open > 0; ++s) {
-    if (symbol_stamp[first[s]] != stamp) continue;
+    if (one_symbol) {
+      s = static_cast<int32_t>(std::find(first.begin() + s, rows_end, only_symbol) -
+                               first.begin());
+      if (s == row_count) break;
+    } else if (symbol_stamp[first[s]] != stamp) {
+      continue;
+    }
     const int32_t j = rep_of(s);
     if (j < 0) continue;
     if (head[j] < 0) head[j] = s;
