@@ -4,16 +4,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
   apt-get update && apt-get install -y clang
+fi
+# The libFuzzer runtime comes in a package of its own, only recommended.
+fuzzer_links() {
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+    clang++ -x c++ -fsanitize=fuzzer - -o "$work/probe" 2>/dev/null
+}
+if ! fuzzer_links; then
+  apt-get update && apt-get install -y "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DLOSSLESS_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz --target lossless_fuzz -j2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/artifacts"
 cp fuzz/corpus/* "$work/corpus/"
 
