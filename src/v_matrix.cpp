@@ -369,15 +369,41 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   }
 
   // One representative row per projection of the dirty rows, chained by
-  // the symbol in the first left column.
+  // the symbol in the first left column, and found by its packed projection
+  // where that fits in a key (as in group_rows).
   const auto& first = chase.symbols[left[0]];
   auto& symbol_stamp = chase.symbol_stamp;
   auto& symbol_rep = chase.symbol_rep;
   auto& reps = chase.reps;
   auto& rep_next = chase.rep_next;
+  const bool packed = left.size() <= 3 && row_count < (1 << 21);
+  const uint64_t radix = static_cast<uint64_t>(row_count) + 1;
+  auto& table = chase.slots;
+  auto& keys = chase.slot_keys;
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * dirty.size()) {
+    size *= 2;
+    --shift;
+  }
+  if (packed) {
+    table.assign(size, -1);
+    keys.resize(size);
+  }
+  auto slot_of = [&](int32_t row) {
+    uint64_t key = 0;
+    for (int32_t c : left) {
+      key = key * radix + static_cast<uint64_t>(chase.symbols[c][row]);
+    }
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+    while (table[slot] >= 0 && keys[slot] != key) slot = (slot + 1) & (size - 1);
+    keys[slot] = key;
+    return slot;
+  };
   auto rep_of = [&](int32_t row) {
     const int32_t symbol = first[row];
     if (symbol_stamp[symbol] != stamp) return -1;
+    if (packed) return table[slot_of(row)];
     int32_t j = symbol_rep[symbol];
     for (; j >= 0; j = rep_next[j]) {
       bool same = true;
@@ -404,6 +430,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       symbol_stamp[symbol] = stamp;
       j = static_cast<int32_t>(reps.size());
       symbol_rep[symbol] = j;
+      if (packed) table[slot_of(r)] = j;
       reps.push_back(r);
       dirty_first.push_back(-1);
     }
