@@ -148,51 +148,87 @@ TEST(Chase, DependenciesWithoutNames) {
   EXPECT_EQ(n->matrix, (tableau{{"a", "b01"}, {"b10", "a"}}));
 }
 
-// The pass equals the literal one call for call until the literal passes
-// come back to an earlier tableau; the verdict and the final tableau are
-// the textbook chase's on every input.
+// Runs the pass and the literal pass side by side on `input` and expects
+// the same result and tableau after every call, until the literal passes
+// come back to an earlier tableau; from there the pass must finish at once.
+// The verdict and the final tableau must be the textbook chase's. Returns
+// whether the passes never settle.
+bool expect_literal_then_textbook(const std::string& input) {
+  SCOPED_TRACE(input.size() < 2000 ? input : input.substr(0, 2000) + "...");
+  auto fast = load(input);
+  auto literal = load(input);
+  std::vector<tableau> literal_states;
+  bool never_settles = false;
+  for (int calls = 1;; ++calls) {
+    if (calls == 1000) {
+      ADD_FAILURE() << "no end after " << calls << " calls";
+      return false;
+    }
+    const bool fast_changed = fast->algoritmus();
+    const bool literal_changed = literal_algoritmus(*literal);
+    const bool repeated =
+        literal_changed &&
+        std::find(literal_states.begin(), literal_states.end(),
+                  literal->matrix) != literal_states.end();
+    literal_states.push_back(literal->matrix);
+    if (fast->matrix != literal->matrix || fast_changed != literal_changed) {
+      EXPECT_TRUE(repeated) << "call " << calls << " differs";
+      EXPECT_FALSE(fast->algoritmus());
+      never_settles = true;
+      break;
+    }
+    if (!fast_changed) break;
+  }
+  EXPECT_EQ(fast->matrix, textbook_tableau(*fast));
+  EXPECT_EQ(fast->check(), textbook_chase(fast->schemas, fast->fds).lossless);
+  return never_settles;
+}
+
 TEST(Chase, MatchesTheLiteralPassAndTheTextbookVerdict) {
   struct size_class {
     int inputs;
     random_input_shape shape;
   };
+  // Small schemas and left sides make passes that never settle likely.
   const size_class sizes[] = {{4000, {5, 4, 4, 4, 3, false}},
                               {2000, {10, 7, 6, 7, 3, false}},
+                              {500, {8, 8, 6, 6, 5, false}},
                               {300, {40, 12, 15, 12, 3, false}},
                               {3000, {6, 5, 4, 2, 2, true}},
-                              {500, {20, 8, 10, 3, 2, true}}};
+                              {500, {20, 8, 10, 3, 2, true}},
+                              // Enough rows for passes that write in many.
+                              {30, {200, 10, 25, 3, 2, true}}};
   std::mt19937 rng(20261215);
   int never_settling = 0;
   for (const size_class& size : sizes) {
     for (int i = 0; i < size.inputs; ++i) {
-      const std::string input = random_input(rng, size.shape);
-      SCOPED_TRACE(input);
-      auto fast = load(input);
-      auto literal = load(input);
-      std::vector<tableau> literal_states;
-      for (int calls = 1;; ++calls) {
-        ASSERT_LT(calls, 1000);
-        const bool fast_changed = fast->algoritmus();
-        const bool literal_changed = literal_algoritmus(*literal);
-        const bool repeated =
-            literal_changed &&
-            std::find(literal_states.begin(), literal_states.end(),
-                      literal->matrix) != literal_states.end();
-        literal_states.push_back(literal->matrix);
-        if (fast->matrix != literal->matrix ||
-            fast_changed != literal_changed) {
-          ASSERT_TRUE(repeated) << "call " << calls << " differs";
-          ++never_settling;
-          ASSERT_FALSE(fast->algoritmus());
-          break;
-        }
-        if (!fast_changed) break;
-      }
-      EXPECT_EQ(fast->matrix, textbook_tableau(*fast));
-      EXPECT_EQ(fast->check(), textbook_chase(fast->schemas, fast->fds).lossless);
+      never_settling += expect_literal_then_textbook(random_input(rng, size.shape));
+      if (HasFailure()) return;
     }
   }
   EXPECT_GT(never_settling, 100);
+}
+
+// Hundreds of writes in one column within a pass, and classes that grow
+// from call to call.
+TEST(Chase, ManyWritesInOneColumn) {
+  std::string input;
+  for (int i = 0; i < 400; ++i) {
+    input += "K,B" + std::to_string(i % 7) + ",C" + std::to_string(i % 3) +
+             (i % 50 == 0 ? ",D\n" : "\n");
+  }
+  input += "\nK->D\nD,B0->C1\nC1->B3\nB3,K->C0,C2\nC0->B1,B2\n";
+  expect_literal_then_textbook(input);
+  // A chain read backwards: every pass moves one step.
+  std::string chain;
+  for (int i = 0; i < 60; ++i) {
+    chain += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
+  }
+  chain += "\n";
+  for (int i = 59; i >= 1; --i) {
+    chain += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
+  expect_literal_then_textbook(chain);
 }
 
 }  // namespace
