@@ -11,17 +11,17 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    say(std::cout, kWrongArgumentCount);
+    say(std::cout, wrong_argument_count_message);
     return 1;
   }
   std::ifstream in(argv[1]);
   if (!in.is_open()) {
-    say(std::cout, kBadFileName);
+    say(std::cout, bad_file_name_message);
     return 1;
   }
   std::ofstream out(argv[2]);
   if (!out.is_open()) {
-    say(std::cout, kOutputNotWritable);
+    say(std::cout, output_not_writable_message);
     return 1;
   }
   try {
@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     }
     out << '\n';
     out.flush();
-    say(out, test.check() ? kLossless : kNotLossless);
+    say(out, test.check() ? lossless_verdict : not_lossless_verdict);
   } catch (const std::bad_alloc&) {
-    say(std::cout, kOutOfMemory);
+    say(std::cout, out_of_memory_message);
     return 1;
   }
   return 0;

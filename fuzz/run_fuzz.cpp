@@ -14,9 +14,9 @@ namespace {
 
 // Tableaux past this many cells are not chased by the reference; the tool
 // may also turn them down for lack of memory.
-constexpr size_t kLargeTableau = 50'000'000;
+constexpr size_t large_tableau_cells = 50'000'000;
 // The chase in tests/ compares every pair of rows: kept to small tableaux.
-constexpr size_t kPairwiseRows = 256;
+constexpr size_t pairwise_rows = 256;
 
 [[noreturn]] void fail(const char* what, const std::string& expected,
                        const std::string& got) {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != 1) fail("status", "1", std::to_string(status));
     return 0;
   }
-  if (said == std::string(kOutOfMemory) + '\n' && cells >= kLargeTableau) {
+  if (said == std::string(out_of_memory_message) + '\n' && cells >= large_tableau_cells) {
     expect_equal("output", test.echo, out.str());
     if (status != 1) fail("status", "1", std::to_string(status));
     return 0;
@@ -65,18 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("echo", test.echo, got.substr(0, test.echo.size()));
   }
   const std::string verdict = got.substr(test.echo.size());
-  if (cells >= kLargeTableau) {
-    if (verdict != '\n' + std::string(kLossless) + '\n' &&
-        verdict != '\n' + std::string(kNotLossless) + '\n') {
+  if (cells >= large_tableau_cells) {
+    if (verdict != '\n' + std::string(lossless_verdict) + '\n' &&
+        verdict != '\n' + std::string(not_lossless_verdict) + '\n') {
       fail("verdict", "a verdict line", verdict);
     }
     return 0;
   }
   auto verdict_text = [](bool lossless) {
-    return '\n' + std::string(lossless ? kLossless : kNotLossless) + '\n';
+    return '\n' + std::string(lossless ? lossless_verdict : not_lossless_verdict) + '\n';
   };
   expect_equal("verdict", verdict_text(reference::textbook_lossless(test)), verdict);
-  if (test.schema_lines.size() <= kPairwiseRows) {
+  if (test.schema_lines.size() <= pairwise_rows) {
     expect_equal("verdict of tests/textbook_chase",
                  verdict_text(textbook_chase(reference::schemas(test),
                                              reference::dependencies(test))

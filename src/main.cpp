@@ -28,7 +28,7 @@ bool is_directory(const char* path) {
 
 int run(int argc, char** argv) {
   if (argc != 3) {
-    say(std::cout, kWrongArgumentCount);
+    say(std::cout, wrong_argument_count_message);
     return 1;
   }
   const char* input_path = argv[1];
@@ -37,23 +37,23 @@ int run(int argc, char** argv) {
   const bool input_readable = in.is_open() && !is_directory(input_path);
   // Opening the output would empty the input before it is read.
   if (input_readable && same_file(input_path, output_path)) {
-    say(std::cout, kSameFile);
+    say(std::cout, same_file_message);
     return 1;
   }
   std::ofstream out(output_path);
   if (!input_readable) {
-    say(std::cout, kBadFileName);
+    say(std::cout, bad_file_name_message);
     return 1;
   }
   if (!out.is_open()) {
-    say(std::cout, kOutputNotWritable);
+    say(std::cout, output_not_writable_message);
     return 1;
   }
   int status = run_test(in, out, std::cout);
   in.close();
   out.close();
   if (status == 0 && out.fail()) {
-    say(std::cout, kOutputNotWritable);
+    say(std::cout, output_not_writable_message);
     status = 1;
   }
   return status;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (...) {
     // The standard library throws here only when memory runs out.
-    say(std::cout, kOutOfMemory);
+    say(std::cout, out_of_memory_message);
     return 1;
   }
 }

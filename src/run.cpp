@@ -5,13 +5,13 @@
 
 #include "v_matrix.h"
 
-const char kWrongArgumentCount[] = "Nem megfelelo parameterszam!";
-const char kBadFileName[] = "Hibas filenev!";
-const char kSameFile[] = "A bemeneti es a kimeneti file ugyanaz!";
-const char kOutputNotWritable[] = "A kimeneti file nem irhato!";
-const char kOutOfMemory[] = "Nincs eleg memoria!";
-const char kLossless[] = "---------------vesztesegmentes-----------------";
-const char kNotLossless[] = "---------------nem vesztesegmentes-----------------";
+const char wrong_argument_count_message[] = "Nem megfelelo parameterszam!";
+const char bad_file_name_message[] = "Hibas filenev!";
+const char same_file_message[] = "A bemeneti es a kimeneti file ugyanaz!";
+const char output_not_writable_message[] = "A kimeneti file nem irhato!";
+const char out_of_memory_message[] = "Nincs eleg memoria!";
+const char lossless_verdict[] = "---------------vesztesegmentes-----------------";
+const char not_lossless_verdict[] = "---------------nem vesztesegmentes-----------------";
 
 void say(std::ostream& console, std::string_view message) {
   console << message << '\n';
@@ -30,10 +30,10 @@ int run_test(std::istream& in, std::ostream& out, std::ostream& console) {
     while (changed) changed = test.algoritmus();
     out << '\n';
     out.flush();
-    say(out, test.check() ? kLossless : kNotLossless);
+    say(out, test.check() ? lossless_verdict : not_lossless_verdict);
     return 0;
   } catch (const std::bad_alloc&) {
-    say(console, kOutOfMemory);
+    say(console, out_of_memory_message);
     return 1;
   }
 }

@@ -5,13 +5,13 @@
 #include <iosfwd>
 #include <string_view>
 
-extern const char kWrongArgumentCount[];
-extern const char kBadFileName[];
-extern const char kSameFile[];
-extern const char kOutputNotWritable[];
-extern const char kOutOfMemory[];
-extern const char kLossless[];
-extern const char kNotLossless[];
+extern const char wrong_argument_count_message[];
+extern const char bad_file_name_message[];
+extern const char same_file_message[];
+extern const char output_not_writable_message[];
+extern const char out_of_memory_message[];
+extern const char lossless_verdict[];
+extern const char not_lossless_verdict[];
 
 // Writes `message` and a line end to `console`, flushed.
 void say(std::ostream& console, std::string_view message);

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+// The distinguished symbol of the tableau.
+inline constexpr char distinguished_symbol[] = "a";
+
 // Decimal text of n, with "-" before a negative value.
 std::string IntToString(int32_t n);
 
@@ -45,7 +48,7 @@ class v_matrix {
 
   // Column of an attribute name, or -1. Relies on `attributes` being sorted
   // and free of repeats, as the reader leaves it.
-  int32_t indexof(const std::string& name) const;
+  int32_t indexof(std::string name) const;
 
   std::vector<std::vector<std::string>> matrix;
   std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fds;
@@ -100,6 +103,7 @@ class v_matrix {
     std::vector<uint64_t> written_cells;
   };
 
+  void start_chase();
   void load_columns();
   bool is_stale(size_t fd) const;
   void group_rows(const std::vector<int32_t>& left);

@@ -1,0 +1,551 @@
+// The chase pass and what it keeps between passes.
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "v_matrix.h"
+
+namespace {
+
+// A 64-bit key for a symbol standing in a cell (Zobrist hashing).
+uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
+  uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) *
+                   0x9E3779B97F4A7C15ULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(col)) *
+                   0xC2B2AE3D27D4EB4FULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(symbol)) *
+                   0x165667B19E3779F9ULL;
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+// Index of the lowest set bit of a nonzero word.
+unsigned lowest_bit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+  unsigned n = 0;
+  for (; (bits & 1) == 0; bits >>= 1) ++n;
+  return n;
+#endif
+}
+
+int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
+  while (parent[x] != x) {
+    parent[x] = parent[parent[x]];
+    x = parent[x];
+  }
+  return x;
+}
+
+}  // namespace
+
+// Codes the initial tableau for the chase: "a" as 0, the initial symbol of
+// row i as i + 1.
+void v_matrix::start_chase() {
+  chase.symbols.assign(static_cast<size_t>(col_count),
+                       std::vector<int32_t>(static_cast<size_t>(row_count)));
+  for (auto& column : chase.symbols) {
+    for (int32_t i = 0; i < row_count; ++i) column[i] = i + 1;
+  }
+  for (int32_t i = 0; i < row_count; ++i) {
+    for (const std::string& name : schemas[i]) chase.symbols[indexof(name)][i] = 0;
+  }
+  chase.column_written.assign(static_cast<size_t>(col_count), 0);
+  chase.written_rows.assign(static_cast<size_t>(col_count), {});
+  chase.log_base.assign(static_cast<size_t>(col_count), 0);
+  chase.round_start.assign(static_cast<size_t>(col_count), 0);
+  chase.row_stamp.assign(static_cast<size_t>(row_count), -1);
+  chase.symbol_stamp.assign(static_cast<size_t>(row_count) + 1, -1);
+  chase.symbol_rep.assign(static_cast<size_t>(row_count) + 1, -1);
+  chase.written_cells.assign(
+      (static_cast<size_t>(row_count) * static_cast<size_t>(col_count) + 63) / 64, 0);
+}
+
+// Resolves every dependency's names to columns, once.
+void v_matrix::load_columns() {
+  auto resolve = [&](const std::vector<std::string>& names,
+                     std::vector<int32_t>& columns) {
+    bool usable = true;
+    for (const std::string& name : names) {
+      int32_t column = indexof(name);
+      usable = usable && column >= 0;
+      columns.push_back(column);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return usable;
+  };
+  const size_t count = fds.size();
+  chase.fd_left.assign(count, {});
+  chase.fd_right.assign(count, {});
+  chase.fd_usable.assign(count, 0);
+  chase.fd_applied.assign(count, -1);
+  chase.fd_seen.assign(count, {});
+  for (size_t d = 0; d < count; ++d) {
+    bool usable = resolve(fds[d].first, chase.fd_left[d]);
+    usable = resolve(fds[d].second, chase.fd_right[d]) && usable;
+    chase.fd_usable[d] = usable;
+    // A group already agrees on its left columns: they never change.
+    auto& right = chase.fd_right[d];
+    const auto& left = chase.fd_left[d];
+    right.erase(std::remove_if(right.begin(), right.end(),
+                               [&](int32_t c) {
+                                 return std::binary_search(left.begin(),
+                                                           left.end(), c);
+                               }),
+                right.end());
+  }
+}
+
+// Whether the dependency may change something: it has not been applied yet,
+// or a cell of one of its columns was written since.
+bool v_matrix::is_stale(size_t fd) const {
+  const int64_t applied = chase.fd_applied[fd];
+  if (applied < 0) return true;
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      if (chase.column_written[c] > applied) return true;
+    }
+  }
+  return false;
+}
+
+// Sorts the rows into classes of equal projection on `left`. Leaves in
+// `heads` the first row of every class of two or more rows, and chains the
+// rows of each such class in ascending order through `next_row` (-1 ends).
+void v_matrix::group_rows(const std::vector<int32_t>& left) {
+  auto& next_row = chase.next_row;
+  auto& tail = chase.class_tail;
+  auto& heads = chase.heads;
+  const int32_t rows = row_count;
+  next_row.assign(static_cast<size_t>(rows), -1);
+  tail.resize(static_cast<size_t>(rows));
+  heads.clear();
+  auto join = [&](int32_t head, int32_t row) {
+    if (head == row) {
+      tail[row] = row;
+      return;
+    }
+    if (tail[head] == head) heads.push_back(head);
+    next_row[tail[head]] = row;
+    tail[head] = row;
+  };
+
+  if (left.empty()) {
+    for (int32_t r = 0; r < rows; ++r) join(0, r);
+    return;
+  }
+  if (left.size() == 1) {
+    // Symbols of a column are 0..rows: index the first row of each directly.
+    auto& first = chase.slots;
+    first.assign(static_cast<size_t>(rows) + 1, -1);
+    const auto& column = chase.symbols[left[0]];
+    for (int32_t r = 0; r < rows; ++r) {
+      int32_t& head = first[column[r]];
+      if (head < 0) head = r;
+      join(head, r);
+    }
+    return;
+  }
+  // A row alone with its symbol in the first left column is a class of its
+  // own: only the others are hashed.
+  auto& count = chase.first_count;
+  count.assign(static_cast<size_t>(rows) + 1, 0);
+  const auto& first = chase.symbols[left[0]];
+  for (int32_t r = 0; r < rows; ++r) ++count[first[r]];
+  size_t shared = 0;
+  for (int32_t r = 0; r < rows; ++r) shared += count[first[r]] > 1;
+  auto& table = chase.slots;
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * shared) {
+    size *= 2;
+    --shift;
+  }
+  table.assign(size, -1);
+
+  // Up to three symbols of at most 2^21 values pack into one exact key.
+  if (left.size() <= 3 && rows < (1 << 21)) {
+    auto& keys = chase.slot_keys;
+    keys.resize(size);
+    const uint64_t radix = static_cast<uint64_t>(rows) + 1;
+    for (int32_t r = 0; r < rows; ++r) {
+      if (count[first[r]] < 2) {
+        join(r, r);
+        continue;
+      }
+      uint64_t key = 0;
+      for (int32_t c : left) {
+        key = key * radix + static_cast<uint64_t>(chase.symbols[c][r]);
+      }
+      size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+      while (table[slot] >= 0 && keys[slot] != key) slot = (slot + 1) & (size - 1);
+      if (table[slot] < 0) {
+        table[slot] = r;
+        keys[slot] = key;
+      }
+      join(table[slot], r);
+    }
+    return;
+  }
+  auto same_projection = [&](int32_t a, int32_t b) {
+    for (int32_t c : left) {
+      if (chase.symbols[c][a] != chase.symbols[c][b]) return false;
+    }
+    return true;
+  };
+  for (int32_t r = 0; r < rows; ++r) {
+    if (count[first[r]] < 2) {
+      join(r, r);
+      continue;
+    }
+    uint64_t h = 0;
+    for (int32_t c : left) h = cell_key(0, c, chase.symbols[c][r]) ^ (h * 31);
+    size_t slot = h & (size - 1);
+    while (table[slot] >= 0 && !same_projection(table[slot], r)) {
+      slot = (slot + 1) & (size - 1);
+    }
+    if (table[slot] < 0) table[slot] = r;
+    join(table[slot], r);
+  }
+}
+
+// Applies the dependency as apply_pass does, to the classes of the rows
+// written in its columns since it last ran: the other classes were left
+// alike by that run and still are, and so are the rows of these classes
+// that were not written since (the clean rows). Returns 1 if a cell changed,
+// 0 if none, and -1, with nothing done, where grouping all rows is needed or
+// cheaper.
+int v_matrix::apply_to_dirty_rows(size_t fd) {
+  const size_t max_dirty = std::max<size_t>(64, static_cast<size_t>(row_count) / 16);
+  const auto& left = chase.fd_left[fd];
+  const auto& seen = chase.fd_seen[fd];
+  if (left.empty() || chase.fd_applied[fd] < 0) return -1;
+  auto& dirty = chase.dirty;
+  auto& row_stamp = chase.row_stamp;
+  const int64_t stamp = chase.step;
+  dirty.clear();
+  size_t k = 0;
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      const auto& log = chase.written_rows[c];
+      const int64_t base = chase.log_base[c];
+      if (seen[k] < base) return -1;
+      for (size_t i = static_cast<size_t>(seen[k++] - base); i < log.size(); ++i) {
+        const int32_t r = log[i];
+        if (row_stamp[r] == stamp) continue;
+        if (dirty.size() == max_dirty) return -1;
+        row_stamp[r] = stamp;
+        dirty.push_back(r);
+      }
+    }
+  }
+
+  if (dirty.empty()) return 0;
+
+  // One representative row per projection of the dirty rows, chained by
+  // the symbol in the first left column, and found by its packed projection
+  // where that fits in a key (as in group_rows).
+  const auto& first = chase.symbols[left[0]];
+  auto& symbol_stamp = chase.symbol_stamp;
+  auto& symbol_rep = chase.symbol_rep;
+  auto& reps = chase.reps;
+  auto& rep_next = chase.rep_next;
+  const bool packed = left.size() <= 3 && row_count < (1 << 21);
+  const uint64_t radix = static_cast<uint64_t>(row_count) + 1;
+  auto& table = chase.slots;
+  auto& keys = chase.slot_keys;
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * dirty.size()) {
+    size *= 2;
+    --shift;
+  }
+  if (packed) {
+    table.assign(size, -1);
+    keys.resize(size);
+  }
+  auto slot_of = [&](int32_t row) {
+    uint64_t key = 0;
+    for (int32_t c : left) {
+      key = key * radix + static_cast<uint64_t>(chase.symbols[c][row]);
+    }
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+    while (table[slot] >= 0 && keys[slot] != key) slot = (slot + 1) & (size - 1);
+    keys[slot] = key;
+    return slot;
+  };
+  auto rep_of = [&](int32_t row) {
+    const int32_t symbol = first[row];
+    if (symbol_stamp[symbol] != stamp) return -1;
+    if (packed) return table[slot_of(row)];
+    int32_t j = symbol_rep[symbol];
+    for (; j >= 0; j = rep_next[j]) {
+      bool same = true;
+      for (size_t l = 1; l < left.size() && same; ++l) {
+        same = chase.symbols[left[l]][row] == chase.symbols[left[l]][reps[j]];
+      }
+      if (same) break;
+    }
+    return j;
+  };
+  reps.clear();
+  rep_next.clear();
+  // The dirty rows of each class, chained through `dirty_next`.
+  auto& dirty_next = chase.dirty_next;
+  auto& dirty_first = chase.dirty_first;
+  dirty_next.assign(dirty.size(), -1);
+  dirty_first.clear();
+  for (size_t d = 0; d < dirty.size(); ++d) {
+    const int32_t r = dirty[d];
+    int32_t j = rep_of(r);
+    if (j < 0) {
+      const int32_t symbol = first[r];
+      rep_next.push_back(symbol_stamp[symbol] == stamp ? symbol_rep[symbol] : -1);
+      symbol_stamp[symbol] = stamp;
+      j = static_cast<int32_t>(reps.size());
+      symbol_rep[symbol] = j;
+      if (packed) table[slot_of(r)] = j;
+      reps.push_back(r);
+      dirty_first.push_back(-1);
+    }
+    dirty_next[d] = dirty_first[j];
+    dirty_first[j] = static_cast<int32_t>(d);
+  }
+
+  // The first row of each class, and a clean row of it if there is one.
+  auto& head = chase.class_head;
+  auto& clean = chase.class_tail;
+  head.assign(reps.size(), -1);
+  clean.assign(reps.size(), -1);
+  size_t open = reps.size();
+  // Where the dirty rows share their first left symbol, jump from row to
+  // row holding it.
+  const int32_t only_symbol = first[reps[0]];
+  bool one_symbol = true;
+  for (int32_t r : reps) one_symbol = one_symbol && first[r] == only_symbol;
+  const auto rows_end = first.begin() + row_count;
+  for (int32_t s = 0; s < row_count && open > 0; ++s) {
+    if (one_symbol) {
+      s = static_cast<int32_t>(std::find(first.begin() + s, rows_end, only_symbol) -
+                               first.begin());
+      if (s == row_count) break;
+    } else if (symbol_stamp[first[s]] != stamp) {
+      continue;
+    }
+    const int32_t j = rep_of(s);
+    if (j < 0) continue;
+    if (head[j] < 0) head[j] = s;
+    if (clean[j] < 0 && row_stamp[s] != stamp) {
+      clean[j] = s;
+      --open;
+    }
+  }
+
+  bool changed = false;
+  for (int32_t c : chase.fd_right[fd]) {
+    const auto& column = chase.symbols[c];
+    for (size_t j = 0; j < reps.size(); ++j) {
+      // "a" if a row of the class holds it, else the first row's symbol.
+      int32_t target = column[head[j]];
+      if (clean[j] >= 0 && column[clean[j]] == 0) target = 0;
+      for (int32_t d = dirty_first[j]; d >= 0 && target != 0; d = dirty_next[d]) {
+        if (column[dirty[d]] == 0) target = 0;
+      }
+      for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
+        if (column[dirty[d]] != target) {
+          write_cell(dirty[d], c, target);
+          changed = true;
+        }
+      }
+      if (clean[j] < 0 || column[clean[j]] == target) continue;
+      for (int32_t s = clean[j]; s < row_count; ++s) {
+        if (row_stamp[s] != stamp && column[s] != target &&
+            rep_of(s) == static_cast<int32_t>(j)) {
+          write_cell(s, c, target);
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed ? 1 : 0;
+}
+
+void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
+  int32_t& cell = chase.symbols[col][row];
+  chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
+  cell = symbol;
+  const size_t bit = static_cast<size_t>(row) * static_cast<size_t>(col_count) +
+                     static_cast<size_t>(col);
+  chase.written_cells[bit / 64] |= uint64_t{1} << (bit % 64);
+  chase.column_written[col] = chase.step;
+  // A long log is dropped: the dependencies that have not read it group
+  // all rows instead.
+  auto& log = chase.written_rows[col];
+  if (log.size() >= std::max<size_t>(256, static_cast<size_t>(row_count) / 4)) {
+    chase.log_base[col] += static_cast<int64_t>(log.size());
+    log.clear();
+  }
+  log.push_back(row);
+}
+
+// Gives the strings of `matrix` the symbols written since the last time, in
+// row order: one sweep through the tableau instead of a jump per write.
+void v_matrix::write_strings() {
+  const size_t columns = static_cast<size_t>(col_count);
+  char text[32] = {'b'};
+  for (size_t w = 0; w < chase.written_cells.size(); ++w) {
+    for (uint64_t bits = chase.written_cells[w]; bits != 0; bits &= bits - 1) {
+      const size_t bit = w * 64 + lowest_bit(bits);
+      const size_t row = bit / columns, col = bit % columns;
+      const int32_t symbol = chase.symbols[col][row];
+      if (symbol == 0) {
+        matrix[row][col] = distinguished_symbol;
+        continue;
+      }
+      char* end = std::to_chars(text + 1, text + 16, symbol - 1).ptr;
+      end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(col)).ptr;
+      matrix[row][col].assign(text, end);
+    }
+    chase.written_cells[w] = 0;
+  }
+}
+
+void v_matrix::note_applied(size_t fd) {
+  chase.fd_applied[fd] = chase.step;
+  auto& seen = chase.fd_seen[fd];
+  seen.clear();
+  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
+    for (int32_t c : *columns) {
+      seen.push_back(chase.log_base[c] +
+                     static_cast<int64_t>(chase.written_rows[c].size()));
+    }
+  }
+}
+
+// Every dependency that a write of the previous round made stale has run
+// since: the rows logged before this round began are needed no more.
+void v_matrix::end_round() {
+  write_strings();
+  for (int32_t c = 0; c < col_count; ++c) {
+    auto& log = chase.written_rows[c];
+    const int64_t drop = chase.round_start[c] - chase.log_base[c];
+    if (drop > 0) {
+      log.erase(log.begin(), log.begin() + drop);
+      chase.log_base[c] = chase.round_start[c];
+    }
+    chase.round_start[c] = chase.log_base[c] + static_cast<int64_t>(log.size());
+  }
+}
+
+// Applies one dependency as a pass does: within each class, every row gets
+// "a" when some row of the class holds it, or else the first row's symbol.
+// Rows of other classes keep the symbols being replaced.
+bool v_matrix::apply_pass(size_t fd) {
+  bool changed = false;
+  const int dirty_result = apply_to_dirty_rows(fd);
+  if (dirty_result >= 0) return dirty_result == 1;
+  group_rows(chase.fd_left[fd]);
+  for (int32_t head : chase.heads) {
+    for (int32_t c : chase.fd_right[fd]) {
+      const auto& column = chase.symbols[c];
+      int32_t target = column[head];
+      for (int32_t r = head; r >= 0 && target != 0; r = chase.next_row[r]) {
+        if (column[r] == 0) target = 0;
+      }
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] != target) {
+          write_cell(r, c, target);
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+// Applies one dependency as the textbook chase does: the symbols that a
+// class holds in a right column become one, "a" winning, else the symbol of
+// the lowest row of origin, and they are renamed throughout the column.
+bool v_matrix::apply_renaming(size_t fd,
+                              std::vector<std::vector<int32_t>>& parent) {
+  group_rows(chase.fd_left[fd]);
+  bool changed = false;
+  for (int32_t c : chase.fd_right[fd]) {
+    auto& roots = parent[c];
+    bool merged = false;
+    for (int32_t head : chase.heads) {
+      int32_t winner = find_root(roots, chase.symbols[c][head]);
+      for (int32_t r = chase.next_row[head]; r >= 0; r = chase.next_row[r]) {
+        winner = std::min(winner, find_root(roots, chase.symbols[c][r]));
+      }
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        int32_t root = find_root(roots, chase.symbols[c][r]);
+        if (root != winner) {
+          roots[root] = winner;
+          merged = true;
+        }
+      }
+    }
+    if (!merged) continue;
+    for (int32_t r = 0; r < row_count; ++r) {
+      int32_t root = find_root(roots, chase.symbols[c][r]);
+      if (root == chase.symbols[c][r]) continue;
+      write_cell(r, c, root);
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+// Chases the tableau as it stands to the end, renaming symbols column-wide.
+// The verdict is the textbook one: every write of the passes so far equated
+// symbols that the textbook chase equates too.
+void v_matrix::finish_by_renaming() {
+  std::vector<std::vector<int32_t>>().swap(chase.checkpoint);
+  std::vector<std::vector<int32_t>> parent(static_cast<size_t>(col_count));
+  for (auto& roots : parent) {
+    roots.resize(static_cast<size_t>(row_count) + 1);
+    for (int32_t s = 0; s <= row_count; ++s) roots[s] = s;
+  }
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (size_t d = 0; d < fds.size(); ++d) {
+      if (!chase.fd_usable[d] || !is_stale(d)) continue;
+      ++chase.step;
+      changed = apply_renaming(d, parent) || changed;
+      note_applied(d);
+    }
+    end_round();
+  }
+}
+
+bool v_matrix::algoritmus() {
+  if (chase.fd_applied.size() != fds.size()) load_columns();
+  bool result = false;
+  for (size_t d = 0; d < fds.size(); ++d) {
+    if (!chase.fd_usable[d] || !is_stale(d)) continue;
+    ++chase.step;
+    result = apply_pass(d) || result;
+    note_applied(d);
+  }
+  end_round();
+  ++chase.calls;
+  if (!result) return false;
+
+  if (chase.calls > 1 && chase.tableau_hash == chase.checkpoint_hash &&
+      chase.symbols == chase.checkpoint) {
+    // Back at an earlier tableau: the passes would cycle forever.
+    finish_by_renaming();
+  } else if (chase.calls == chase.next_checkpoint) {
+    chase.checkpoint = chase.symbols;
+    chase.checkpoint_hash = chase.tableau_hash;
+    chase.next_checkpoint *= 2;
+  }
+  return true;
+}
