@@ -208,6 +208,19 @@ def run_case(case, command, windows):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def run_and_report(names, make, command, windows):
+    """Runs the cases `make(name)` for `names`; returns the exit status."""
+    failed = 0
+    for name in names:
+        problems = run_case(make(name), command, windows)
+        print("%s %s" % ("FAIL" if problems else "ok  ", name))
+        for problem in problems:
+            print("    " + problem)
+        failed += bool(problems)
+    print("%d passed, %d failed" % (len(names) - failed, failed))
+    return 1 if failed else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tool", help="path of the lossless executable")
@@ -227,15 +240,7 @@ def main():
     if options.cases:
         names = [name for name in names if name in options.cases]
     command = options.launcher.split() + [os.path.abspath(options.tool)]
-    failed = 0
-    for name in names:
-        problems = run_case(make_case(name), command, options.windows)
-        print("%s %s" % ("FAIL" if problems else "ok  ", name))
-        for problem in problems:
-            print("    " + problem)
-        failed += bool(problems)
-    print("%d passed, %d failed" % (len(names) - failed, failed))
-    return 1 if failed else 0
+    return run_and_report(names, make_case, command, options.windows)
 
 
 if __name__ == "__main__":

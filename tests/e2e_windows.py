@@ -101,15 +101,8 @@ def main():
     if options.cases:
         selected = [case for case in selected if case.name in options.cases]
     command = options.launcher.split() + [os.path.abspath(options.tool)]
-    failed = 0
-    for case in selected:
-        problems = e2e.run_case(case, command, True)
-        print("%s %s" % ("FAIL" if problems else "ok  ", case.name))
-        for problem in problems:
-            print("    " + problem)
-        failed += bool(problems)
-    print("%d passed, %d failed" % (len(selected) - failed, failed))
-    return 1 if failed else 0
+    by_name = {case.name: case for case in selected}
+    return e2e.run_and_report(list(by_name), by_name.get, command, True)
 
 
 if __name__ == "__main__":
