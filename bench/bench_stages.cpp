@@ -146,35 +146,37 @@ void bm_read(benchmark::State& state) {
   report_cells(state, input);
 }
 
-void bm_kezd_feltolt(benchmark::State& state) {
+// Times `stage` alone on a freshly read record, after kezd_feltolt when
+// `with_tableau`.
+template <typename stage_function>
+void time_stage(benchmark::State& state, bool with_tableau,
+                stage_function stage) {
   const input_text& input = input_for(state);
   null_buffer sink;
   std::ostream out(&sink);
   for (auto _ : state) {
     std::istringstream in(input.text);
     v_matrix test(in, out);
+    if (with_tableau) test.kezd_feltolt();
     const auto start = std::chrono::steady_clock::now();
-    test.kezd_feltolt();
+    stage(test);
     state.SetIterationTime(seconds_since(start));
-    benchmark::DoNotOptimize(test.matrix.data());
   }
   report_cells(state, input);
 }
 
-void bm_algoritmus(benchmark::State& state) {
-  const input_text& input = input_for(state);
-  null_buffer sink;
-  std::ostream out(&sink);
-  for (auto _ : state) {
-    std::istringstream in(input.text);
-    v_matrix test(in, out);
+void bm_kezd_feltolt(benchmark::State& state) {
+  time_stage(state, false, [](v_matrix& test) {
     test.kezd_feltolt();
-    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(test.matrix.data());
+  });
+}
+
+void bm_algoritmus(benchmark::State& state) {
+  time_stage(state, true, [](v_matrix& test) {
     bool changed = test.algoritmus();
-    state.SetIterationTime(seconds_since(start));
     benchmark::DoNotOptimize(changed);
-  }
-  report_cells(state, input);
+  });
 }
 
 void bm_run(benchmark::State& state) {
