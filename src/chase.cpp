@@ -319,7 +319,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
 
   // The first row of each class, and a clean row of it if there is one.
   auto& head = chase.class_head;
-  auto& clean = chase.class_tail;
+  auto& clean = chase.class_clean;
   head.assign(reps.size(), -1);
   clean.assign(reps.size(), -1);
   size_t open = reps.size();

@@ -96,7 +96,7 @@ class v_matrix {
     std::vector<uint64_t> slot_keys;
     // Scratch for grouping only the rows written since a dependency ran.
     std::vector<int32_t> dirty, dirty_next, dirty_first, reps, rep_next;
-    std::vector<int32_t> class_head, symbol_rep, first_count;
+    std::vector<int32_t> class_head, class_clean, symbol_rep, first_count;
     std::vector<int64_t> row_stamp, symbol_stamp;
     // The cells written since the strings of `matrix` were last brought up
     // to date, a bit each, row by row.

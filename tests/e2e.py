@@ -221,16 +221,30 @@ def run_and_report(names, make, command, windows):
     return 1 if failed else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--tool", help="path of the lossless executable")
+def argument_parser(description, tool_help):
+    """The options that every end-to-end runner takes."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--tool", help=tool_help)
     parser.add_argument("--launcher", default="",
                         help="command that runs the tool, e.g. wine64")
-    parser.add_argument("--windows", action="store_true",
-                        help="expect Windows line ends and behaviour")
     parser.add_argument("--list", action="store_true",
                         help="print the case names and stop")
     parser.add_argument("cases", nargs="*", help="cases to run (default all)")
+    return parser
+
+
+def tool_command(parser, options):
+    """The command that runs the tool: the launcher's words, then the tool."""
+    if not options.tool:
+        parser.error("--tool is needed to run cases")
+    return options.launcher.split() + [os.path.abspath(options.tool)]
+
+
+def main():
+    parser = argument_parser(__doc__.split("\n")[0],
+                             "path of the lossless executable")
+    parser.add_argument("--windows", action="store_true",
+                        help="expect Windows line ends and behaviour")
     options = parser.parse_args()
 
     names = case_names("windows" if options.windows else "linux")
@@ -239,8 +253,8 @@ def main():
         return 0
     if options.cases:
         names = [name for name in names if name in options.cases]
-    command = options.launcher.split() + [os.path.abspath(options.tool)]
-    return run_and_report(names, make_case, command, options.windows)
+    return run_and_report(names, make_case, tool_command(parser, options),
+                          options.windows)
 
 
 if __name__ == "__main__":

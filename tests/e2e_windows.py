@@ -12,7 +12,6 @@ going elsewhere (see .ci/steps/windows.sh): a wine that starts them itself
 hands them the console pipes, and every run then waits for them to end.
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -84,14 +83,7 @@ def cases():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--tool", required=True,
-                        help="path of lossless.exe")
-    parser.add_argument("--launcher", default="",
-                        help="command that runs the tool, e.g. wine64")
-    parser.add_argument("--list", action="store_true",
-                        help="print the case names and stop")
-    parser.add_argument("cases", nargs="*", help="cases to run (default all)")
+    parser = e2e.argument_parser(__doc__.split("\n")[0], "path of lossless.exe")
     options = parser.parse_args()
 
     selected = cases()
@@ -100,9 +92,9 @@ def main():
         return 0
     if options.cases:
         selected = [case for case in selected if case.name in options.cases]
-    command = options.launcher.split() + [os.path.abspath(options.tool)]
     by_name = {case.name: case for case in selected}
-    return e2e.run_and_report(list(by_name), by_name.get, command, True)
+    return e2e.run_and_report(list(by_name), by_name.get,
+                              e2e.tool_command(parser, options), True)
 
 
 if __name__ == "__main__":
