@@ -49,7 +49,18 @@ std::vector<std::string> split_names(const std::string& text) {
 v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   std::string line;
   bool over = false;
-  auto next_line = [&] { over = !read_line(in, out, line); };
+  int64_t lines_read = 0;
+  auto next_line = [&] {
+    over = !read_line(in, out, line);
+    if (!over) ++lines_read;
+  };
+  auto note_fault = [&](fault_kind kind, const std::string& text) {
+    if (fault.kind != fault_kind::none) return;
+    fault = {kind, lines_read, text};
+    input_fault = (kind == fault_kind::no_arrow ? "Hibas fuggoseg: \""
+                                                : "Ismeretlen attributum: \"") +
+                  text + "\"";
+  };
 
   do next_line();
   while (line.empty() && !over);
@@ -74,16 +85,16 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       // Without an arrow the left side gets no name and the right side is
       // the text from the second character on.
       right = split_names(line.substr(1));
-      if (input_fault.empty()) input_fault = "Hibas fuggoseg: \"" + line + "\"";
+      note_fault(fault_kind::no_arrow, line);
     } else {
       left = split_names(line.substr(0, arrow));
       right = split_names(line.substr(arrow + 2));
     }
     for (const auto* side : {&left, &right}) {
       for (const std::string& name : *side) {
-        if (input_fault.empty() &&
+        if (fault.kind == fault_kind::none &&
             !std::binary_search(attributes.begin(), attributes.end(), name)) {
-          input_fault = "Ismeretlen attributum: \"" + name + "\"";
+          note_fault(fault_kind::unknown_name, name);
         }
       }
     }

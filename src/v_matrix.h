@@ -3,12 +3,66 @@
 #ifndef LOSSLESS_V_MATRIX_H_
 #define LOSSLESS_V_MATRIX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+// What keeps an input from being chased: the first fault met.
+enum class fault_kind {
+  none,
+  no_arrow,      // a dependency line without "->"; `text` is the line
+  unknown_name,  // a dependency names no attribute; `text` is the name
+};
+
+struct input_fault_info {
+  fault_kind kind = fault_kind::none;
+  int64_t line = 0;  // line of the input file, from 1; 0 when none
+  std::string text;  // the line or name as read, unquoted, unescaped
+};
+
+// The chase as it runs, for explanations: recorded by `algoritmus` when
+// v_matrix::trace points to one. Symbols are coded as in the chase: 0 for
+// "a", k + 1 for the initial symbol of row k (in the step's column).
+struct chase_trace {
+  // One step: one group and one right column of a pass, or one renaming of
+  // the finishing chase. Rows u and v agree on every left column of the
+  // dependency; as the tableau stood before the step, v held `after` in
+  // `column`. Every written cell held what u held there (a renaming), or
+  // u is the written row itself (a pass: then each write has its own
+  // `before`, and v is the first row of the group holding "a", or else the
+  // group's first row).
+  struct write {
+    int32_t row;
+    int32_t before;
+  };
+  struct step {
+    int32_t call;  // the algoritmus call, from 1
+    bool renaming;
+    int32_t dependency;  // index into fds
+    int32_t column;
+    int32_t group;  // index into `groups`
+    int32_t u;      // pass: -1, each write's own row
+    int32_t v;
+    int32_t after;
+    std::vector<write> writes;  // in the order written
+  };
+  std::vector<step> steps;
+  // Rows that agree on a dependency's left columns, ascending; a pass step's
+  // group, a renaming step's class.
+  std::vector<std::vector<int32_t>> groups;
+  // Recording stops, with `truncated` set, past this many writes.
+  size_t write_limit = SIZE_MAX;
+  size_t write_count = 0;
+  bool truncated = false;
+  // The call after which the tableau was found to be one it had after an
+  // earlier call (both from 1), and the finishing chase began; 0 if none.
+  int64_t repeat_call = 0;
+  int64_t repeat_of_call = 0;
+};
 
 // The distinguished symbol of the tableau.
 inline constexpr char distinguished_symbol[] = "a";
@@ -59,6 +113,10 @@ class v_matrix {
   // The console message for the first dependency line that the chase
   // cannot apply (no "->", or a name that is no attribute); empty if none.
   std::string input_fault;
+  // The same fault, for other faces of the tool.
+  input_fault_info fault;
+  // Where algoritmus records its steps; null for a plain run.
+  chase_trace* trace = nullptr;
 
  private:
   // Working data of the chase, kept between passes. A symbol is coded as an
