@@ -99,6 +99,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       }
     }
     fds.emplace_back(std::move(left), std::move(right));
+    fd_lines.push_back(lines_read);
     next_line();
   }
 }

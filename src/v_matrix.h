@@ -115,6 +115,8 @@ class v_matrix {
   std::string input_fault;
   // The same fault, for other faces of the tool.
   input_fault_info fault;
+  // The line of the input file, from 1, of each entry of `fds`.
+  std::vector<int64_t> fd_lines;
   // Where algoritmus records its steps; null for a plain run.
   chase_trace* trace = nullptr;
 
