@@ -237,7 +237,9 @@ TEST(Chase, TracedCallsAreThePlainCalls) {
     repeats += trace.repeat_call > 0;
     for (const chase_trace::step& step : trace.steps) {
       EXPECT_FALSE(step.writes.empty());
-      if (step.renaming) EXPECT_EQ(step.call, trace.repeat_call);
+      if (step.renaming) {
+        EXPECT_EQ(step.call, trace.repeat_call);
+      }
     }
   }
   EXPECT_GT(repeats, 50);
