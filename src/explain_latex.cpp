@@ -1,0 +1,5 @@
+#include <ostream>
+
+#include "explain_render.h"
+
+void render_latex(const explanation& e, std::ostream& out) { render_text(e, false, out); }
