@@ -8,6 +8,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "platform.h"
 #include "v_matrix.h"
 
 std::string symbol_text(int32_t code, int32_t column) {
@@ -210,8 +211,9 @@ void build_counterexample(explanation& e) {
 
 }  // namespace
 
-explanation explain(std::string_view input) {
+explanation explain(std::string_view input, const explain_limits& limits) {
   explanation e;
+  e.pass_tableau_cells = limits.pass_tableau_cells;
   std::istringstream in{std::string(input)};
   std::ostream discard(nullptr);  // the echo goes nowhere
   v_matrix m(in, discard);
@@ -222,10 +224,17 @@ explanation explain(std::string_view input) {
     return e;
   }
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
-  if (cells > explain_cell_limit) {
+  if (cells > limits.cells) {
     e.fault_line = first_schema_line(input);
-    e.fault_message = tableau_size(e) + " is too large to explain (more than " +
-                      std::to_string(explain_cell_limit) + " cells)";
+    // Its strings alone would not fit: what `lossless` refuses.
+    const uint64_t physical = physical_memory_bytes();
+    const bool beyond_memory =
+        physical != 0 && static_cast<long double>(cells) * sizeof(std::string) >
+                             static_cast<long double>(physical);
+    e.fault_message = tableau_size(e) +
+                      (beyond_memory ? std::string(" is too large for memory")
+                                     : " is too large to explain (more than " +
+                                           std::to_string(limits.cells) + " cells)");
     return e;
   }
   try {
@@ -248,7 +257,7 @@ explanation explain(std::string_view input) {
   }
 
   chase_trace trace;
-  trace.write_limit = explain_write_limit;
+  trace.write_limit = limits.writes;
   m.trace = &trace;
   int64_t calls = 1;
   while (m.algoritmus()) ++calls;
@@ -258,7 +267,7 @@ explanation explain(std::string_view input) {
     e.fault_line = first_schema_line(input);
     e.verdict_known = true;
     e.fault_message = "the chase writes more than " +
-                      std::to_string(explain_write_limit) +
+                      std::to_string(limits.writes) +
                       " cells, too many to explain (the decomposition is " +
                       (e.lossless ? "lossless)" : "not lossless)");
     return e;
@@ -267,7 +276,7 @@ explanation explain(std::string_view input) {
   e.same_as_pass = trace.repeat_of_call;
   e.tableaux_left_out =
       static_cast<long double>(cells) * static_cast<long double>(calls) >
-      static_cast<long double>(pass_tableaux_cell_limit);
+      static_cast<long double>(limits.pass_tableau_cells);
   collect_writes(trace, calls, e);
   std::vector<chase_trace::step>().swap(trace.steps);
   replay(e);
@@ -322,4 +331,53 @@ std::vector<char> written_cells(const explanation& e, size_t first, size_t end) 
             static_cast<size_t>(e.writes[k].column)] = 1;
   }
   return written;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names, const render_words& words) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i ? "," : "") + words.name(names[i]);
+  }
+  return text;
+}
+
+std::string rows_text(const std::vector<int32_t>& rows) {
+  std::string text;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    text += (i ? ", " : "") + std::to_string(rows[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string step_sentence(const explanation& e, const explained_write& w,
+                          const render_words& words) {
+  const explained_dependency& d = e.dependencies[w.dependency];
+  std::vector<std::string> left;
+  for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
+  std::string text = "step " + std::to_string(w.step) + ": " +
+                     joined(d.left, words) + words.arrow + joined(d.right, words) +
+                     " (dependency " + std::to_string(w.dependency) +
+                     "), column " + words.name(e.attributes[w.column]) +
+                     "; rows " + rows_text(e.groups[w.group]) + " agree on " +
+                     joined(left, words);
+  if (w.renaming) {
+    const std::string from = words.symbol(w.from, w.column);
+    const std::string to = words.symbol(w.to, w.column);
+    text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
+            " hold " + from + " and " + to + ": every " + from +
+            " of the column becomes " + to;
+  }
+  return text;
+}
+
+std::string write_sentence(const explained_write& w, const render_words& words) {
+  std::string text = "row " + std::to_string(w.row) + ": " +
+                     words.symbol(w.from, w.column) + " " + words.arrow + " " +
+                     words.symbol(w.to, w.column);
+  if (!w.renaming) text += ", taken from row " + std::to_string(w.v);
+  return text;
 }

@@ -12,13 +12,16 @@
 #include <string_view>
 #include <vector>
 
-// Beyond these the explanation is refused for size: more cell writes than
-// people read, or a tableau whose text alone would run to gigabytes.
-inline constexpr size_t explain_write_limit = 1000000;
-inline constexpr uint64_t explain_cell_limit = 10000000;
-// When all tableaux after the passes together hold more cells than this,
-// they are left out (the writes rebuild them).
-inline constexpr uint64_t pass_tableaux_cell_limit = 1000000;
+// Sizes past which an explanation is cut down or refused.
+struct explain_limits {
+  // Refused for size: more cell writes than anyone reads, or a tableau whose
+  // text alone would run to gigabytes.
+  size_t writes = 1000000;
+  uint64_t cells = 10000000;
+  // When the tableaux after all passes together hold more cells than this,
+  // they are left out (the writes rebuild them).
+  uint64_t pass_tableau_cells = 1000000;
+};
 
 // One cell write. Symbols are coded as in the chase: 0 for "a", k + 1 for the
 // initial symbol of row k in the write's column.
@@ -71,6 +74,7 @@ struct explanation {
   int64_t same_as_pass = 0;
   size_t finish_first_write = 0;  // the renaming writes run to the end
   bool tableaux_left_out = false;
+  uint64_t pass_tableau_cells = 0;  // the limit that left them out
   std::vector<int32_t> final_tableau;  // by row
 
   bool lossless = false;
@@ -92,7 +96,7 @@ struct explanation {
 // Reads the input (the bytes of an input file of `lossless`), runs the chase
 // as `lossless` does, recording it, and builds the explanation or the
 // refusal. Throws nothing but std::bad_alloc from outside the chase.
-explanation explain(std::string_view input);
+explanation explain(std::string_view input, const explain_limits& limits = {});
 
 // "a", or "b" + row + column: the cell text of the tableau.
 std::string symbol_text(int32_t code, int32_t column);

@@ -2,6 +2,7 @@
 #ifndef LOSSLESS_EXPLAIN_RENDER_H_
 #define LOSSLESS_EXPLAIN_RENDER_H_
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,20 @@ std::string joined_names(const std::vector<std::string>& names);
 
 // The dependency as its line reads: left side, "->", right side.
 std::string dependency_text(const explained_dependency& d);
+
+// How a format writes names, symbols and the arrow into its sentences.
+struct render_words {
+  std::function<std::string(const std::string&)> name;
+  std::function<std::string(int32_t code, int32_t column)> symbol;
+  std::string arrow;
+};
+
+// A step's dependency, column, group and, for a renaming, its reason.
+std::string step_sentence(const explanation& e, const explained_write& w,
+                          const render_words& words);
+
+// One write: the row, the symbols before and after, the row taken from.
+std::string write_sentence(const explained_write& w, const render_words& words);
 
 // Whether each cell of the tableau was written in writes [first, end).
 std::vector<char> written_cells(const explanation& e, size_t first, size_t end);

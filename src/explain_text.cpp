@@ -8,6 +8,14 @@
 
 namespace {
 
+const render_words& plain_words() {
+  static const render_words words{
+      [](const std::string& name) { return name; },
+      [](int32_t code, int32_t column) { return symbol_text(code, column); },
+      "->"};
+  return words;
+}
+
 const char changed_on[] = "\x1b[1;33m";
 const char changed_off[] = "\x1b[0m";
 
@@ -16,6 +24,38 @@ size_t shown_width(const std::string& text) {
   size_t width = 0;
   for (unsigned char c : text) width += (c & 0xC0) != 0x80;
   return width;
+}
+
+// Prints `text` as lines of at most 80 characters where blanks allow, the
+// first line after `first`, the others after `rest`.
+void print_wrapped(std::ostream& out, const std::string& text,
+                   const std::string& first, const std::string& rest) {
+  const size_t limit = 80;
+  std::string line = first;
+  size_t used = shown_width(first);
+  bool line_empty = true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t blank = text.find(' ', start);
+    if (blank == std::string::npos) blank = text.size();
+    const std::string word = text.substr(start, blank - start);
+    const size_t width = shown_width(word);
+    if (!line_empty && used + 1 + width > limit) {
+      out << line << '\n';
+      line = rest;
+      used = shown_width(rest);
+      line_empty = true;
+    }
+    if (!line_empty) {
+      line += ' ';
+      ++used;
+    }
+    line += word;
+    used += width;
+    line_empty = false;
+    start = blank + 1;
+  }
+  out << line << '\n';
 }
 
 struct text_cell {
@@ -69,53 +109,11 @@ void print_tableau(std::ostream& out, const explanation& e,
   print_table(out, header, body, colour, "  ");
 }
 
-std::string rows_text(const std::vector<int32_t>& rows) {
-  std::string text;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    text += (i ? ", " : "") + std::to_string(rows[i]);
-  }
-  return text;
-}
-
-std::string left_names(const explanation& e, const explained_write& w) {
-  std::vector<std::string> names;
-  for (int32_t c : e.dependencies[w.dependency].left_columns) {
-    names.push_back(e.attributes[c]);
-  }
-  return joined_names(names);
-}
-
-std::string step_head(const explanation& e, const explained_write& w) {
-  const explained_dependency& d = e.dependencies[w.dependency];
-  std::string text = "step " + std::to_string(w.step) + ": " +
-                     dependency_text(d) + " (dependency " +
-                     std::to_string(w.dependency) + "), column " +
-                     e.attributes[w.column] + "; rows " +
-                     rows_text(e.groups[w.group]) + " agree on " +
-                     left_names(e, w);
-  if (w.renaming) {
-    text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
-            " hold " + symbol_text(w.from, w.column) + " and " +
-            symbol_text(w.to, w.column) + ": every " +
-            symbol_text(w.from, w.column) + " of the column becomes " +
-            symbol_text(w.to, w.column);
-  }
-  return text;
-}
-
-std::string write_text(const explained_write& w) {
-  std::string text = "row " + std::to_string(w.row) + ": " +
-                     symbol_text(w.from, w.column) + " -> " +
-                     symbol_text(w.to, w.column);
-  if (!w.renaming) text += ", taken from row " + std::to_string(w.v);
-  return text;
-}
-
 void print_steps(std::ostream& out, const explanation& e, size_t first,
                  size_t end) {
   for_each_step(e, first, end, [&](size_t i, size_t j) {
-    out << "  " << step_head(e, e.writes[i]) << '\n';
-    for (size_t k = i; k < j; ++k) out << "    " << write_text(e.writes[k]) << '\n';
+    print_wrapped(out, step_sentence(e, e.writes[i], plain_words()), "  ", "      ");
+    for (size_t k = i; k < j; ++k) out << "    " << write_sentence(e.writes[k], plain_words()) << '\n';
   });
 }
 
@@ -139,9 +137,13 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   out << "\nInitial tableau\n";
   print_tableau(out, e, e.initial, nullptr, colour);
   if (e.tableaux_left_out) {
-    out << "\nThe tableaux after the passes are left out: together they "
-           "would hold more than "
-        << pass_tableaux_cell_limit << " cells. The writes rebuild them.\n";
+    out << '\n';
+    print_wrapped(out,
+                  "The tableaux after the passes are left out: together they "
+                  "would hold more than " +
+                      std::to_string(e.pass_tableau_cells) +
+                      " cells. The writes rebuild them.",
+                  "", "");
   }
 
   for (size_t p = 0; p < e.passes.size(); ++p) {
@@ -153,19 +155,22 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
       out << '\n';
       print_steps(out, e, pass.first_write, pass.end_write);
       if (!e.tableaux_left_out) {
-        out << "  Tableau after pass " << p + 1 << " (* changed)\n";
+        out << "  Tableau after pass " << p + 1 << " (* written in this pass)\n";
         const auto changed = written_cells(e, pass.first_write, pass.end_write);
         print_tableau(out, e, pass.tableau, &changed, colour);
       }
     }
     if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
-      out << "\nThe tableau after pass " << e.repeat_pass
-          << " is the one after pass " << e.same_as_pass
-          << ": the passes would repeat forever. The chase is finished by "
-             "renaming symbols column-wide.\n";
+      out << '\n';
+      print_wrapped(out,
+                    "The tableau after pass " + std::to_string(e.repeat_pass) +
+                        " is the one after pass " + std::to_string(e.same_as_pass) +
+                        ": the passes would repeat forever. The chase is "
+                        "finished by renaming symbols column-wide.",
+                    "", "");
       print_steps(out, e, e.finish_first_write, e.writes.size());
       if (!e.tableaux_left_out) {
-        out << "  Tableau after the renaming (* changed)\n";
+        out << "  Tableau after the renaming (* written by it)\n";
         const auto changed = written_cells(e, e.finish_first_write, e.writes.size());
         print_tableau(out, e, e.final_tableau, &changed, colour);
       }
@@ -185,17 +190,20 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
       int64_t shown_step = -1;
       for (size_t k : e.proof) {
         const explained_write& w = e.writes[k];
-        if (w.step != shown_step) out << "  " << step_head(e, w) << '\n';
+        if (w.step != shown_step) print_wrapped(out, step_sentence(e, w, plain_words()), "  ", "      ");
         shown_step = w.step;
-        out << "    " << write_text(w) << '\n';
+        out << "    " << write_sentence(w, plain_words()) << '\n';
       }
     }
     return;
   }
 
-  out << "\nNot lossless. A counterexample: the final tableau read as a "
-         "relation (each symbol a value, repeated rows once) satisfies every "
-         "dependency:\n";
+  out << '\n';
+  print_wrapped(out,
+                "Not lossless. A counterexample: the final tableau read as a "
+                "relation (each symbol a value, repeated rows once) satisfies "
+                "every dependency:",
+                "", "");
   std::vector<std::vector<text_cell>> body;
   for (int32_t r : e.relation_rows) {
     std::vector<text_cell> row;
