@@ -401,7 +401,7 @@ void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before)
   step.writes.push_back({row, before});
 }
 
-void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
+inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = chase.symbols[col][row];
   chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
   cell = symbol;
@@ -472,33 +472,55 @@ void v_matrix::end_round() {
 // "a" when some row of the class holds it, or else the first row's symbol.
 // Rows of other classes keep the symbols being replaced.
 bool v_matrix::apply_pass(size_t fd) {
-  bool changed = false;
-  const bool traced = tracing();
-  if (!traced) {
-    const int dirty_result = apply_to_dirty_rows(fd);
-    if (dirty_result >= 0) return dirty_result == 1;
-  }
+  if (tracing()) return apply_pass_traced(fd);
+  const int dirty_result = apply_to_dirty_rows(fd);
+  if (dirty_result >= 0) return dirty_result == 1;
   group_rows(chase.fd_left[fd]);
-  // A trace shows the writes in the order of the pass written out: groups
-  // by first row, then the right columns as written.
-  if (traced) std::sort(chase.heads.begin(), chase.heads.end());
+  bool changed = false;
+  for (int32_t head : chase.heads) {
+    for (int32_t c : chase.fd_right[fd]) {
+      const auto& column = chase.symbols[c];
+      int32_t target = column[head];
+      for (int32_t r = head; r >= 0 && target != 0; r = chase.next_row[r]) {
+        if (column[r] == 0) target = 0;
+      }
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] != target) {
+          write_cell(r, c, target);
+          changed = true;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+// apply_pass, recording its steps in the order of the pass written out:
+// groups by first row, then the right columns as written.
+bool v_matrix::apply_pass_traced(size_t fd) {
+  group_rows(chase.fd_left[fd]);
+  std::sort(chase.heads.begin(), chase.heads.end());
+  bool changed = false;
   for (int32_t head : chase.heads) {
     int32_t group = -1;
     for (int32_t c : chase.fd_right[fd]) {
       const auto& column = chase.symbols[c];
       int32_t source = head;
-      for (int32_t r = head; r >= 0 && column[source] != 0; r = chase.next_row[r]) {
-        if (column[r] == 0) source = r;
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] == 0) {
+          source = r;
+          break;
+        }
       }
       const int32_t target = column[source];
       chase_trace::step* step = nullptr;
       for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
         if (column[r] == target) continue;
-        if (traced && step == nullptr) {
+        if (step == nullptr) {
           if (group < 0) group = trace_group(head);
           step = &trace_step(false, fd, c, group, -1, source, target);
         }
-        if (step != nullptr) trace_write(*step, r, column[r]);
+        trace_write(*step, r, column[r]);
         write_cell(r, c, target);
         changed = true;
       }

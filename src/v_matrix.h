@@ -177,6 +177,7 @@ class v_matrix {
   void write_cell(int32_t row, int32_t col, int32_t symbol);
   void write_strings();
   bool apply_pass(size_t fd);
+  bool apply_pass_traced(size_t fd);
   bool found_repeat();
   bool tracing() const;
   int32_t trace_group(int32_t head);
