@@ -111,6 +111,8 @@ function compute(bytes) {
   worker_busy = true;
   request_started = performance.now();
   request_empty = bytes.length === 0;
+  // For tests: the latest computation and the latest one answered.
+  document.body.dataset.request = request_id;
   const copy = bytes.slice();
   worker.postMessage({ id: request_id, bytes: copy, cell_limit: tableau_cell_limit }, [copy.buffer]);
 }
@@ -144,6 +146,7 @@ function on_answer(answer) {
   } else {
     show_answer(JSON.parse(answer.json));
   }
+  document.body.dataset.answered = request_id;
 }
 
 // ---- Input changes ----------------------------------------------------------
