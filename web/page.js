@@ -90,6 +90,8 @@ let request_started = 0;
 let request_empty = true;
 let progress_timer = 0;
 let output_bytes = null;
+// lossless's verdict on the latest input: 1, 0, or -1 for none (yet).
+let run_verdict = -1;
 
 function start_worker() {
   worker = new Worker(worker_url);
@@ -122,6 +124,7 @@ function on_answer(answer) {
   if (answer.kind === "run") {
     output_bytes = answer.output;
     download_button.disabled = false;
+    run_verdict = answer.verdict;
     if (answer.verdict >= 0 && !request_empty) show_verdict(answer.verdict === 1);
     return;
   }
@@ -156,6 +159,7 @@ function input_changed() {
   element("share-box").hidden = true;
   download_button.disabled = true;
   output_bytes = null;
+  run_verdict = -1;
   clear_verdict("Checking…");
   verdict_element.classList.add("pending");
   compute(input_bytes());
@@ -313,7 +317,7 @@ function show_answer(json) {
     hide_explanation();
     return;
   }
-  show_verdict(json.lossless);
+  if (run_verdict < 0) show_verdict(json.lossless);
   const writes = [];
   const passes = [];
   json.passes.forEach((pass, i) => {

@@ -418,7 +418,10 @@ class Page(unittest.TestCase):
 
     def test_keyboard_alone_reaches_every_control(self):
         self.open()
+        self.choose_example("Textbook: ABCDE in five schemas")
         self.settled()
+        self.press(Keys.HOME)
+        self.press(Keys.ARROW_RIGHT)  # every step button enabled
         body = self.driver.find_element(By.TAG_NAME, "body")
         body.click()
         reached = set()
