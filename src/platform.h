@@ -14,6 +14,9 @@ uint64_t physical_memory_bytes();
 // when none of them is known.
 uint64_t available_memory_bytes();
 
+// Whether standard output is a terminal.
+bool stdout_is_terminal();
+
 // Opens standard input, output and error on the null device where the
 // process was started with them closed, so that no file the process opens
 // takes their place and receives its console text.
