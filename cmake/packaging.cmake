@@ -27,9 +27,8 @@ endif()
 
 install(TARGETS ${lossless_programs} RUNTIME DESTINATION ${lossless_bin_dir})
 
-set(lossless_examples examples/lossless.txt examples/not_lossless.txt)
+file(GLOB lossless_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
 set(lossless_texts README.md LICENSE THIRD-PARTY)
-list(TRANSFORM lossless_examples PREPEND ${PROJECT_SOURCE_DIR}/)
 if(WIN32)
   # Copies a text file with CR LF line ends.
   function(lossless_crlf_copy source destination)
