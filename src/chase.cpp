@@ -75,8 +75,6 @@ void v_matrix::load_columns() {
       usable = usable && column >= 0;
       columns.push_back(column);
     }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     return usable;
   };
   const size_t count = fds.size();
@@ -86,18 +84,23 @@ void v_matrix::load_columns() {
   chase.fd_applied.assign(count, -1);
   chase.fd_seen.assign(count, {});
   for (size_t d = 0; d < count; ++d) {
-    bool usable = resolve(fds[d].first, chase.fd_left[d]);
-    usable = resolve(fds[d].second, chase.fd_right[d]) && usable;
-    chase.fd_usable[d] = usable;
-    // A group already agrees on its left columns: they never change.
+    auto& left = chase.fd_left[d];
     auto& right = chase.fd_right[d];
-    const auto& left = chase.fd_left[d];
-    right.erase(std::remove_if(right.begin(), right.end(),
-                               [&](int32_t c) {
-                                 return std::binary_search(left.begin(),
-                                                           left.end(), c);
-                               }),
-                right.end());
+    bool usable = resolve(fds[d].first, left);
+    usable = resolve(fds[d].second, right) && usable;
+    chase.fd_usable[d] = usable;
+    std::sort(left.begin(), left.end());
+    left.erase(std::unique(left.begin(), left.end()), left.end());
+    // Each right column once, in the order written, as a pass meets them;
+    // none of the left: a group already agrees there, so they never change.
+    std::vector<int32_t> kept;
+    for (int32_t c : right) {
+      if (!std::binary_search(left.begin(), left.end(), c) &&
+          std::find(kept.begin(), kept.end(), c) == kept.end()) {
+        kept.push_back(c);
+      }
+    }
+    right = std::move(kept);
   }
 }
 
@@ -375,7 +378,30 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   return changed ? 1 : 0;
 }
 
-void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
+bool v_matrix::tracing() const {
+  return trace != nullptr && !trace->truncated;
+}
+
+int32_t v_matrix::trace_group(int32_t head) {
+  auto& rows = trace->groups.emplace_back();
+  for (int32_t r = head; r >= 0; r = chase.next_row[r]) rows.push_back(r);
+  return static_cast<int32_t>(trace->groups.size() - 1);
+}
+
+chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col,
+                                        int32_t group, int32_t u, int32_t v,
+                                        int32_t after) {
+  trace->steps.push_back({static_cast<int32_t>(chase.calls), renaming,
+                          static_cast<int32_t>(fd), col, group, u, v, after, {}});
+  return trace->steps.back();
+}
+
+void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before) {
+  if (++trace->write_count > trace->write_limit) trace->truncated = true;
+  step.writes.push_back({row, before});
+}
+
+inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = chase.symbols[col][row];
   chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
   cell = symbol;
@@ -446,10 +472,11 @@ void v_matrix::end_round() {
 // "a" when some row of the class holds it, or else the first row's symbol.
 // Rows of other classes keep the symbols being replaced.
 bool v_matrix::apply_pass(size_t fd) {
-  bool changed = false;
+  if (tracing()) return apply_pass_traced(fd);
   const int dirty_result = apply_to_dirty_rows(fd);
   if (dirty_result >= 0) return dirty_result == 1;
   group_rows(chase.fd_left[fd]);
+  bool changed = false;
   for (int32_t head : chase.heads) {
     for (int32_t c : chase.fd_right[fd]) {
       const auto& column = chase.symbols[c];
@@ -468,6 +495,40 @@ bool v_matrix::apply_pass(size_t fd) {
   return changed;
 }
 
+// apply_pass, recording its steps in the order of the pass written out:
+// groups by first row, then the right columns as written.
+bool v_matrix::apply_pass_traced(size_t fd) {
+  group_rows(chase.fd_left[fd]);
+  std::sort(chase.heads.begin(), chase.heads.end());
+  bool changed = false;
+  for (int32_t head : chase.heads) {
+    int32_t group = -1;
+    for (int32_t c : chase.fd_right[fd]) {
+      const auto& column = chase.symbols[c];
+      int32_t source = head;
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] == 0) {
+          source = r;
+          break;
+        }
+      }
+      const int32_t target = column[source];
+      chase_trace::step* step = nullptr;
+      for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+        if (column[r] == target) continue;
+        if (step == nullptr) {
+          if (group < 0) group = trace_group(head);
+          step = &trace_step(false, fd, c, group, -1, source, target);
+        }
+        trace_write(*step, r, column[r]);
+        write_cell(r, c, target);
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
 // Applies one dependency as the textbook chase does: the symbols that a
 // class holds in a right column become one, "a" winning, else the symbol of
 // the lowest row of origin, and they are renamed throughout the column.
@@ -475,6 +536,36 @@ bool v_matrix::apply_renaming(size_t fd,
                               std::vector<std::vector<int32_t>>& parent) {
   group_rows(chase.fd_left[fd]);
   bool changed = false;
+  if (tracing()) {
+    // Renamed one pair of symbols at a time, so that every step can be
+    // shown on the tableau as it stands; the end result is the same.
+    std::sort(chase.heads.begin(), chase.heads.end());
+    for (int32_t c : chase.fd_right[fd]) {
+      auto& column = chase.symbols[c];
+      for (int32_t head : chase.heads) {
+        int32_t group = -1;
+        // The class's symbols all become its least: "a" (0), else the
+        // initial symbol of the lowest row.
+        int32_t v = head;
+        for (int32_t r = head; r >= 0; r = chase.next_row[r]) {
+          if (column[r] < column[v]) v = r;
+        }
+        for (int32_t u = head; u >= 0; u = chase.next_row[u]) {
+          const int32_t before = column[u], after = column[v];
+          if (before == after) continue;
+          if (group < 0) group = trace_group(head);
+          chase_trace::step& step = trace_step(true, fd, c, group, u, v, after);
+          for (int32_t r = 0; r < row_count; ++r) {
+            if (column[r] != before) continue;
+            trace_write(step, r, before);
+            write_cell(r, c, after);
+          }
+          changed = true;
+        }
+      }
+    }
+    return changed;
+  }
   for (int32_t c : chase.fd_right[fd]) {
     auto& roots = parent[c];
     bool merged = false;
@@ -527,6 +618,7 @@ void v_matrix::finish_by_renaming() {
 
 bool v_matrix::algoritmus() {
   if (chase.fd_applied.size() != fds.size()) load_columns();
+  ++chase.calls;
   bool result = false;
   for (size_t d = 0; d < fds.size(); ++d) {
     if (!chase.fd_usable[d] || !is_stale(d)) continue;
@@ -535,17 +627,40 @@ bool v_matrix::algoritmus() {
     note_applied(d);
   }
   end_round();
-  ++chase.calls;
   if (!result) return false;
-
-  if (chase.calls > 1 && chase.tableau_hash == chase.checkpoint_hash &&
-      chase.symbols == chase.checkpoint) {
+  if (found_repeat()) {
     // Back at an earlier tableau: the passes would cycle forever.
+    if (trace != nullptr) {
+      trace->repeat_call = chase.calls;
+      trace->repeat_of_call = chase.repeat_of;
+    }
     finish_by_renaming();
-  } else if (chase.calls == chase.next_checkpoint) {
-    chase.checkpoint = chase.symbols;
-    chase.checkpoint_hash = chase.tableau_hash;
-    chase.next_checkpoint *= 2;
   }
   return true;
+}
+
+// Whether the tableau after this call is one that an earlier call left.
+// Every call's hash is kept; when a hash comes back, the tableau is saved
+// and, if the passes really cycle, it comes back after as many calls again,
+// when it is compared whole. So a cycle is caught within two of its periods
+// from where it starts.
+bool v_matrix::found_repeat() {
+  const int64_t call = chase.calls;
+  if (chase.repeat_check_at == call) {
+    chase.repeat_check_at = 0;
+    if (chase.tableau_hash == chase.checkpoint_hash &&
+        chase.symbols == chase.checkpoint) {
+      return true;
+    }
+    std::vector<std::vector<int32_t>>().swap(chase.checkpoint);  // a collision
+  }
+  const auto [it, is_new] = chase.call_of_hash.emplace(chase.tableau_hash, call);
+  if (!is_new && chase.repeat_check_at == 0) {
+    chase.checkpoint = chase.symbols;
+    chase.checkpoint_hash = chase.tableau_hash;
+    chase.repeat_of = call;
+    chase.repeat_check_at = call + (call - it->second);
+    it->second = call;
+  }
+  return false;
 }

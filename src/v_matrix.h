@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -144,11 +145,14 @@ class v_matrix {
     std::vector<int64_t> log_base;  // position of written_rows[c][0]
     std::vector<int64_t> round_start;  // log end when this round began
     std::vector<std::vector<int64_t>> fd_seen;
-    // Repeat detection: a hash of the tableau kept up to date at every write,
-    // and a checkpoint saved after calls 1, 2, 4, 8, ... (Brent's method).
+    // Repeat detection: a hash of the tableau kept up to date at every
+    // write, the latest call that left each hash, and a tableau saved to be
+    // compared whole at call `repeat_check_at` (0: none pending).
     uint64_t tableau_hash = 0;
     int64_t calls = 0;
-    int64_t next_checkpoint = 1;
+    std::unordered_map<uint64_t, int64_t> call_of_hash;
+    int64_t repeat_check_at = 0;
+    int64_t repeat_of = 0;  // the call that left `checkpoint`
     uint64_t checkpoint_hash = 0;
     std::vector<std::vector<int32_t>> checkpoint;
     // Scratch for grouping rows by projection.
@@ -173,6 +177,13 @@ class v_matrix {
   void write_cell(int32_t row, int32_t col, int32_t symbol);
   void write_strings();
   bool apply_pass(size_t fd);
+  bool apply_pass_traced(size_t fd);
+  bool found_repeat();
+  bool tracing() const;
+  int32_t trace_group(int32_t head);
+  chase_trace::step& trace_step(bool renaming, size_t fd, int32_t col,
+                                int32_t group, int32_t u, int32_t v, int32_t after);
+  void trace_write(chase_trace::step& step, int32_t row, int32_t before);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
   void finish_by_renaming();
 

@@ -98,9 +98,13 @@ TEST(Chase, WorkedExamplesCallByCall) {
        true},
       {"never settles: the pass moves one cell back and forth",
        "A\nB\nA,B\nC\n\nA->C\nB->C\n",
-       // Call 2 is back at call 1's tableau: it finishes with the renaming
-       // chase, and call 3 finds nothing to do.
+       // Call 2 leaves call 1's tableau again: its hash comes back. Call 3
+       // leaves it once more, which a whole comparison confirms: it
+       // finishes with the renaming chase, and call 4 finds nothing to do.
        {{true,
+         {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"},
+          {"b30", "b31", "a"}}},
+        {true,
          {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"},
           {"b30", "b31", "a"}}},
         {true,
@@ -207,6 +211,38 @@ TEST(Chase, MatchesTheLiteralPassAndTheTextbookVerdict) {
     }
   }
   EXPECT_GT(never_settling, 100);
+}
+
+// Recording a trace takes other paths through the chase (all rows grouped,
+// symbols renamed one pair at a time): the calls must not change.
+TEST(Chase, TracedCallsAreThePlainCalls) {
+  std::mt19937 rng(7);
+  int repeats = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const bool cycle = i % 2 == 1;
+    const std::string input =
+        random_input(rng, {cycle ? 8 : 30, 8, 8, 5, 3, cycle});
+    SCOPED_TRACE(input);
+    auto plain = load(input);
+    auto traced = load(input);
+    chase_trace trace;
+    traced->trace = &trace;
+    for (int call = 1;; ++call) {
+      ASSERT_LT(call, 1000);
+      const bool changed = plain->algoritmus();
+      ASSERT_EQ(traced->algoritmus(), changed) << "call " << call;
+      ASSERT_EQ(traced->matrix, plain->matrix) << "call " << call;
+      if (!changed) break;
+    }
+    repeats += trace.repeat_call > 0;
+    for (const chase_trace::step& step : trace.steps) {
+      EXPECT_FALSE(step.writes.empty());
+      if (step.renaming) {
+        EXPECT_EQ(step.call, trace.repeat_call);
+      }
+    }
+  }
+  EXPECT_GT(repeats, 50);
 }
 
 // Hundreds of writes in one column within a pass, and classes that grow
