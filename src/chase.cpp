@@ -478,7 +478,9 @@ inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   const uint64_t mask = uint64_t{1} << (bit % 64);
   if ((word & mask) == 0) {
     word |= mask;
-    chase.written_list.push_back(bit);
+    // Past a sixteenth of the bitmap's words, the bitmap is swept instead.
+    auto& list = chase.written_list;
+    if (list.size() * 16 <= chase.written_cells.size()) list.push_back(bit);
   }
   if (chase.column_round[col] != chase.round) {
     chase.column_round[col] = chase.round;
@@ -514,7 +516,7 @@ void v_matrix::write_strings() {
   };
   auto& list = chase.written_list;
   auto& words = chase.written_cells;
-  if (list.size() * 16 < words.size()) {
+  if (list.size() * 16 <= words.size()) {
     std::sort(list.begin(), list.end());
     for (size_t bit : list) {
       write_string(bit);

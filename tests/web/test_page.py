@@ -1,0 +1,504 @@
+#!/usr/bin/python3
+"""Tests of the web page in a real headless Chromium, driven by Selenium.
+
+  test_page.py --page build-web/web/index.html --tools build [--screenshot docs/web.png]
+
+--tools is a native build folder holding `lossless` and `lossless-explain`:
+the page's verdicts, faults, writes and output files are compared with what
+the programs give on the same bytes. Needs Debian's chromium,
+chromium-driver and python3-selenium; run it with /usr/bin/python3.
+"""
+
+import argparse
+import base64
+import functools
+import glob
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+CASES = os.path.join(ROOT, "tests", "e2e", "cases")
+EXAMPLES = os.path.join(ROOT, "examples")
+CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--window-size=1280,1000"]
+# Waits for the page are generous: a loaded machine is slow, not wrong.
+WAIT_SECONDS = 30
+
+options = None  # the parsed command line
+
+
+def start_chromium(download_folder):
+    chrome = webdriver.ChromeOptions()
+    for flag in CHROME_FLAGS:
+        chrome.add_argument(flag)
+    chrome.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="lossless-web-"))
+    chrome.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    chrome.add_experimental_option("prefs", {
+        "download.default_directory": download_folder,
+        "download.prompt_for_download": False,
+    })
+    chrome.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(
+        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+        options=chrome)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": download_folder})
+    return driver
+
+
+def base64url(data):
+    return base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+
+
+def run_lossless(input_bytes):
+    """The output file and status of the real lossless on these bytes."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "input.txt")
+        target = os.path.join(folder, "output.txt")
+        with open(source, "wb") as f:
+            f.write(input_bytes)
+        status = subprocess.run([os.path.join(options.tools, "lossless"), source, target],
+                                capture_output=True, check=False).returncode
+        with open(target, "rb") as f:
+            return f.read(), status
+
+
+def lossless_verdict(input_bytes):
+    output, status = run_lossless(input_bytes)
+    if status != 0:
+        return None
+    return "false" if output.endswith(b"nem vesztesegmentes-----------------\n") else "true"
+
+
+def explain(path, *extra):
+    return subprocess.run([os.path.join(options.tools, "lossless-explain"), *extra, path],
+                          capture_output=True, check=False)
+
+
+class Page(unittest.TestCase):
+    driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.downloads = tempfile.mkdtemp(prefix="lossless-downloads-")
+        cls.driver = start_chromium(cls.downloads)
+        cls.url = "file://" + urllib.parse.quote(os.path.abspath(options.page))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    # ---- helpers -------------------------------------------------------
+    def open(self, url=None):
+        self.driver.get("about:blank")
+        self.driver.get(url or self.url)
+
+    def wait(self, condition, message):
+        try:
+            return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.02).until(
+                lambda driver: condition())
+        except TimeoutException:
+            self.fail("timed out waiting for " + message)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def request(self):
+        """The number of the page's latest computation."""
+        return int(self.js("return document.body.dataset.request || '0'"))
+
+    def settled(self, since=None):
+        """Waits until the page has its answer for its latest input (and,
+        with `since`, for an input newer than that request)."""
+        self.wait(lambda: self.js(
+            "const d = document.body.dataset;"
+            "return d.request !== undefined && d.answered === d.request"
+            " && Number(d.request) > arguments[0]", -1 if since is None else since),
+            "the answer")
+
+    def verdict(self):
+        self.settled()
+        return self.js("return document.getElementById('verdict').getAttribute('data-lossless')")
+
+    def fault(self):
+        return self.js("return document.getElementById('input-fault').textContent")
+
+    def set_input(self, text):
+        """Replaces the editor's text, as a paste does."""
+        self.js("const e = document.getElementById('input'); e.value = arguments[0];"
+                "e.dispatchEvent(new Event('input'));", text)
+
+    def load_file(self, path):
+        """Opens a file through the page's file field; returns when the page
+        has its answer."""
+        before = self.request()
+        field = self.driver.find_element(By.ID, "file-input")
+        self.js("arguments[0].hidden = false", field)
+        field.send_keys(os.path.abspath(path))
+        self.js("arguments[0].hidden = true", field)
+        self.settled(before)
+
+    def step_info(self):
+        return self.js("return Object.assign({}, document.getElementById('step-info').dataset)")
+
+    def cell_symbol(self, row, column):
+        return self.js(
+            "return document.querySelector('#tableau tbody').rows[arguments[0]]"
+            ".cells[arguments[1] + 1].querySelector('.symbol').title", row, column)
+
+    def press(self, key):
+        self.driver.find_element(By.CSS_SELECTOR, ".table-wrap").send_keys(key)
+
+    def examples(self):
+        return self.js("return Array.from(document.querySelectorAll('#example option'))"
+                       ".filter(o => o.dataset.bytes).map(o => o.textContent)")
+
+    def choose_example(self, title):
+        Select(self.driver.find_element(By.ID, "example")).select_by_visible_text(title)
+
+    def example_bytes(self, title):
+        encoded = self.js("return Array.from(document.querySelectorAll('#example option'))"
+                          ".find(o => o.textContent === arguments[0]).dataset.bytes", title)
+        return base64.urlsafe_b64decode(encoded + "=" * (-len(encoded) % 4))
+
+    # ---- cases -----------------------------------------------------------
+    def test_bundled_examples_show_the_verdict_of_lossless(self):
+        self.open()
+        titles = self.examples()
+        self.assertGreaterEqual(len(titles), 5)
+        for title in titles:
+            with self.subTest(example=title):
+                self.choose_example(title)
+                expected = lossless_verdict(self.example_bytes(title))
+                self.assertIsNotNone(expected)
+                self.assertEqual(self.verdict(), expected)
+                self.assertEqual(self.fault(), "")
+
+    def test_examples_are_the_files_in_examples(self):
+        self.open()
+        contents = sorted(self.example_bytes(title) for title in self.examples())
+        files = []
+        for name in ["lossless.txt", "not_lossless.txt", "never_settles.txt",
+                     "textbook_lossless.txt", "textbook_lossy.txt"]:
+            with open(os.path.join(EXAMPLES, name), "rb") as f:
+                files.append(f.read())
+        self.assertEqual(contents, sorted(files))
+
+    def test_typing_changes_the_verdict(self):
+        self.open()
+        self.choose_example("Lossless (README)")
+        self.assertEqual(self.verdict(), "true")
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, "a")
+        editor.send_keys("Name,Dept\nName,Floor\n\nDept->Floor")
+        self.assertEqual(self.verdict(), "false")
+        # Name -> Dept makes the first schema's key a key of the whole.
+        editor.send_keys("\nName->Dept")
+        self.assertEqual(self.verdict(), "true")
+        editor.send_keys(Keys.CONTROL, "a", Keys.DELETE)
+        self.settled()
+        self.assertIsNone(self.verdict())
+
+    def test_a_fault_is_shown_at_its_line_instead_of_a_verdict(self):
+        self.open()
+        cases = [
+            ("no arrow", "A,B\nB,C\n\nA->B\nB C\n", 5),
+            ("unknown name", "A,B\nB,C\n\nA->B\nB->D\n", 5),
+            ("blank before a name", "A,B\n\nA-> B\n", 3),
+        ]
+        for what, text, line in cases:
+            with self.subTest(fault=what):
+                self.set_input(text)
+                self.assertIsNone(self.verdict())
+                shown = self.fault()
+                self.assertTrue(shown.startswith(f"Line {line}: "), shown)
+                # The same words as lossless-explain's refusal.
+                with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+                    f.write(text.encode())
+                    f.flush()
+                    refusal = explain(f.name)
+                self.assertEqual(refusal.returncode, 1)
+                message = shown[len(f"Line {line}: "):]
+                self.assertEqual(refusal.stderr.decode(),
+                                 f"lossless-explain: {f.name}:{line}: {message}\n")
+                self.assertTrue(self.js(
+                    "return !document.getElementById('fault-band').hidden"))
+        self.set_input("A,B\nB,C\n\nA->B\n")
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.fault(), "")
+
+    def walk(self, title):
+        """Steps through an example's writes forward and back, checking each
+        against lossless-explain's JSON."""
+        path = os.path.join(EXAMPLES, title)
+        result = explain(path, "--format", "json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        expected = json.loads(result.stdout)
+        writes = [w for p in expected["passes"] for w in p["writes"]] + expected["finish"]
+        self.assertGreater(len(writes), 0)
+        self.load_file(path)
+        self.press(Keys.HOME)
+        self.assertEqual(self.step_info(), {})
+        for i, write in enumerate(writes):
+            self.press(Keys.ARROW_RIGHT)
+            shown = self.step_info()
+            self.assertEqual(shown, {
+                "write": str(i), "step": str(write["step"]),
+                "dependency": str(write["dependency"]), "row": str(write["row"]),
+                "column": str(write["column"]), "from": write["from"], "to": write["to"]})
+            self.assertEqual(self.cell_symbol(write["row"], write["column"]), write["to"])
+        self.press(Keys.ARROW_RIGHT)  # past the end: stays
+        self.assertEqual(self.step_info()["write"], str(len(writes) - 1))
+        for i in reversed(range(len(writes))):
+            self.assertEqual(self.step_info()["write"], str(i))
+            self.press(Keys.ARROW_LEFT)
+            write = writes[i]
+            self.assertEqual(self.cell_symbol(write["row"], write["column"]), write["from"])
+        self.assertEqual(self.step_info(), {})
+        rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
+                       ".map(r => Array.from(r.cells).slice(1)"
+                       ".map(c => c.querySelector('.symbol').title))")
+        self.assertEqual(rows, expected["initial"])
+        return expected, writes
+
+    def test_stepping_shows_the_writes_of_lossless_explain_in_order(self):
+        self.open()
+        for name in ["lossless.txt", "textbook_lossless.txt", "textbook_lossy.txt",
+                     "never_settles.txt"]:
+            with self.subTest(example=name):
+                expected, writes = self.walk(name)
+                # Page Down goes pass by pass to the end.
+                for _ in expected["passes"] + ([1] if expected["finish"] else []):
+                    self.press(Keys.PAGE_DOWN)
+                rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
+                               ".map(r => Array.from(r.cells).slice(1)"
+                               ".map(c => c.querySelector('.symbol').title))")
+                self.assertEqual(rows, expected["final"])
+
+    def test_never_settling_input_shows_the_repeat_and_the_renaming(self):
+        self.open()
+        self.choose_example("Passes never settle")
+        self.settled()
+        note = self.js("return document.getElementById('chase-note').textContent")
+        self.assertIn("never settle", note)
+        options_text = self.js("return Array.from(document.querySelectorAll('#pass-select option'))"
+                               ".map(o => o.textContent)")
+        self.assertTrue(any(o.startswith("Finish by renaming") for o in options_text),
+                        options_text)
+
+    def test_proof_steps_jump_to_their_write(self):
+        self.open()
+        self.choose_example("Textbook: ABCDE in five schemas")
+        self.settled()
+        proof = self.js("return Array.from(document.querySelectorAll('#proof button'))"
+                        ".map(b => b.dataset.write)")
+        self.assertGreater(len(proof), 0)
+        for index in proof:
+            self.driver.find_element(By.CSS_SELECTOR, f'#proof button[data-write="{index}"]').click()
+            self.assertEqual(self.step_info()["write"], index)
+
+    def test_counterexample_is_shown_for_a_lossy_decomposition(self):
+        self.open()
+        self.choose_example("Not lossless (README)")
+        self.assertEqual(self.verdict(), "false")
+        tables = self.js("return document.querySelectorAll('#verdict-details table').length")
+        # The relation, one projection per schema, the added tuple.
+        self.assertEqual(tables, 1 + 2 + 1)
+
+    def test_share_link_round_trips(self):
+        cases = {
+            "non-ASCII names": "Név,Osztály\nOsztály,Emelet\n\nOsztály->Emelet\n".encode(),
+            "CR LF": b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n",
+            "an empty name": b",B\nB,C\n\n->C\n",
+            "all three": "Ár,\r\n,Öt\r\n\r\n->Öt\r\n".encode(),
+        }
+        for what, data in cases.items():
+            with self.subTest(input=what):
+                link = self.url + "#input=" + base64url(data)
+                self.open(link)
+                self.assertEqual(self.verdict(), lossless_verdict(data))
+                self.driver.find_element(By.ID, "share").click()
+                made = self.js("return document.getElementById('share-link').value")
+                self.assertEqual(made, link)
+                # Padding is optional.
+                padded = self.url + "#input=" + base64.urlsafe_b64encode(data).decode()
+                self.open(padded)
+                self.assertEqual(self.verdict(), lossless_verdict(data))
+                self.driver.find_element(By.ID, "share").click()
+                self.assertEqual(self.js("return document.getElementById('share-link').value"),
+                                 link)
+                self.assertEqual(self.download(), run_lossless(data)[0])
+
+    def test_an_input_too_long_for_a_link_says_so(self):
+        self.open()
+        self.set_input("A,B\n\n" + "A->B\n" * 10000)
+        self.settled()
+        self.driver.find_element(By.ID, "share").click()
+        self.assertIn("too long for a link",
+                      self.js("return document.getElementById('share-message').textContent"))
+        self.assertEqual(self.js("return document.getElementById('share-link').value"), "")
+
+    def download(self):
+        """Clicks Download and returns the bytes of the file saved."""
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        self.settled()
+        self.driver.find_element(By.ID, "download").click()
+
+        def saved():
+            names = os.listdir(self.downloads)
+            if len(names) == 1 and not names[0].endswith(".crdownload"):
+                return os.path.join(self.downloads, names[0])
+            return None
+        path = self.wait(saved, "the download")
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_downloaded_output_file_is_what_lossless_writes(self):
+        self.open()
+        checked = 0
+        for folder in sorted(glob.glob(os.path.join(CASES, "*"))):
+            input_path = os.path.join(folder, "input.txt")
+            expected_path = os.path.join(folder, "expected.txt")
+            if not (os.path.exists(input_path) and os.path.exists(expected_path)) or \
+                    os.path.exists(os.path.join(folder, "args")):
+                continue
+            with self.subTest(case=os.path.basename(folder)):
+                self.load_file(input_path)
+                with open(expected_path, "rb") as f:
+                    self.assertEqual(self.download(), f.read())
+                checked += 1
+        self.assertGreaterEqual(checked, 20)
+
+    def test_a_large_input_gets_its_verdict_without_the_steps(self):
+        self.open()
+        generated = subprocess.run(
+            [sys.executable, os.path.join(ROOT, "bench", "gen_input.py"), "wide", "300", "100", "300"],
+            capture_output=True, check=True).stdout
+        self.set_input(generated.decode())
+        self.assertEqual(self.verdict(), lossless_verdict(generated))
+        self.assertIn("too large to show step by step",
+                      self.js("return document.getElementById('status').textContent"))
+        self.assertTrue(self.js("return document.getElementById('chase-section').hidden"))
+
+    def test_a_newer_edit_replaces_an_older_computation(self):
+        self.open()
+        generated = subprocess.run(
+            [sys.executable, os.path.join(ROOT, "bench", "gen_input.py"), "chain", "1000"],
+            capture_output=True, check=True).stdout
+        self.set_input(generated.decode())
+        self.set_input("Name,Dept\nName,Floor\n\nDept->Floor\n")
+        self.assertEqual(self.verdict(), "false")
+        # The older run's answer never shows up later.
+        time.sleep(1)
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.js("return document.getElementById('status').textContent"), "")
+        self.assertEqual(self.js("return document.querySelector('#tableau tbody').rows.length"), 2)
+
+    def test_keyboard_alone_reaches_every_control(self):
+        self.open()
+        self.choose_example("Textbook: ABCDE in five schemas")
+        self.settled()
+        self.press(Keys.HOME)
+        self.press(Keys.ARROW_RIGHT)  # every step button enabled
+        body = self.driver.find_element(By.TAG_NAME, "body")
+        body.click()
+        reached = set()
+        for _ in range(40):
+            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            reached.add(self.js("return document.activeElement.id || "
+                                "document.activeElement.className"))
+        for control in ["example", "open-file", "input", "download", "share", "first",
+                        "back", "forward", "last", "pass-select", "table-wrap"]:
+            self.assertIn(control, reached)
+
+    def test_no_request_but_the_page_itself(self):
+        self.driver.get_log("performance")  # drop what earlier tests did
+        self.open()
+        for title in self.examples():
+            self.choose_example(title)
+            self.verdict()
+        self.set_input("A,B\n\nA->C\n")
+        self.settled()
+        self.download()
+        requested = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                requested.append(message["params"]["request"]["url"])
+        self.assertIn(self.url, requested)
+        # Blob URLs are the page's own memory: its worker and its download.
+        others = [url for url in requested
+                  if url != self.url and not url.startswith("blob:")]
+        self.assertEqual(others, [])
+
+    def test_from_a_static_file_server_only_the_page_is_asked_for(self):
+        asked = []
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                asked.append(self.path)
+        handler = functools.partial(Handler, directory=os.path.dirname(os.path.abspath(options.page)))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            self.open(f"http://127.0.0.1:{server.server_port}/index.html")
+            self.assertEqual(self.verdict(), "true")
+            self.choose_example("Not lossless (README)")
+            self.assertEqual(self.verdict(), "false")
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual(asked, ["/index.html"])
+
+    def test_screenshot(self):
+        """Not a check: the picture of the page for the README."""
+        if not options.screenshot:
+            self.skipTest("no --screenshot")
+        self.driver.set_window_size(1280, 1400)
+        self.open()
+        self.choose_example("Textbook: ABCDE in five schemas")
+        self.settled()
+        self.press(Keys.HOME)
+        for _ in range(4):
+            self.press(Keys.ARROW_RIGHT)
+        self.driver.save_screenshot(options.screenshot)
+        self.driver.set_window_size(1280, 1000)
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", required=True, help="the built index.html")
+    parser.add_argument("--tools", required=True,
+                        help="native build folder with lossless and lossless-explain")
+    parser.add_argument("--screenshot", help="save a picture of the page here")
+    options, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Assembles the web page: index.html with the style sheet, the page's
+script, the worker (the compiled module followed by worker.js) and the
+bundled examples inlined, so that the page is one file that works from
+disk."""
+
+import argparse
+import base64
+import html
+import os
+import re
+import sys
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def raw_text(text, what):
+    """Text that may stand inside a script or style element as it is."""
+    if re.search(r"</(script|style)|<!--", text, re.IGNORECASE):
+        sys.exit(f"assemble.py: {what} holds text that would end its element")
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--source", required=True, help="the web/ folder")
+    parser.add_argument("--module", required=True, help="emscripten's output")
+    parser.add_argument("--example", nargs=2, action="append", default=[],
+                        metavar=("FILE", "TITLE"))
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+
+    page = read_text(os.path.join(args.source, "index.html"))
+    worker = read_text(args.module) + "\n" + read_text(
+        os.path.join(args.source, "worker.js"))
+    options = []
+    for path, title in args.example:
+        with open(path, "rb") as f:
+            data = base64.urlsafe_b64encode(f.read()).decode("ascii")
+        options.append(f'<option data-bytes="{data}">{html.escape(title)}</option>')
+    parts = {
+        "style": raw_text(read_text(os.path.join(args.source, "style.css")),
+                          "style.css"),
+        "script": raw_text(read_text(os.path.join(args.source, "page.js")),
+                           "page.js"),
+        "worker": raw_text(worker, "the worker"),
+        "examples": "\n".join(options),
+    }
+    for name, text in parts.items():
+        marker = "<!-- " + name + " -->"
+        if page.count(marker) != 1:
+            sys.exit(f"assemble.py: index.html needs one {marker}")
+        page = page.replace(marker, text)
+    os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
+    with open(args.output, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,74 @@
+// The page's entry points into the core: plain C functions that the page's
+// worker calls on input bytes it has copied into the module's memory. Each
+// answer stays in `answer` until the next call; the worker copies it out
+// through web_answer_data and web_answer_size.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "run.h"
+#include "v_matrix.h"
+
+std::string explain_json(std::string_view input);
+
+namespace {
+
+std::string answer;
+
+std::string_view bytes_of(const char* data, size_t size) { return {data, size}; }
+
+}  // namespace
+
+extern "C" {
+
+// The bytes `lossless` writes to its output file for this input. Returns 1
+// for a lossless verdict, 0 for a lossy one, -1 when there is no verdict.
+int web_run(const char* data, size_t size) {
+  try {
+    std::istringstream in{std::string(bytes_of(data, size))};
+    std::ostringstream out;
+    std::ostringstream console;
+    const int status = run_test(in, out, console);
+    answer = out.str();
+    if (status != 0) return -1;
+    // The verdict line follows an empty line and ends the output.
+    const std::string lossless_end = "\n" + std::string(lossless_verdict) + "\n";
+    return std::string_view(answer).size() >= lossless_end.size() &&
+                   answer.compare(answer.size() - lossless_end.size(),
+                                  lossless_end.size(), lossless_end) == 0
+               ? 1
+               : 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// Rows times columns of the input's tableau, or -1 when it cannot be read.
+double web_tableau_cells(const char* data, size_t size) {
+  try {
+    std::istringstream in{std::string(bytes_of(data, size))};
+    std::ostream no_echo(nullptr);
+    v_matrix test(in, no_echo);
+    return static_cast<double>(test.schemas.size()) *
+           static_cast<double>(test.attributes.size());
+  } catch (...) {
+    return -1;
+  }
+}
+
+// The explanation of the input as JSON.
+void web_explain(const char* data, size_t size) {
+  try {
+    answer = explain_json(bytes_of(data, size));
+  } catch (...) {
+    answer = R"({"version": 1, "fault": {"line": 0, "message": "out of memory"}})";
+  }
+}
+
+const char* web_answer_data() { return answer.data(); }
+size_t web_answer_size() { return answer.size(); }
+
+}  // extern "C"
