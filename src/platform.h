@@ -7,4 +7,7 @@
 // Total physical memory of the machine in bytes, or 0 when it is unknown.
 uint64_t physical_memory_bytes();
 
+// Whether standard output is a terminal.
+bool stdout_is_terminal();
+
 #endif  // LOSSLESS_PLATFORM_H_

@@ -1,0 +1,106 @@
+# What `cmake --install` puts where, and the packages CPack makes of it:
+#   cpack -G DEB    lossless_VERSION-1_ARCH.deb (Linux)
+#   cpack -G ZIP    lossless-VERSION-win64.zip (mingw-w64 build, one top folder)
+include(GNUInstallDirs)
+
+set(LOSSLESS_WEB_DIR "" CACHE PATH
+    "Folder of the built web page (build-web/web), installed as web/ (empty: no page)")
+set(LOSSLESS_MAINTAINER "the lossless developers <lossless@example.org>" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>")
+
+set(lossless_programs lossless)
+if(TARGET lossless-explain)
+  list(APPEND lossless_programs lossless-explain)
+endif()
+
+if(WIN32)
+  # A folder to unpack and use: the programs at its top, the texts as .txt
+  # with CR LF line ends for Notepad.
+  set(lossless_bin_dir .)
+  set(lossless_doc_dir .)
+  set(lossless_web_dir web)
+else()
+  set(lossless_bin_dir ${CMAKE_INSTALL_BINDIR})
+  set(lossless_doc_dir ${CMAKE_INSTALL_DOCDIR})
+  set(lossless_web_dir ${CMAKE_INSTALL_DATADIR}/lossless/web)
+endif()
+
+install(TARGETS ${lossless_programs} RUNTIME DESTINATION ${lossless_bin_dir})
+
+file(GLOB lossless_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+set(lossless_texts README.md LICENSE THIRD-PARTY)
+if(WIN32)
+  # Copies a text file with CR LF line ends.
+  function(lossless_crlf_copy source destination)
+    file(READ ${source} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${destination} "${text}")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  endfunction()
+
+  set(lossless_crlf_dir ${PROJECT_BINARY_DIR}/crlf)
+  foreach(text IN LISTS lossless_texts)
+    get_filename_component(base ${text} NAME_WE)
+    lossless_crlf_copy(${PROJECT_SOURCE_DIR}/${text} ${lossless_crlf_dir}/${base}.txt)
+    install(FILES ${lossless_crlf_dir}/${base}.txt DESTINATION ${lossless_doc_dir})
+  endforeach()
+  foreach(example IN LISTS lossless_examples)
+    get_filename_component(name ${example} NAME)
+    lossless_crlf_copy(${example} ${lossless_crlf_dir}/examples/${name})
+    install(FILES ${lossless_crlf_dir}/examples/${name} DESTINATION ${lossless_doc_dir}/examples)
+  endforeach()
+else()
+  list(TRANSFORM lossless_texts PREPEND ${PROJECT_SOURCE_DIR}/)
+  install(FILES ${lossless_texts} DESTINATION ${lossless_doc_dir})
+  install(FILES ${lossless_examples} DESTINATION ${lossless_doc_dir}/examples)
+
+  foreach(program IN LISTS lossless_programs)
+    configure_file(man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+endif()
+
+if(LOSSLESS_WEB_DIR)
+  install(DIRECTORY ${LOSSLESS_WEB_DIR}/ DESTINATION ${lossless_web_dir})
+endif()
+
+set(CPACK_PACKAGE_NAME lossless)
+set(CPACK_PACKAGE_VENDOR "the lossless developers")
+set(CPACK_PACKAGE_CONTACT ${LOSSLESS_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lossless-join test of a decomposition by the chase")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Given the schemas of a decomposition of a relation schema and a set of
+functional dependencies, lossless decides by the tableau test (the chase)
+whether the decomposition is lossless-join and writes the verdict to a file.
+lossless-explain shows the chase step by step, with the steps a lossless
+verdict rests on or a counterexample for a lossy one, as text, Markdown,
+LaTeX or JSON. For students, teachers and database designers.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LOSSLESS_MAINTAINER})
+# Statically linked programs need nothing; otherwise dpkg-shlibdeps names
+# the libc6 and libstdc++6 versions they were linked against.
+if(NOT LOSSLESS_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)

@@ -1,0 +1,383 @@
+#include "explain.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "explain_render.h"
+#include "platform.h"
+#include "v_matrix.h"
+
+std::string symbol_text(int32_t code, int32_t column) {
+  if (code == 0) return distinguished_symbol;
+  return "b" + IntToString(code - 1) + IntToString(column);
+}
+
+namespace {
+
+// The line of the first schema: the reader skips the empty lines before it.
+int64_t first_schema_line(std::string_view input) {
+  int64_t line = 1;
+  size_t start = 0;
+  for (size_t end; (end = input.find('\n', start)) != std::string_view::npos;
+       start = end + 1, ++line) {
+    const size_t length = end - start;
+    if (length > 1 || (length == 1 && input[start] != '\r')) break;
+  }
+  return line;
+}
+
+std::string fault_message(const input_fault_info& fault) {
+  switch (fault.kind) {
+    case fault_kind::no_arrow:
+      return "the dependency \"" + fault.text + "\" has no \"->\"";
+    case fault_kind::unknown_name:
+      return "\"" + fault.text + "\" is not an attribute of any schema";
+    default:
+      return fault.text.empty() ? std::string("the input cannot be read here")
+                                : "the input cannot be read here: \"" +
+                                      fault.text + "\"";
+  }
+}
+
+std::string tableau_size(const explanation& e) {
+  return "the tableau of " + std::to_string(e.rows) + " rows and " +
+         std::to_string(e.columns) + " columns";
+}
+
+std::vector<int32_t> distinct_columns(const v_matrix& m,
+                                      const std::vector<std::string>& names) {
+  std::vector<int32_t> columns;
+  for (const std::string& name : names) columns.push_back(m.indexof(name));
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  return columns;
+}
+
+void read_input(const v_matrix& m, explanation& e) {
+  e.attributes = m.attributes;
+  e.rows = m.row_count;
+  e.columns = m.col_count;
+  for (const auto& schema : m.schemas) {
+    // A schema's names are ordered as the columns are.
+    e.schemas.emplace_back(schema.begin(), schema.end());
+    std::vector<int32_t> columns;
+    for (const std::string& name : schema) columns.push_back(m.indexof(name));
+    e.schema_columns.push_back(std::move(columns));
+  }
+  for (size_t d = 0; d < m.fds.size(); ++d) {
+    explained_dependency dependency;
+    dependency.left = m.fds[d].first;
+    dependency.right = m.fds[d].second;
+    dependency.line = d < m.fd_lines.size() ? m.fd_lines[d] : 0;
+    dependency.left_columns = distinct_columns(m, dependency.left);
+    dependency.right_columns = distinct_columns(m, dependency.right);
+    e.dependencies.push_back(std::move(dependency));
+  }
+}
+
+// The trace's steps as writes: the passes' in pass order, then the renaming.
+void collect_writes(const chase_trace& trace, int64_t calls, explanation& e) {
+  std::vector<std::vector<explained_write>> by_pass(static_cast<size_t>(calls));
+  std::vector<explained_write> finish;
+  int64_t step = 0;
+  for (const chase_trace::step& s : trace.steps) {
+    if (s.writes.empty()) continue;
+    auto& list = s.renaming ? finish : by_pass.at(static_cast<size_t>(s.call - 1));
+    for (const chase_trace::write& w : s.writes) {
+      list.push_back({step, s.dependency, s.column, w.row, w.before, s.after,
+                      s.renaming ? s.u : w.row, s.v, s.group, s.renaming});
+    }
+    ++step;
+  }
+  e.passes.resize(static_cast<size_t>(calls));
+  for (size_t p = 0; p < by_pass.size(); ++p) {
+    e.passes[p].first_write = e.writes.size();
+    e.writes.insert(e.writes.end(), by_pass[p].begin(), by_pass[p].end());
+    e.passes[p].end_write = e.writes.size();
+  }
+  e.finish_first_write = e.writes.size();
+  e.writes.insert(e.writes.end(), finish.begin(), finish.end());
+  e.groups = trace.groups;
+}
+
+// Replays the writes from the initial tableau, keeping the tableau after
+// every pass (unless left out) and, for every write, the writes that last
+// set the cells its justification reads; then traces the proof back from
+// the all-"a" row.
+void replay(explanation& e) {
+  const size_t columns = static_cast<size_t>(e.columns);
+  std::vector<int32_t> tableau = e.initial;
+  std::vector<int64_t> last_write(tableau.size(), -1);
+  std::vector<size_t> needs_begin(e.writes.size() + 1, 0);
+  std::vector<int64_t> needs;
+  auto index = [&](int32_t row, int32_t column) {
+    return static_cast<size_t>(row) * columns + static_cast<size_t>(column);
+  };
+  auto run = [&](size_t first, size_t end) {
+    for (size_t i = first; i < end;) {
+      size_t j = i;
+      while (j < end && e.writes[j].step == e.writes[i].step) ++j;
+      for (size_t k = i; k < j; ++k) {
+        const explained_write& w = e.writes[k];
+        needs_begin[k] = needs.size();
+        auto need = [&](int32_t row, int32_t column) {
+          const int64_t by = last_write[index(row, column)];
+          if (by >= 0) needs.push_back(by);
+        };
+        for (int32_t c : e.dependencies[w.dependency].left_columns) {
+          need(w.u, c);
+          need(w.v, c);
+        }
+        need(w.u, w.column);
+        need(w.v, w.column);
+        need(w.row, w.column);
+        std::sort(needs.begin() + static_cast<std::ptrdiff_t>(needs_begin[k]),
+                  needs.end());
+        needs.erase(std::unique(needs.begin() + static_cast<std::ptrdiff_t>(
+                                                    needs_begin[k]),
+                                needs.end()),
+                    needs.end());
+      }
+      for (size_t k = i; k < j; ++k) {
+        const explained_write& w = e.writes[k];
+        tableau[index(w.row, w.column)] = w.to;
+        last_write[index(w.row, w.column)] = static_cast<int64_t>(k);
+      }
+      i = j;
+    }
+  };
+  for (size_t p = 0; p < e.passes.size(); ++p) {
+    explained_pass& pass = e.passes[p];
+    run(pass.first_write, pass.end_write);
+    if (!e.tableaux_left_out) pass.tableau = tableau;
+    if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
+      run(e.finish_first_write, e.writes.size());
+    }
+  }
+  needs_begin[e.writes.size()] = needs.size();
+  e.final_tableau = std::move(tableau);
+
+  for (int32_t r = 0; r < e.rows && e.all_a_row < 0; ++r) {
+    bool all_a = true;
+    for (int32_t c = 0; c < e.columns && all_a; ++c) {
+      all_a = e.cell(e.final_tableau, r, c) == 0;
+    }
+    if (all_a) e.all_a_row = r;
+  }
+  if (e.all_a_row < 0) return;
+  std::vector<char> needed(e.writes.size(), 0);
+  for (int32_t c = 0; c < e.columns; ++c) {
+    const int64_t by = last_write[index(e.all_a_row, c)];
+    if (by >= 0) needed[static_cast<size_t>(by)] = 1;
+  }
+  for (size_t k = e.writes.size(); k-- > 0;) {
+    if (!needed[k]) continue;
+    for (size_t n = needs_begin[k]; n < needs_begin[k + 1]; ++n) {
+      needed[static_cast<size_t>(needs[n])] = 1;
+    }
+  }
+  for (size_t k = 0; k < e.writes.size(); ++k) {
+    if (needed[k]) e.proof.push_back(k);
+  }
+}
+
+// The final tableau as a relation, and its projection on every schema.
+void build_counterexample(explanation& e) {
+  auto row_of = [&](int32_t r, const std::vector<int32_t>& columns) {
+    std::vector<int32_t> tuple;
+    for (int32_t c : columns) tuple.push_back(e.cell(e.final_tableau, r, c));
+    return tuple;
+  };
+  std::vector<int32_t> all_columns(static_cast<size_t>(e.columns));
+  for (int32_t c = 0; c < e.columns; ++c) all_columns[c] = c;
+  std::map<std::vector<int32_t>, int32_t> seen;
+  for (int32_t r = 0; r < e.rows; ++r) {
+    if (seen.emplace(row_of(r, all_columns), r).second) e.relation_rows.push_back(r);
+  }
+  for (const auto& columns : e.schema_columns) {
+    std::map<std::vector<int32_t>, int32_t> tuples;
+    std::vector<std::vector<int32_t>> projection;
+    for (int32_t r : e.relation_rows) {
+      std::vector<int32_t> tuple = row_of(r, columns);
+      if (tuples.emplace(tuple, r).second) projection.push_back(std::move(tuple));
+    }
+    e.projections.push_back(std::move(projection));
+  }
+}
+
+}  // namespace
+
+explanation explain(std::string_view input, const explain_limits& limits) {
+  explanation e;
+  e.pass_tableau_cells = limits.pass_tableau_cells;
+  std::istringstream in{std::string(input)};
+  std::ostream discard(nullptr);  // the echo goes nowhere
+  v_matrix m(in, discard);
+  read_input(m, e);
+  if (m.fault.kind != fault_kind::none) {
+    e.fault_line = m.fault.line;
+    e.fault_message = fault_message(m.fault);
+    return e;
+  }
+  const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
+  if (cells > limits.cells) {
+    e.fault_line = first_schema_line(input);
+    // Its strings alone would not fit: what `lossless` refuses.
+    const uint64_t physical = physical_memory_bytes();
+    const bool beyond_memory =
+        physical != 0 && static_cast<long double>(cells) * sizeof(std::string) >
+                             static_cast<long double>(physical);
+    e.fault_message = tableau_size(e) +
+                      (beyond_memory ? std::string(" is too large for memory")
+                                     : " is too large to explain (more than " +
+                                           std::to_string(limits.cells) + " cells)");
+    return e;
+  }
+  try {
+    m.kezd_feltolt();
+  } catch (const std::bad_alloc&) {
+    e.fault_line = first_schema_line(input);
+    e.fault_message = tableau_size(e) + " is too large for memory";
+    return e;
+  }
+  e.initial.assign(static_cast<size_t>(cells), 0);
+  for (int32_t r = 0; r < e.rows; ++r) {
+    for (int32_t c = 0; c < e.columns; ++c) {
+      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
+                static_cast<size_t>(c)] = r + 1;
+    }
+    for (int32_t c : e.schema_columns[r]) {
+      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
+                static_cast<size_t>(c)] = 0;
+    }
+  }
+
+  chase_trace trace;
+  trace.write_limit = limits.writes;
+  m.trace = &trace;
+  int64_t calls = 1;
+  while (m.algoritmus()) ++calls;
+  m.trace = nullptr;
+  e.lossless = m.check();
+  if (trace.truncated) {
+    e.fault_line = first_schema_line(input);
+    e.verdict_known = true;
+    e.fault_message = "the chase writes more than " +
+                      std::to_string(limits.writes) +
+                      " cells, too many to explain (the decomposition is " +
+                      (e.lossless ? "lossless)" : "not lossless)");
+    return e;
+  }
+  e.repeat_pass = trace.repeat_call;
+  e.same_as_pass = trace.repeat_of_call;
+  e.tableaux_left_out =
+      static_cast<long double>(cells) * static_cast<long double>(calls) >
+      static_cast<long double>(limits.pass_tableau_cells);
+  collect_writes(trace, calls, e);
+  std::vector<chase_trace::step>().swap(trace.steps);
+  replay(e);
+  if (!e.lossless) build_counterexample(e);
+  return e;
+}
+
+void render_explanation(const explanation& e, explain_format format,
+                        bool colour, std::ostream& out) {
+  switch (format) {
+    case explain_format::text:
+      render_text(e, colour, out);
+      break;
+    case explain_format::markdown:
+      render_markdown(e, out);
+      break;
+    case explain_format::latex:
+      render_latex(e, out);
+      break;
+    case explain_format::json:
+      out << render_json(e);
+      break;
+  }
+}
+
+std::string explain_json(std::string_view input) {
+  try {
+    return render_json(explain(input));
+  } catch (const std::bad_alloc&) {
+    return "{\"version\": 1, \"fault\": {\"line\": 0, \"message\": "
+           "\"the input is too large for memory\"}}\n";
+  }
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) text += ',';
+    text += names[i];
+  }
+  return text;
+}
+
+std::string dependency_text(const explained_dependency& d) {
+  return joined_names(d.left) + "->" + joined_names(d.right);
+}
+
+std::vector<char> written_cells(const explanation& e, size_t first, size_t end) {
+  std::vector<char> written(e.initial.size(), 0);
+  for (size_t k = first; k < end; ++k) {
+    written[static_cast<size_t>(e.writes[k].row) * static_cast<size_t>(e.columns) +
+            static_cast<size_t>(e.writes[k].column)] = 1;
+  }
+  return written;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names, const render_words& words) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i ? "," : "") + words.name(names[i]);
+  }
+  return text;
+}
+
+std::string rows_text(const std::vector<int32_t>& rows) {
+  std::string text;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    text += (i ? ", " : "") + std::to_string(rows[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string step_sentence(const explanation& e, const explained_write& w,
+                          const render_words& words) {
+  const explained_dependency& d = e.dependencies[w.dependency];
+  std::vector<std::string> left;
+  for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
+  std::string text = "step " + std::to_string(w.step) + ": " +
+                     joined(d.left, words) + words.arrow + joined(d.right, words) +
+                     " (dependency " + std::to_string(w.dependency) +
+                     "), column " + words.name(e.attributes[w.column]) +
+                     "; rows " + rows_text(e.groups[w.group]) + " agree on " +
+                     joined(left, words);
+  if (w.renaming) {
+    const std::string from = words.symbol(w.from, w.column);
+    const std::string to = words.symbol(w.to, w.column);
+    text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
+            " hold " + from + " and " + to + ": every " + from +
+            " of the column becomes " + to;
+  }
+  return text;
+}
+
+std::string write_sentence(const explained_write& w, const render_words& words) {
+  std::string text = "row " + std::to_string(w.row) + ": " +
+                     words.symbol(w.from, w.column) + " " + words.arrow + " " +
+                     words.symbol(w.to, w.column);
+  if (!w.renaming) text += ", taken from row " + std::to_string(w.v);
+  return text;
+}

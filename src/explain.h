@@ -1,0 +1,115 @@
+// The explanation of one test: the input as read, every cell write of the
+// chase that `lossless` runs, the tableaux, the verdict, and what the verdict
+// rests on (a proof, or a counterexample). Renderers turn it into text,
+// markdown, LaTeX or JSON.
+#ifndef LOSSLESS_EXPLAIN_H_
+#define LOSSLESS_EXPLAIN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Sizes past which an explanation is cut down or refused.
+struct explain_limits {
+  // Refused for size: more cell writes than anyone reads, or a tableau whose
+  // text alone would run to gigabytes.
+  size_t writes = 1000000;
+  uint64_t cells = 10000000;
+  // When the tableaux after all passes together hold more cells than this,
+  // they are left out (the writes rebuild them).
+  uint64_t pass_tableau_cells = 1000000;
+};
+
+// One cell write. Symbols are coded as in the chase: 0 for "a", k + 1 for the
+// initial symbol of row k in the write's column.
+struct explained_write {
+  int64_t step;  // writes of one group and column, or one renaming, share it
+  int32_t dependency;
+  int32_t column;
+  int32_t row;
+  int32_t from;
+  int32_t to;
+  // The justification: u and v agree on the dependency's left columns, u
+  // held `from` and v held `to` in the column, as the tableau stood before
+  // the step.
+  int32_t u;
+  int32_t v;
+  int32_t group;  // index into explanation::groups
+  bool renaming;
+};
+
+struct explained_dependency {
+  std::vector<std::string> left, right;  // as written, repeats kept
+  int64_t line = 0;
+  std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
+};
+
+struct explained_pass {
+  size_t first_write = 0, end_write = 0;  // range of explanation::writes
+  std::vector<int32_t> tableau;  // by row, after the pass; empty if left out
+};
+
+struct explanation {
+  // A refusal, when `fault_message` is not empty: the input line it concerns
+  // (from 1) and what is wrong. `verdict_known` when the chase still ran.
+  int64_t fault_line = 0;
+  std::string fault_message;
+  bool verdict_known = false;
+
+  std::vector<std::string> attributes;  // column order
+  std::vector<std::vector<std::string>> schemas;  // by row, column order
+  std::vector<std::vector<int32_t>> schema_columns;
+  std::vector<explained_dependency> dependencies;
+  int32_t rows = 0, columns = 0;
+  std::vector<int32_t> initial;  // by row
+
+  // Every write, the passes' in pass order, then the finishing chase's.
+  std::vector<explained_write> writes;
+  std::vector<std::vector<int32_t>> groups;  // rows, ascending
+  std::vector<explained_pass> passes;  // one per algoritmus call
+  int64_t repeat_pass = 0;  // from 1; 0 when the passes settle
+  int64_t same_as_pass = 0;
+  size_t finish_first_write = 0;  // the renaming writes run to the end
+  bool tableaux_left_out = false;
+  uint64_t pass_tableau_cells = 0;  // the limit that left them out
+  std::vector<int32_t> final_tableau;  // by row
+
+  bool lossless = false;
+  int32_t all_a_row = -1;
+  std::vector<size_t> proof;  // indices into writes, ascending
+  // The counterexample: the final tableau's distinct rows, in order of first
+  // appearance, and the projection of that relation on every schema.
+  std::vector<int32_t> relation_rows;
+  std::vector<std::vector<std::vector<int32_t>>> projections;
+
+  bool refused() const { return !fault_message.empty(); }
+  int32_t cell(const std::vector<int32_t>& tableau, int32_t row,
+               int32_t column) const {
+    return tableau[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                   static_cast<size_t>(column)];
+  }
+};
+
+// Reads the input (the bytes of an input file of `lossless`), runs the chase
+// as `lossless` does, recording it, and builds the explanation or the
+// refusal. Throws nothing but std::bad_alloc from outside the chase.
+explanation explain(std::string_view input, const explain_limits& limits = {});
+
+// "a", or "b" + row + column: the cell text of the tableau.
+std::string symbol_text(int32_t code, int32_t column);
+
+enum class explain_format { text, markdown, latex, json };
+
+// Writes the explanation (not a refusal) in the format. `colour` marks the
+// changed cells of text output with terminal colours too.
+void render_explanation(const explanation& e, explain_format format,
+                        bool colour, std::ostream& out);
+
+// The explanation of an input file's bytes, as the JSON of docs/explain-json.md.
+// A faulty input gives {"version": 1, "fault": {"line": N, "message": "..."}}.
+std::string explain_json(std::string_view input);
+
+#endif  // LOSSLESS_EXPLAIN_H_

@@ -1,0 +1,252 @@
+// The JSON of an explanation (docs/explain-json.md).
+#include <string>
+
+#include "explain_render.h"
+
+namespace {
+
+// A JSON string of the name's bytes. Every byte that is not part of a
+// well-formed UTF-8 sequence becomes U+FFFD.
+void append_string(std::string& out, const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '"';
+  const size_t n = text.size();
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c < 0x20) {
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    // Length of the sequence and the range of its second byte.
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool valid = length > 0 && i + length <= n && byte(i + 1) >= low &&
+                 byte(i + 1) <= high;
+    for (size_t k = 2; valid && k < length; ++k) {
+      valid = byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
+    }
+    if (valid) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  out += '"';
+}
+
+void append_names(std::string& out, const std::vector<std::string>& names) {
+  out += '[';
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += ", ";
+    append_string(out, names[i]);
+  }
+  out += ']';
+}
+
+void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
+
+void append_symbol(std::string& out, int32_t code, int32_t column) {
+  out += '"';
+  out += symbol_text(code, column);
+  out += '"';
+}
+
+void append_tableau(std::string& out, const explanation& e,
+                    const std::vector<int32_t>& tableau, const char* indent) {
+  out += '[';
+  for (int32_t r = 0; r < e.rows; ++r) {
+    out += r ? ",\n" : "\n";
+    out += indent;
+    out += '[';
+    for (int32_t c = 0; c < e.columns; ++c) {
+      if (c) out += ", ";
+      append_symbol(out, e.cell(tableau, r, c), c);
+    }
+    out += ']';
+  }
+  out += ']';
+}
+
+void append_writes(std::string& out, const explanation& e, size_t first,
+                   size_t end, const char* indent) {
+  out += '[';
+  for (size_t k = first; k < end; ++k) {
+    const explained_write& w = e.writes[k];
+    out += k > first ? ",\n" : "\n";
+    out += indent;
+    out += "{\"step\": ";
+    append_number(out, w.step);
+    out += ", \"dependency\": ";
+    append_number(out, w.dependency);
+    out += ", \"column\": ";
+    append_number(out, w.column);
+    out += ", \"row\": ";
+    append_number(out, w.row);
+    out += ", \"from\": ";
+    append_symbol(out, w.from, w.column);
+    out += ", \"to\": ";
+    append_symbol(out, w.to, w.column);
+    out += ", \"because\": [";
+    append_number(out, w.u);
+    out += ", ";
+    append_number(out, w.v);
+    out += "], \"group\": ";
+    append_number(out, w.group);
+    out += '}';
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string render_json(const explanation& e) {
+  std::string out = "{\"version\": 1,\n";
+  if (e.refused()) {
+    out += "\"fault\": {\"line\": ";
+    append_number(out, e.fault_line);
+    out += ", \"message\": ";
+    append_string(out, e.fault_message);
+    out += '}';
+    if (e.verdict_known) out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
+    out += "}\n";
+    return out;
+  }
+  out += "\"attributes\": ";
+  append_names(out, e.attributes);
+  out += ",\n\"schemas\": [";
+  for (size_t r = 0; r < e.schemas.size(); ++r) {
+    if (r) out += ", ";
+    append_names(out, e.schemas[r]);
+  }
+  out += "],\n\"dependencies\": [";
+  for (size_t d = 0; d < e.dependencies.size(); ++d) {
+    out += d ? ",\n  " : "\n  ";
+    out += "{\"left\": ";
+    append_names(out, e.dependencies[d].left);
+    out += ", \"right\": ";
+    append_names(out, e.dependencies[d].right);
+    out += ", \"line\": ";
+    append_number(out, e.dependencies[d].line);
+    out += '}';
+  }
+  out += "],\n\"initial\": ";
+  append_tableau(out, e, e.initial, "  ");
+  out += ",\n\"passes\": [";
+  for (size_t p = 0; p < e.passes.size(); ++p) {
+    const explained_pass& pass = e.passes[p];
+    out += p ? ",\n  " : "\n  ";
+    out += "{\"writes\": ";
+    append_writes(out, e, pass.first_write, pass.end_write, "    ");
+    if (!e.tableaux_left_out) {
+      out += ",\n   \"tableau\": ";
+      append_tableau(out, e, pass.tableau, "    ");
+    }
+    out += '}';
+  }
+  out += "],\n\"repeat\": ";
+  if (e.repeat_pass > 0) {
+    out += "{\"pass\": ";
+    append_number(out, e.repeat_pass);
+    out += ", \"same_as_pass\": ";
+    append_number(out, e.same_as_pass);
+    out += '}';
+  } else {
+    out += "null";
+  }
+  out += ",\n\"finish\": ";
+  append_writes(out, e, e.finish_first_write, e.writes.size(), "  ");
+  out += ",\n\"final\": ";
+  append_tableau(out, e, e.final_tableau, "  ");
+  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
+  out += ",\n\"all_a_row\": ";
+  if (e.all_a_row >= 0) {
+    append_number(out, e.all_a_row);
+  } else {
+    out += "null";
+  }
+  out += ",\n\"proof\": ";
+  if (e.lossless) {
+    out += '[';
+    for (size_t i = 0; i < e.proof.size(); ++i) {
+      if (i) out += ", ";
+      append_number(out, static_cast<int64_t>(e.proof[i]));
+    }
+    out += ']';
+  } else {
+    out += "null";
+  }
+  out += ",\n\"counterexample\": ";
+  if (e.lossless) {
+    out += "null";
+  } else {
+    out += "{\"relation\": [";
+    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      out += i ? ",\n    " : "\n    ";
+      out += '[';
+      for (int32_t c = 0; c < e.columns; ++c) {
+        if (c) out += ", ";
+        append_symbol(out, e.cell(e.final_tableau, e.relation_rows[i], c), c);
+      }
+      out += ']';
+    }
+    out += "],\n  \"projections\": [";
+    for (size_t s = 0; s < e.projections.size(); ++s) {
+      out += s ? ",\n    [" : "\n    [";
+      const auto& columns = e.schema_columns[s];
+      for (size_t t = 0; t < e.projections[s].size(); ++t) {
+        if (t) out += ", ";
+        out += '[';
+        for (size_t k = 0; k < columns.size(); ++k) {
+          if (k) out += ", ";
+          append_symbol(out, e.projections[s][t][k], columns[k]);
+        }
+        out += ']';
+      }
+      out += ']';
+    }
+    out += "],\n  \"tuple\": [";
+    for (int32_t c = 0; c < e.columns; ++c) {
+      if (c) out += ", ";
+      append_symbol(out, 0, c);
+    }
+    out += "]}";
+  }
+  out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true"
+                             : ",\n\"tableaux_left_out\": false";
+  out += ",\n\"groups\": [";
+  for (size_t g = 0; g < e.groups.size(); ++g) {
+    if (g) out += ", ";
+    out += '[';
+    for (size_t k = 0; k < e.groups[g].size(); ++k) {
+      if (k) out += ", ";
+      append_number(out, e.groups[g][k]);
+    }
+    out += ']';
+  }
+  out += "]}\n";
+  return out;
+}

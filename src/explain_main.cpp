@@ -1,0 +1,173 @@
+// lossless-explain [--format F] [--output FILE] INPUT: the chase of a
+// lossless-join test shown step by step, with a proof or a counterexample.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "explain.h"
+#include "platform.h"
+
+#ifndef LOSSLESS_VERSION
+#define LOSSLESS_VERSION "1.0.0"
+#endif
+
+namespace {
+
+const char program[] = "lossless-explain";
+const char usage[] =
+    "usage: lossless-explain [--format text|markdown|latex|json] "
+    "[--output FILE] INPUT\n";
+const char help[] =
+    "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
+    "standard input), step by step: the tableau, every write of the chase, the\n"
+    "verdict, and the writes it rests on or a counterexample.\n"
+    "\n"
+    "  --format F     text (the default), markdown, latex or json\n"
+    "  --output FILE  write to FILE instead of standard output\n"
+    "  --help         print this help\n"
+    "  --version      print the version\n"
+    "\n"
+    "Status: 0 when an explanation was written, 1 when the input is refused\n"
+    "(the reason on standard error), 2 for a wrong command line.\n";
+
+struct options {
+  explain_format format = explain_format::text;
+  std::string output;  // empty: standard output
+  std::string input;
+};
+
+int wrong_command_line(const std::string& what) {
+  std::cerr << program << ": " << what << '\n' << usage;
+  std::cerr.flush();
+  return 2;
+}
+
+int complain(const std::string& where, const std::string& what) {
+  std::cerr << program << ": " << where << ": " << what << '\n';
+  std::cerr.flush();
+  return 1;
+}
+
+bool parse_format(const std::string& name, explain_format& format) {
+  const std::pair<const char*, explain_format> formats[] = {
+      {"text", explain_format::text},
+      {"markdown", explain_format::markdown},
+      {"latex", explain_format::latex},
+      {"json", explain_format::json}};
+  for (const auto& f : formats) {
+    if (name == f.first) {
+      format = f.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the whole input: the file, or standard input for "-".
+bool read_input(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return !std::cin.bad();
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return false;
+  std::ifstream in(path);
+  if (!in.is_open()) return false;
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  text = whole.str();
+  return !in.bad();
+}
+
+int run(int argc, char** argv) {
+  options o;
+  bool have_input = false;
+  bool only_operands = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const std::string& name, std::string& into) {
+      if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+        into = arg.substr(name.size() + 1);
+        return true;
+      }
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (have_input) return wrong_command_line("more than one INPUT");
+      o.input = arg;
+      have_input = true;
+    } else if (arg == "--") {
+      only_operands = true;
+    } else if (arg == "--help") {
+      std::cout << usage << help;
+      std::cout.flush();
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
+      std::cout.flush();
+      return 0;
+    } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
+      std::string name;
+      if (!value("--format", name)) return wrong_command_line("--format needs a value");
+      if (!parse_format(name, o.format)) {
+        return wrong_command_line("unknown format \"" + name + "\"");
+      }
+    } else if (arg == "--output" || arg.compare(0, 9, "--output=") == 0) {
+      if (!value("--output", o.output) || o.output.empty()) {
+        return wrong_command_line("--output needs a file name");
+      }
+    } else {
+      return wrong_command_line("unknown option \"" + arg + "\"");
+    }
+  }
+  if (!have_input) return wrong_command_line("no INPUT");
+
+  std::string text;
+  if (!read_input(o.input, text)) return complain(o.input, "cannot be read");
+  const explanation e = explain(text);
+  std::string().swap(text);
+  if (e.refused()) {
+    return complain(o.input + ":" + std::to_string(e.fault_line), e.fault_message);
+  }
+
+  if (o.output.empty()) {
+    const char* no_color = std::getenv("NO_COLOR");
+    const bool colour = o.format == explain_format::text && no_color == nullptr &&
+                        stdout_is_terminal();
+    render_explanation(e, o.format, colour, std::cout);
+    std::cout.flush();
+    if (!std::cout) return complain("standard output", "cannot be written");
+    return 0;
+  }
+  std::ofstream out(o.output);
+  if (!out.is_open()) return complain(o.output, "cannot be written");
+  render_explanation(e, o.format, false, out);
+  out.close();
+  if (!out) return complain(o.output, "cannot be written");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << program << ": out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << program << ": " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << program << ": failed\n";
+  }
+  return 1;
+}

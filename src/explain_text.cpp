@@ -1,0 +1,233 @@
+// The explanation as text for a terminal: aligned tables, changed cells
+// marked with "*" (and coloured, when asked).
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "explain_render.h"
+
+namespace {
+
+const render_words& plain_words() {
+  static const render_words words{
+      [](const std::string& name) { return name; },
+      [](int32_t code, int32_t column) { return symbol_text(code, column); },
+      "->"};
+  return words;
+}
+
+const char changed_on[] = "\x1b[1;33m";
+const char changed_off[] = "\x1b[0m";
+
+// Characters, not bytes, of UTF-8 text: what a terminal shows.
+size_t shown_width(const std::string& text) {
+  size_t width = 0;
+  for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+  return width;
+}
+
+// Prints `text` as lines of at most 80 characters where blanks allow, the
+// first line after `first`, the others after `rest`.
+void print_wrapped(std::ostream& out, const std::string& text,
+                   const std::string& first, const std::string& rest) {
+  const size_t limit = 80;
+  std::string line = first;
+  size_t used = shown_width(first);
+  bool line_empty = true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t blank = text.find(' ', start);
+    if (blank == std::string::npos) blank = text.size();
+    const std::string word = text.substr(start, blank - start);
+    const size_t width = shown_width(word);
+    if (!line_empty && used + 1 + width > limit) {
+      out << line << '\n';
+      line = rest;
+      used = shown_width(rest);
+      line_empty = true;
+    }
+    if (!line_empty) {
+      line += ' ';
+      ++used;
+    }
+    line += word;
+    used += width;
+    line_empty = false;
+    start = blank + 1;
+  }
+  out << line << '\n';
+}
+
+struct text_cell {
+  std::string text;
+  bool changed = false;
+};
+
+// Left-aligned columns, two blanks apart; a changed cell gets "*".
+void print_table(std::ostream& out, const std::vector<std::string>& header,
+                 const std::vector<std::vector<text_cell>>& body, bool colour,
+                 const char* indent) {
+  std::vector<size_t> width(header.size());
+  for (size_t c = 0; c < header.size(); ++c) width[c] = shown_width(header[c]);
+  for (const auto& row : body) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      width[c] = std::max(width[c], shown_width(row[c].text) + row[c].changed);
+    }
+  }
+  auto line = [&](const std::vector<text_cell>& cells) {
+    std::string text = indent;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      std::string shown = cells[c].text + (cells[c].changed ? "*" : "");
+      const size_t pad = width[c] - shown_width(shown);
+      if (cells[c].changed && colour) shown = changed_on + shown + changed_off;
+      text += shown;
+      if (c + 1 < cells.size()) text += std::string(pad + 2, ' ');
+    }
+    out << text << '\n';
+  };
+  std::vector<text_cell> head;
+  for (const std::string& h : header) head.push_back({h, false});
+  line(head);
+  for (const auto& row : body) line(row);
+}
+
+void print_tableau(std::ostream& out, const explanation& e,
+                   const std::vector<int32_t>& tableau,
+                   const std::vector<char>* changed, bool colour) {
+  std::vector<std::string> header{"row"};
+  header.insert(header.end(), e.attributes.begin(), e.attributes.end());
+  std::vector<std::vector<text_cell>> body;
+  for (int32_t r = 0; r < e.rows; ++r) {
+    std::vector<text_cell> row{{std::to_string(r) + " " + joined_names(e.schemas[r]), false}};
+    for (int32_t c = 0; c < e.columns; ++c) {
+      const size_t i = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
+                       static_cast<size_t>(c);
+      row.push_back({symbol_text(tableau[i], c), changed && (*changed)[i]});
+    }
+    body.push_back(std::move(row));
+  }
+  print_table(out, header, body, colour, "  ");
+}
+
+void print_steps(std::ostream& out, const explanation& e, size_t first,
+                 size_t end) {
+  for_each_step(e, first, end, [&](size_t i, size_t j) {
+    print_wrapped(out, step_sentence(e, e.writes[i], plain_words()), "  ", "      ");
+    for (size_t k = i; k < j; ++k) out << "    " << write_sentence(e.writes[k], plain_words()) << '\n';
+  });
+}
+
+}  // namespace
+
+void render_text(const explanation& e, bool colour, std::ostream& out) {
+  out << "Schemas (rows of the tableau)\n";
+  for (int32_t r = 0; r < e.rows; ++r) {
+    out << "  " << r << "  " << joined_names(e.schemas[r]) << '\n';
+  }
+  out << "Attributes (columns, in order): ";
+  for (size_t c = 0; c < e.attributes.size(); ++c) {
+    out << (c ? ", " : "") << e.attributes[c];
+  }
+  out << "\nDependencies\n";
+  for (size_t d = 0; d < e.dependencies.size(); ++d) {
+    out << "  " << d << "  " << dependency_text(e.dependencies[d]) << "  (line "
+        << e.dependencies[d].line << ")\n";
+  }
+
+  out << "\nInitial tableau\n";
+  print_tableau(out, e, e.initial, nullptr, colour);
+  if (e.tableaux_left_out) {
+    out << '\n';
+    print_wrapped(out,
+                  "The tableaux after the passes are left out: together they "
+                  "would hold more than " +
+                      std::to_string(e.pass_tableau_cells) +
+                      " cells. The writes rebuild them.",
+                  "", "");
+  }
+
+  for (size_t p = 0; p < e.passes.size(); ++p) {
+    const explained_pass& pass = e.passes[p];
+    out << "\nPass " << p + 1;
+    if (pass.first_write == pass.end_write) {
+      out << ": no change\n";
+    } else {
+      out << '\n';
+      print_steps(out, e, pass.first_write, pass.end_write);
+      if (!e.tableaux_left_out) {
+        out << "  Tableau after pass " << p + 1 << " (* written in this pass)\n";
+        const auto changed = written_cells(e, pass.first_write, pass.end_write);
+        print_tableau(out, e, pass.tableau, &changed, colour);
+      }
+    }
+    if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
+      out << '\n';
+      print_wrapped(out,
+                    "The tableau after pass " + std::to_string(e.repeat_pass) +
+                        " is the one after pass " + std::to_string(e.same_as_pass) +
+                        ": the passes would repeat forever. The chase is "
+                        "finished by renaming symbols column-wide.",
+                    "", "");
+      print_steps(out, e, e.finish_first_write, e.writes.size());
+      if (!e.tableaux_left_out) {
+        out << "  Tableau after the renaming (* written by it)\n";
+        const auto changed = written_cells(e, e.finish_first_write, e.writes.size());
+        print_tableau(out, e, e.final_tableau, &changed, colour);
+      }
+    }
+  }
+
+  out << "\nFinal tableau\n";
+  print_tableau(out, e, e.final_tableau, nullptr, colour);
+
+  if (e.lossless) {
+    out << "\nLossless: row " << e.all_a_row << " is all \"a\".\n";
+    if (e.proof.empty()) {
+      out << "It is so in the initial tableau.\n";
+    } else {
+      out << "The verdict rests on " << e.proof.size() << " of "
+          << e.writes.size() << " writes:\n";
+      int64_t shown_step = -1;
+      for (size_t k : e.proof) {
+        const explained_write& w = e.writes[k];
+        if (w.step != shown_step) print_wrapped(out, step_sentence(e, w, plain_words()), "  ", "      ");
+        shown_step = w.step;
+        out << "    " << write_sentence(w, plain_words()) << '\n';
+      }
+    }
+    return;
+  }
+
+  out << '\n';
+  print_wrapped(out,
+                "Not lossless. A counterexample: the final tableau read as a "
+                "relation (each symbol a value, repeated rows once) satisfies "
+                "every dependency:",
+                "", "");
+  std::vector<std::vector<text_cell>> body;
+  for (int32_t r : e.relation_rows) {
+    std::vector<text_cell> row;
+    for (int32_t c = 0; c < e.columns; ++c) {
+      row.push_back({symbol_text(e.cell(e.final_tableau, r, c), c), false});
+    }
+    body.push_back(std::move(row));
+  }
+  print_table(out, e.attributes, body, colour, "  ");
+  for (size_t s = 0; s < e.projections.size(); ++s) {
+    out << "Its projection on schema " << s << " (" << joined_names(e.schemas[s])
+        << "):\n";
+    body.clear();
+    const auto& columns = e.schema_columns[s];
+    for (const auto& tuple : e.projections[s]) {
+      std::vector<text_cell> row;
+      for (size_t k = 0; k < columns.size(); ++k) {
+        row.push_back({symbol_text(tuple[k], columns[k]), false});
+      }
+      body.push_back(std::move(row));
+    }
+    print_table(out, e.schemas[s], body, colour, "  ");
+  }
+  out << "The natural join of the projections holds the tuple of all \"a\" (";
+  for (int32_t c = 0; c < e.columns; ++c) out << (c ? ", " : "") << "a";
+  out << "); the relation does not.\n";
+}

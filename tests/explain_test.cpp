@@ -1,0 +1,449 @@
+// The explanation: call by call against algoritmus, and a checker that
+// knows nothing of the chase code: it replays the writes, checks every
+// justification, the proof and the counterexample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "explain.h"
+#include "random_input.h"
+#include "v_matrix.h"
+
+namespace {
+
+using codes = std::vector<int32_t>;  // a tableau by row
+using tableau = std::vector<std::vector<std::string>>;
+
+int32_t at(const explanation& e, const codes& t, int32_t row, int32_t column) {
+  return t[static_cast<size_t>(row) * static_cast<size_t>(e.columns) +
+           static_cast<size_t>(column)];
+}
+
+tableau texts(const explanation& e, const codes& t) {
+  tableau cells(static_cast<size_t>(e.rows));
+  for (int32_t r = 0; r < e.rows; ++r) {
+    for (int32_t c = 0; c < e.columns; ++c) {
+      const int32_t code = at(e, t, r, c);
+      cells[r].push_back(code == 0 ? "a"
+                                   : "b" + std::to_string(code - 1) +
+                                         std::to_string(c));
+    }
+  }
+  return cells;
+}
+
+// What the checker learns from replaying writes.
+struct replayed {
+  std::vector<codes> after_pass;  // before the renaming, at the repeat pass
+  std::vector<codes> after_call;  // the renaming included
+  codes final_state;
+};
+
+// Replays the writes that `keep` marks, from the initial tableau rebuilt from
+// the schemas, step by step, checking each write against the tableau as it
+// stood before its step. With `all`, it also checks what only holds when no
+// write is left out: each group is a whole class of rows agreeing on the
+// left columns, and a pass takes "a" from its first row holding it, or else
+// the group's first row's symbol.
+replayed replay_checked(const explanation& e, const std::vector<char>& keep,
+                        bool all) {
+  codes state(static_cast<size_t>(e.rows) * static_cast<size_t>(e.columns));
+  for (int32_t r = 0; r < e.rows; ++r) {
+    for (int32_t c = 0; c < e.columns; ++c) {
+      const auto& schema = e.schemas[r];
+      const bool in_schema =
+          std::find(schema.begin(), schema.end(), e.attributes[c]) != schema.end();
+      state[static_cast<size_t>(r) * e.columns + c] = in_schema ? 0 : r + 1;
+    }
+  }
+  EXPECT_EQ(state, e.initial);
+  auto cell = [&](const codes& t, int32_t r, int32_t c) { return at(e, t, r, c); };
+  auto agree = [&](const codes& t, const std::vector<int32_t>& columns,
+                   int32_t a, int32_t b) {
+    for (int32_t c : columns) {
+      if (cell(t, a, c) != cell(t, b, c)) return false;
+    }
+    return true;
+  };
+
+  auto run = [&](size_t first, size_t end) {
+    for (size_t i = first; i < end;) {
+      size_t j = i;
+      while (j < end && e.writes[j].step == e.writes[i].step) ++j;
+      const codes before = state;
+      for (size_t k = i; k < j; ++k) {
+        if (!keep[k]) continue;
+        const explained_write& w = e.writes[k];
+        SCOPED_TRACE("write " + std::to_string(k) + " of step " +
+                     std::to_string(w.step));
+        const explained_write& head = e.writes[i];
+        EXPECT_EQ(w.dependency, head.dependency);
+        EXPECT_EQ(w.column, head.column);
+        EXPECT_EQ(w.to, head.to);
+        EXPECT_EQ(w.v, head.v);
+        EXPECT_EQ(w.group, head.group);
+        EXPECT_EQ(w.renaming, head.renaming);
+        const explained_dependency& d = e.dependencies[w.dependency];
+        const auto& left = d.left_columns;
+        EXPECT_TRUE(std::count(d.right_columns.begin(), d.right_columns.end(), w.column));
+        EXPECT_FALSE(std::count(left.begin(), left.end(), w.column));
+        EXPECT_TRUE(agree(before, left, w.u, w.v));
+        EXPECT_EQ(cell(before, w.u, w.column), w.from);
+        EXPECT_EQ(cell(before, w.v, w.column), w.to);
+        EXPECT_EQ(cell(before, w.row, w.column), w.from);
+        EXPECT_NE(w.from, w.to);
+        if (!w.renaming) {
+          EXPECT_EQ(w.u, w.row);
+        }
+        const auto& group = e.groups.at(static_cast<size_t>(w.group));
+        EXPECT_TRUE(std::count(group.begin(), group.end(), w.u));
+        EXPECT_TRUE(std::count(group.begin(), group.end(), w.v));
+        if (all) {
+          std::vector<int32_t> klass;
+          for (int32_t r = 0; r < e.rows; ++r) {
+            if (agree(before, left, group[0], r)) klass.push_back(r);
+          }
+          EXPECT_EQ(group, klass);
+          if (!w.renaming) {
+            int32_t source = group[0];
+            for (int32_t r : group) {
+              if (cell(before, r, w.column) == 0) {
+                source = r;
+                break;
+              }
+            }
+            EXPECT_EQ(w.v, source);
+          }
+        }
+        state[static_cast<size_t>(w.row) * e.columns + w.column] = w.to;
+      }
+      if (all && e.writes[i].renaming) {
+        // A renaming writes every cell of the column that held the symbol.
+        for (int32_t r = 0; r < e.rows; ++r) {
+          EXPECT_NE(cell(state, r, e.writes[i].column), e.writes[i].from);
+        }
+      }
+      i = j;
+    }
+  };
+  replayed result;
+  for (size_t p = 0; p < e.passes.size(); ++p) {
+    run(e.passes[p].first_write, e.passes[p].end_write);
+    result.after_pass.push_back(state);
+    if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
+      run(e.finish_first_write, e.writes.size());
+    }
+    result.after_call.push_back(state);
+  }
+  result.final_state = state;
+  return result;
+}
+
+// The counterexample's three facts, from its rows alone.
+void check_counterexample(const explanation& e) {
+  std::set<codes> final_rows, relation;
+  for (int32_t r = 0; r < e.rows; ++r) {
+    final_rows.insert(codes(e.final_tableau.begin() + r * e.columns,
+                            e.final_tableau.begin() + (r + 1) * e.columns));
+  }
+  std::vector<codes> tuples;
+  for (int32_t r : e.relation_rows) {
+    tuples.emplace_back(e.final_tableau.begin() + r * e.columns,
+                        e.final_tableau.begin() + (r + 1) * e.columns);
+    relation.insert(tuples.back());
+  }
+  EXPECT_EQ(relation.size(), tuples.size()) << "a repeated row";
+  EXPECT_EQ(relation, final_rows);
+  // No tuple is all "a".
+  for (const codes& t : tuples) {
+    EXPECT_NE(std::count(t.begin(), t.end(), 0), e.columns);
+  }
+  // Every dependency holds, pair by pair.
+  for (const explained_dependency& d : e.dependencies) {
+    for (const codes& s : tuples) {
+      for (const codes& t : tuples) {
+        bool same_left = true;
+        for (int32_t c : d.left_columns) same_left = same_left && s[c] == t[c];
+        if (!same_left) continue;
+        for (int32_t c : d.right_columns) EXPECT_EQ(s[c], t[c]);
+      }
+    }
+  }
+  // Each projection is the relation's, and holds the all-"a" tuple on its
+  // schema: so the join of the projections holds the all-"a" tuple.
+  ASSERT_EQ(e.projections.size(), e.schemas.size());
+  for (size_t s = 0; s < e.schemas.size(); ++s) {
+    std::vector<int32_t> columns;
+    for (const std::string& name : e.schemas[s]) {
+      columns.push_back(static_cast<int32_t>(
+          std::find(e.attributes.begin(), e.attributes.end(), name) -
+          e.attributes.begin()));
+    }
+    std::set<codes> expected;
+    for (const codes& t : tuples) {
+      codes projected;
+      for (int32_t c : columns) projected.push_back(t[c]);
+      expected.insert(projected);
+    }
+    const std::set<codes> shown(e.projections[s].begin(), e.projections[s].end());
+    EXPECT_EQ(shown.size(), e.projections[s].size()) << "a repeated tuple";
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(shown.count(codes(columns.size(), 0)));
+  }
+}
+
+// Everything the checker can say about an explanation of `input`.
+void check_explanation(const std::string& input) {
+  SCOPED_TRACE(input);
+  const explanation e = explain(input);
+  ASSERT_FALSE(e.refused()) << e.fault_message;
+
+  // Call by call against algoritmus.
+  std::istringstream in(input);
+  std::ostringstream echo;
+  v_matrix m(in, echo);
+  m.kezd_feltolt();
+  std::vector<bool> changed;
+  std::vector<tableau> after;
+  do {
+    ASSERT_LT(changed.size(), 1000u);
+    changed.push_back(m.algoritmus());
+    after.push_back(m.matrix);
+  } while (changed.back());
+  ASSERT_EQ(e.passes.size(), changed.size());
+
+  const replayed all = replay_checked(e, std::vector<char>(e.writes.size(), 1), true);
+  if (::testing::Test::HasFailure()) return;
+  for (size_t p = 0; p < changed.size(); ++p) {
+    SCOPED_TRACE("pass " + std::to_string(p + 1));
+    const bool wrote = e.passes[p].end_write > e.passes[p].first_write;
+    EXPECT_EQ(wrote, changed[p]);
+    EXPECT_EQ(texts(e, all.after_call[p]), after[p]);
+    if (!e.tableaux_left_out) {
+      EXPECT_EQ(e.passes[p].tableau, all.after_pass[p]);
+    }
+  }
+  EXPECT_EQ(e.final_tableau, all.final_state);
+  EXPECT_EQ(texts(e, e.final_tableau), m.matrix);
+  EXPECT_EQ(e.lossless, m.check());
+  EXPECT_EQ(e.repeat_pass > 0, e.finish_first_write < e.writes.size());
+
+  if (!e.lossless) {
+    EXPECT_EQ(e.all_a_row, -1);
+    EXPECT_TRUE(e.proof.empty());
+    check_counterexample(e);
+    return;
+  }
+  // The first all-"a" row, and the proof's writes alone lead to it.
+  ASSERT_GE(e.all_a_row, 0);
+  for (int32_t r = 0; r <= e.all_a_row; ++r) {
+    bool all_a = true;
+    for (int32_t c = 0; c < e.columns; ++c) all_a = all_a && at(e, e.final_tableau, r, c) == 0;
+    EXPECT_EQ(all_a, r == e.all_a_row);
+  }
+  std::vector<char> keep(e.writes.size(), 0);
+  for (size_t k : e.proof) {
+    ASSERT_LT(k, e.writes.size());
+    keep[k] = 1;
+  }
+  EXPECT_TRUE(std::is_sorted(e.proof.begin(), e.proof.end()));
+  const replayed proof = replay_checked(e, keep, false);
+  for (int32_t c = 0; c < e.columns; ++c) {
+    EXPECT_EQ(at(e, proof.final_state, e.all_a_row, c), 0) << "column " << c;
+  }
+  EXPECT_TRUE(e.relation_rows.empty());
+}
+
+TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
+  struct size_class {
+    int inputs;
+    random_input_shape shape;
+  };
+  const size_class sizes[] = {{600, {5, 4, 4, 4, 3, false}},
+                              {300, {10, 7, 6, 7, 3, false}},
+                              {100, {40, 12, 15, 12, 3, false}},
+                              {600, {6, 5, 4, 2, 2, true}},
+                              {150, {20, 8, 10, 3, 2, true}},
+                              {10, {120, 10, 25, 3, 2, true}}};
+  std::mt19937 rng(915);
+  int repeats = 0, lossless = 0, proofs_shorter = 0;
+  for (const size_class& size : sizes) {
+    for (int i = 0; i < size.inputs; ++i) {
+      const std::string input = random_input(rng, size.shape);
+      check_explanation(input);
+      if (HasFailure()) return;
+      const explanation e = explain(input);
+      repeats += e.repeat_pass > 0;
+      lossless += e.lossless;
+      proofs_shorter += e.lossless && e.proof.size() < e.writes.size();
+    }
+  }
+  // The inputs cover both verdicts, passes that never settle, and proofs
+  // that leave writes out.
+  EXPECT_GT(repeats, 100);
+  EXPECT_GT(lossless, 100);
+  EXPECT_GT(proofs_shorter, 50);
+}
+
+struct worked_case {
+  const char* title;
+  std::string input;
+  size_t passes;
+  size_t writes;
+  int64_t repeat_pass, same_as_pass;
+  bool lossless;
+  std::vector<size_t> proof;
+};
+
+// Inputs worked by hand.
+TEST(Explain, WorkedExamples) {
+  const worked_case cases[] = {
+      // Rows 0 and 1 agree on Dept; row 0 takes row 1's "a" in Floor.
+      {"one write", "Name,Dept\nDept,Floor\n\nDept->Floor\n", 2, 1, 0, 0, true, {0}},
+      {"lossy", "Name,Dept\nName,Floor\n\nDept->Floor\n", 1, 0, 0, 0, false, {}},
+      {"no dependencies, one schema with every name", "A,B\n\n", 1, 0, 0, 0, true, {}},
+      // B->C gives rows 0 and 2 row 1's "a" in C (writes 0, 1), B->D rows 0
+      // and 1 row 2's "a" in D (writes 2, 3): row 0 needs writes 0 and 2.
+      {"proof leaves out what row 0 does not need",
+       "A,B\nB,C\nB,D\n\nB->C\nB->D\n", 2, 4, 0, 0, true, {0, 2}},
+      // Pass 1: C->D gives row 1 "a" in D (write 0), B->C row 0 "a" in C
+      // (write 1); pass 2: C->D gives row 0 "a" in D from row 1 (write 2),
+      // which rests on both.
+      {"a write resting on writes of the pass before",
+       "A,B\nB,C\nC,D\n\nC->D\nB->C\n", 3, 3, 0, 0, true, {0, 1, 2}},
+      // Row 2 takes row 0's C, then row 1's; call 3 is back at call 2.
+      {"never settles", "A\nB\nA,B\nC\n\nA->C\nB->C\n", 4, 8, 3, 2, false, {}},
+  };
+  for (const worked_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    check_explanation(c.input);
+    const explanation e = explain(c.input);
+    EXPECT_EQ(e.passes.size(), c.passes);
+    EXPECT_EQ(e.writes.size(), c.writes);
+    EXPECT_EQ(e.repeat_pass, c.repeat_pass);
+    EXPECT_EQ(e.same_as_pass, c.same_as_pass);
+    EXPECT_EQ(e.lossless, c.lossless);
+    EXPECT_EQ(e.proof, c.proof);
+  }
+}
+
+std::string chain(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
+  }
+  text += "\n";
+  for (int i = n - 1; i >= 1; --i) {
+    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
+  return text;
+}
+
+TEST(Explain, PassTableauxLeftOutPastTheLimit) {
+  // chain 40: 40 rows, 41 columns, 40 passes: 65,600 cells in all.
+  const std::string input = chain(40);
+  explain_limits limits;
+  limits.pass_tableau_cells = 65600;
+  const explanation kept = explain(input, limits);
+  limits.pass_tableau_cells = 65599;
+  const explanation left_out = explain(input, limits);
+  ASSERT_EQ(kept.passes.size(), 40u);
+  EXPECT_FALSE(kept.tableaux_left_out);
+  EXPECT_TRUE(left_out.tableaux_left_out);
+  for (size_t p = 0; p < kept.passes.size(); ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(kept.passes[p].tableau.size(), 40u * 41u);
+    EXPECT_TRUE(left_out.passes[p].tableau.empty());
+  }
+  EXPECT_EQ(kept.final_tableau, left_out.final_tableau);
+  EXPECT_EQ(kept.proof, left_out.proof);
+  check_explanation(chain(100));  // left out with the default limit
+  EXPECT_TRUE(explain(chain(100)).tableaux_left_out);
+
+  std::ostringstream text;
+  render_explanation(left_out, explain_format::text, false, text);
+  EXPECT_NE(text.str().find("left out"), std::string::npos);
+  EXPECT_EQ(text.str().find("Tableau after pass"), std::string::npos);
+}
+
+TEST(Explain, RefusedForSize) {
+  struct size_case {
+    const char* title;
+    std::string input;
+    explain_limits limits;
+    int64_t line;
+    std::string message;
+  };
+  explain_limits few_writes;
+  few_writes.writes = 3;
+  explain_limits few_cells;
+  few_cells.cells = 5;
+  std::string huge;  // 100,000 schemas of a new name each: 10^10 cells
+  for (int i = 0; i < 100000; ++i) huge += "n" + std::to_string(i) + "\n";
+  const size_case cases[] = {
+      {"more writes than the limit", "\n\n" + chain(4), few_writes, 3,
+       "the chase writes more than 3 cells, too many to explain (the "
+       "decomposition is lossless)"},
+      {"writes of a lossy input", "A,B\nA,C\nA,D\nA,E\nB,F\n\nA->B,C,D,E\n", few_writes, 1,
+       "the chase writes more than 3 cells, too many to explain (the "
+       "decomposition is not lossless)"},
+      {"more cells than the limit", "\r\nA,B\nC\n", few_cells, 2,
+       "the tableau of 2 rows and 3 columns is too large to explain (more "
+       "than 5 cells)"},
+      {"a tableau beyond memory", huge, {}, 1,
+       "the tableau of 100000 rows and 100000 columns is too large for memory"},
+  };
+  for (const size_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const explanation e = explain(c.input, c.limits);
+    EXPECT_EQ(e.fault_line, c.line);
+    EXPECT_EQ(e.fault_message, c.message);
+  }
+}
+
+TEST(Explain, InputFaultsAsJson) {
+  struct fault_case {
+    std::string input;
+    std::string json;
+  };
+  const fault_case cases[] = {
+      {"A,B\n\nA->B\nAB\nC->D\n",
+       "{\"version\": 1,\n\"fault\": {\"line\": 4, \"message\": \"the "
+       "dependency \\\"AB\\\" has no \\\"->\\\"\"}}\n"},
+      {"\nA,B\n\n\nA->B\nB->C\n",
+       "{\"version\": 1,\n\"fault\": {\"line\": 6, \"message\": \"\\\"C\\\" is "
+       "not an attribute of any schema\"}}\n"},
+      // Not UTF-8: each stray byte becomes U+FFFD.
+      {"A\n\nA->\xff\xc3\n",
+       "{\"version\": 1,\n\"fault\": {\"line\": 3, \"message\": \"\\\"\xEF\xBF\xBD"
+       "\xEF\xBF\xBD\\\" is not an attribute of any schema\"}}\n"},
+  };
+  for (const fault_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(explain_json(c.input), c.json);
+  }
+}
+
+TEST(Explain, NamesInJsonAreUtf8) {
+  // Valid sequences pass; every byte of a broken or overlong one, a
+  // surrogate, or a stray continuation byte becomes U+FFFD; controls and
+  // quotes are escaped.
+  const std::string input =
+      "\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80,\xC0\xAF,\xED\xA0\x80,\x80,"
+      "\xE2\x82,\",\\,\t\n\n";
+  const std::string json = explain_json(input);
+  // Attributes in byte order: the tab, the quote, the backslash, then the
+  // rest by their first byte.
+  const std::string attributes =
+      "\"attributes\": [\"\\u0009\", \"\\\"\", \"\\\\\", \"\xEF\xBF\xBD\", "
+      "\"\xEF\xBF\xBD\xEF\xBF\xBD\", \"\xC3\xA9\", \"\xEF\xBF\xBD\xEF\xBF\xBD\", "
+      "\"\xE2\x82\xAC\", \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\", "
+      "\"\xF0\x9F\x98\x80\"]";
+  EXPECT_NE(json.find(attributes), std::string::npos) << json.substr(0, 300);
+}
+
+}  // namespace
