@@ -493,6 +493,7 @@ class Page(unittest.TestCase):
         self.press(Keys.HOME)
         for _ in range(4):
             self.press(Keys.ARROW_RIGHT)
+        self.js("document.activeElement.blur()")
         self.driver.save_screenshot(options.screenshot)
         self.driver.set_window_size(1280, 1000)
 
