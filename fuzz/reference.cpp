@@ -1,5 +1,7 @@
 #include "reference.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <set>
@@ -38,6 +40,31 @@ std::vector<std::string> comma_fields(const std::string& text) {
   return fields;
 }
 
+// How a console message quotes input text: the first 200 bytes, fewer when
+// the 201st byte continues a UTF-8 character begun within the last three,
+// with "..." when anything is left out; bytes below 32 and 127 as \xNN.
+std::string quoted(const std::string& text) {
+  size_t keep = std::min<size_t>(text.size(), 200);
+  if (keep < text.size()) {
+    auto continues = [&](size_t i) { return (static_cast<unsigned char>(text[i]) >> 6) == 2; };
+    size_t start = keep;
+    while (start > keep - 3 && continues(start)) --start;
+    if (!continues(start)) keep = start;
+  }
+  std::string result;
+  for (size_t i = 0; i < keep; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      result += escape;
+    } else {
+      result += text[i];
+    }
+  }
+  return keep < text.size() ? result + "..." : result;
+}
+
 std::vector<std::string> sorted_names(const reading& test) {
   std::set<std::string> names;
   for (const std::string& line : test.schema_lines) {
@@ -71,7 +98,10 @@ struct column_symbols {
 }  // namespace
 
 reading read_input(const std::string& input) {
-  const std::vector<std::string> all = pieces(input);
+  // A UTF-8 byte order mark before everything is no part of the text.
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::vector<std::string> all =
+      pieces(input.compare(0, 3, mark) == 0 ? input.substr(3) : input);
   const size_t n = all.size();
   reading test;
   size_t i = 0;
@@ -91,11 +121,13 @@ std::string dependency_fault(const reading& test) {
   for (const std::string& line : test.dependency_lines) {
     const size_t arrow = line.find("->");
     if (arrow == std::string::npos) {
-      return "Hibas fuggoseg: \"" + line + "\"";
+      return "Hibas fuggoseg: \"" + quoted(line) + "\"";
     }
     for (const std::string& side : {line.substr(0, arrow), line.substr(arrow + 2)}) {
       for (const std::string& name : comma_fields(side)) {
-        if (known.count(name) == 0) return "Ismeretlen attributum: \"" + name + "\"";
+        if (known.count(name) == 0) {
+          return "Ismeretlen attributum: \"" + quoted(name) + "\"";
+        }
       }
     }
   }

@@ -11,7 +11,8 @@
 
 namespace reference {
 
-// The lines the reader takes from `input`, in order.
+// The lines the reader takes from `input`, in order, less a byte order
+// mark that starts it.
 struct reading {
   std::string echo;  // every line read, each with LF
   std::vector<std::string> schema_lines;
@@ -22,6 +23,7 @@ reading read_input(const std::string& input);
 
 // The message for the first dependency line the chase cannot use: one
 // without "->", or one naming something no schema line names; empty if none.
+// The line or name is quoted escaped and cut as the console shows it.
 std::string dependency_fault(const reading& test);
 
 // The names of each schema line, and the two sides of each dependency line;

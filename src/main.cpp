@@ -4,6 +4,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform.h"
 #include "run.h"
 
 #ifdef __MINGW32__
@@ -62,6 +63,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ensure_standard_streams();
   try {
     return run(argc, argv);
   } catch (...) {

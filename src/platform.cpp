@@ -1,12 +1,117 @@
 #include "platform.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 #include <windows.h>
+#include <psapi.h>
 #else
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #endif
+
+namespace {
+
+constexpr uint64_t unknown = UINT64_MAX;
+
+uint64_t left_under(uint64_t limit, uint64_t used) {
+  return limit > used ? limit - used : 0;
+}
+
+#ifndef _WIN32
+
+// The fields of a line, split at single blanks.
+std::vector<std::string> blank_fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream words(line);
+  for (std::string word; words >> word;) fields.push_back(std::move(word));
+  return fields;
+}
+
+// A path field of mountinfo, where blanks and the like are written as \ooo.
+std::string mount_path(const std::string& field) {
+  std::string path;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      path += static_cast<char>((field[i + 1] - '0') * 64 +
+                                (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += field[i];
+    }
+  }
+  return path;
+}
+
+// A decimal number; unknown for any other text, such as "max" (no limit).
+uint64_t parse_number(const std::string& text) {
+  std::istringstream digits(text);
+  unsigned long long value = 0;
+  if (!(digits >> value)) return unknown;
+  return value;
+}
+
+// The number that a control group file starts with; unknown for "max" or
+// a missing file.
+uint64_t read_number(const std::string& path) {
+  std::ifstream file(path);
+  std::string word;
+  if (!(file >> word)) return unknown;
+  return parse_number(word);
+}
+
+// Where one control group hierarchy is mounted: the mount point and the
+// group path that the mount point shows.
+struct cgroup_mount {
+  std::string point;
+  std::string group_root;
+};
+
+// The memory left in the group at `group` of `mount` and in each of its
+// ancestors, under their `limit_file`, less their `usage_file`.
+uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& mount,
+                               std::string group, const char* limit_file,
+                               const char* usage_file) {
+  if (mount.group_root != "/") {
+    if (group.compare(0, mount.group_root.size(), mount.group_root) != 0) return unknown;
+    group.erase(0, mount.group_root.size());
+  }
+  uint64_t left = unknown;
+  while (true) {
+    if (!group.empty() && group.back() == '/') group.pop_back();
+    const std::string dir = root + mount.point + group;
+    const uint64_t limit = read_number(dir + "/" + limit_file);
+    const uint64_t usage = read_number(dir + "/" + usage_file);
+    if (limit != unknown && usage != unknown) left = std::min(left, left_under(limit, usage));
+    if (group.empty()) break;
+    const size_t slash = group.rfind('/');
+    group.erase(slash == std::string::npos ? 0 : slash);
+  }
+  return left;
+}
+
+// The bytes that one limit of getrlimit leaves, given the process's use
+// under it in pages.
+uint64_t rlimit_left(int resource, uint64_t used_pages) {
+  struct rlimit limit;
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return unknown;
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (page_size <= 0) return unknown;
+  return left_under(limit.rlim_cur, used_pages * static_cast<uint64_t>(page_size));
+}
+
+#endif
+
+}  // namespace
 
 uint64_t physical_memory_bytes() {
 #ifdef _WIN32
@@ -29,3 +134,129 @@ bool stdout_is_terminal() {
   return isatty(STDOUT_FILENO) != 0;
 #endif
 }
+
+#ifdef _WIN32
+
+uint64_t available_memory_bytes() {
+  uint64_t left = unknown;
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof(status);
+  if (GlobalMemoryStatusEx(&status)) {
+    left = std::min<uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+  }
+  // A job object may cap the memory of this process or of the whole job;
+  // what the job's other processes use is not known here.
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION job = {};
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job,
+                                sizeof(job), nullptr) &&
+      K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
+    const DWORD flags = job.BasicLimitInformation.LimitFlags;
+    if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
+      left = std::min(left, left_under(job.ProcessMemoryLimit, counters.PagefileUsage));
+    }
+    if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY) {
+      left = std::min(left, left_under(job.JobMemoryLimit, counters.PagefileUsage));
+    }
+  }
+  return left;
+}
+
+void ensure_standard_streams() {
+  for (int fd = 0; fd < 3; ++fd) {
+    const intptr_t handle = _get_osfhandle(fd);
+    if (handle != -1 && handle != -2) continue;
+    const int null_fd = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+    if (null_fd < 0) continue;
+    if (null_fd != fd) {
+      _dup2(null_fd, fd);
+      _close(null_fd);
+    }
+  }
+}
+
+#else
+
+uint64_t memory_left_under(const std::string& root) {
+  uint64_t left = unknown;
+  {
+    std::ifstream meminfo(root + "/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);) {
+      const std::vector<std::string> fields = blank_fields(line);
+      if (fields.size() >= 2 && fields[0] == "MemAvailable:") {
+        const uint64_t kib = parse_number(fields[1]);
+        if (kib != unknown) left = std::min(left, kib * 1024);
+      }
+    }
+  }
+
+  // The group of the v2 hierarchy ("0::PATH") and of v1's memory controller
+  // ("ID:memory,...:PATH").
+  std::string v2_group, v1_group;
+  bool has_v2 = false, has_v1 = false;
+  {
+    std::ifstream groups(root + "/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+      const size_t first = line.find(':');
+      const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+      if (second == std::string::npos) continue;
+      const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+      const std::string group = line.substr(second + 1);
+      if (line.compare(0, first, "0") == 0 && controllers == ",,") {
+        v2_group = group;
+        has_v2 = true;
+      } else if (controllers.find(",memory,") != std::string::npos) {
+        v1_group = group;
+        has_v1 = true;
+      }
+    }
+  }
+  if (!has_v2 && !has_v1) return left;
+
+  std::ifstream mounts(root + "/proc/self/mountinfo");
+  for (std::string line; std::getline(mounts, line);) {
+    const std::vector<std::string> fields = blank_fields(line);
+    const auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 5 || fields.end() - dash < 4) continue;
+    const std::string& type = dash[1];
+    const cgroup_mount mount = {mount_path(fields[4]), mount_path(fields[3])};
+    if (type == "cgroup2" && has_v2) {
+      left = std::min(left, memory_left_in_groups(root, mount, v2_group, "memory.max",
+                                                  "memory.current"));
+    } else if (type == "cgroup" && has_v1 &&
+               ("," + dash[3] + ",").find(",memory,") != std::string::npos) {
+      left = std::min(left, memory_left_in_groups(root, mount, v1_group,
+                                                  "memory.limit_in_bytes",
+                                                  "memory.usage_in_bytes"));
+    }
+  }
+  return left;
+}
+
+uint64_t available_memory_bytes() {
+  uint64_t left = memory_left_under("");
+  // The sizes of the address space and of the data segment, in pages.
+  unsigned long long size_pages = 0, resident = 0, shared = 0, text = 0, lib = 0,
+                     data_pages = 0;
+  std::ifstream statm("/proc/self/statm");
+  if (statm >> size_pages >> resident >> shared >> text >> lib >> data_pages) {
+    left = std::min(left, rlimit_left(RLIMIT_AS, size_pages));
+    left = std::min(left, rlimit_left(RLIMIT_DATA, data_pages));
+  }
+  return left;
+}
+
+void ensure_standard_streams() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: fd itself, as those below it are open.
+    const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
+#endif

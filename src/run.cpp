@@ -10,6 +10,7 @@ const char bad_file_name_message[] = "Hibas filenev!";
 const char same_file_message[] = "A bemeneti es a kimeneti file ugyanaz!";
 const char output_not_writable_message[] = "A kimeneti file nem irhato!";
 const char out_of_memory_message[] = "Nincs eleg memoria!";
+const char unreadable_input_message[] = "A bemeneti file nem olvashato!";
 const char lossless_verdict[] = "---------------vesztesegmentes-----------------";
 const char not_lossless_verdict[] = "---------------nem vesztesegmentes-----------------";
 

@@ -10,6 +10,7 @@ extern const char bad_file_name_message[];
 extern const char same_file_message[];
 extern const char output_not_writable_message[];
 extern const char out_of_memory_message[];
+extern const char unreadable_input_message[];
 extern const char lossless_verdict[];
 extern const char not_lossless_verdict[];
 
@@ -18,8 +19,8 @@ void say(std::ostream& console, std::string_view message);
 
 // Reads the test from `in`, echoes it to `out`, chases the tableau and writes
 // the empty line and the verdict line. A dependency line that cannot be
-// applied, or a tableau too large for memory, ends the run with its message
-// on `console` and no verdict. Returns the exit status: 0 after a verdict,
+// applied, a read error, or an input or tableau too large for memory, ends
+// the run with its message on `console` and no verdict. Returns the exit status: 0 after a verdict,
 // 1 otherwise. Throws nothing.
 int run_test(std::istream& in, std::ostream& out, std::ostream& console);
 

@@ -7,28 +7,91 @@
 #include <string>
 
 #include "platform.h"
+#include "run.h"
 
 std::string IntToString(int32_t n) { return std::to_string(n); }
 
 namespace {
 
-// Reads the next line into `line` and echoes it to `out`. Once the input has
-// reported its end (or an error), no read is made: `line` becomes empty and
-// the result is false.
-bool read_line(std::istream& in, std::ostream& out, std::string& line) {
-  if (!in.good()) {
-    line.clear();
-    return false;
-  }
-  std::getline(in, line);
+// How an attempt to read a line ended.
+enum class line_status { read, end, error, too_large };
+
+// A long line is read in pieces of this many bytes.
+constexpr std::streamsize read_piece_bytes = 1 << 14;
+
+// A line of n bytes may briefly take 3n while its text grows.
+constexpr uint64_t line_growth = 3;
+
+// What one name costs beyond its text: a string in its schema or dependency
+// and another in the set of all names, each in a tree node or a vector.
+constexpr uint64_t name_overhead_bytes = 128;
+
+// The UTF-8 byte order mark that some editors put before the text.
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+
+// The console shows at most this many bytes of a quoted input text.
+constexpr size_t quoted_bytes_max = 200;
+
+// Reads the next line into `line`, without its line end. Once the input has
+// reported its end, no read is made and the result is `end`; the read that
+// meets the end yields a last (maybe empty) line. A line longer than
+// `max_bytes`, or one whose text cannot be allocated, is `too_large`.
+line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes) {
+  line.clear();
+  if (in.bad()) return line_status::error;
+  if (!in.good()) return line_status::end;
+  char piece[read_piece_bytes];
+  try {
+    while (true) {
+      in.getline(piece, read_piece_bytes);
+      if (in.bad()) return line_status::error;
+      const bool at_end = in.eof();
+      // Failing short of the end: the piece is full, the line goes on.
+      const bool piece_full = in.fail() && !at_end;
+      const auto got = static_cast<size_t>(in.gcount());
+      const size_t kept = at_end || piece_full ? got : got - 1;  // less the LF
+      if (line.size() + kept > max_bytes) return line_status::too_large;
+      line.append(piece, kept);
+      if (!piece_full) {
 #ifndef _WIN32
-  // Text mode translates CR LF on Windows only; do the same here for a CR
-  // that stands right before the LF ending the line.
-  if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+        // Text mode translates CR LF on Windows only; do the same here for a
+        // CR that stands right before the LF ending the line.
+        if (!at_end && !line.empty() && line.back() == '\r') line.pop_back();
 #endif
-  out << line << '\n';
-  out.flush();
-  return true;
+        return line_status::read;
+      }
+      in.clear();
+    }
+  } catch (const std::bad_alloc&) {
+    return line_status::too_large;
+  }
+}
+
+// The input text as the console quotes it: control bytes written as \xNN so
+// that none reaches the terminal, and cut after quoted_bytes_max bytes (not
+// inside a UTF-8 character) with "...".
+std::string console_quote(const std::string& text) {
+  size_t shown = text.size();
+  if (shown > quoted_bytes_max) {
+    shown = quoted_bytes_max;
+    // Back to the lead byte of a character that the cut would split.
+    for (int back = 0; back < 3 && (text[shown] & 0xC0) == 0x80; ++back) --shown;
+    if ((text[shown] & 0xC0) == 0x80) shown = quoted_bytes_max;
+  }
+  static const char hex_digits[] = "0123456789abcdef";
+  std::string quoted;
+  for (size_t i = 0; i < shown; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 32 || byte == 127) {
+      quoted += "\\x";
+      quoted += hex_digits[byte >> 4];
+      quoted += hex_digits[byte & 15];
+    } else {
+      quoted += text[i];
+    }
+  }
+  if (shown < text.size()) quoted += "...";
+  return quoted;
 }
 
 // Splits at every comma; the text without a comma, the empty text included,
@@ -50,16 +113,55 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   std::string line;
   bool over = false;
   int64_t lines_read = 0;
-  auto next_line = [&] {
-    over = !read_line(in, out, line);
-    if (!over) ++lines_read;
-  };
-  auto note_fault = [&](fault_kind kind, const std::string& text) {
+  const uint64_t memory_left = available_memory_bytes();
+  uint64_t held_bytes = 0;  // what the lines read so far take, estimated
+  auto note_fault = [&](fault_kind kind, int64_t at_line, const std::string& text) {
     if (fault.kind != fault_kind::none) return;
-    fault = {kind, lines_read, text};
-    input_fault = (kind == fault_kind::no_arrow ? "Hibas fuggoseg: \""
-                                                : "Ismeretlen attributum: \"") +
-                  text + "\"";
+    fault = {kind, at_line, text};
+    switch (kind) {
+      case fault_kind::no_arrow:
+        input_fault = "Hibas fuggoseg: \"" + console_quote(text) + "\"";
+        break;
+      case fault_kind::unknown_name:
+        input_fault = "Ismeretlen attributum: \"" + console_quote(text) + "\"";
+        break;
+      case fault_kind::unreadable:
+        input_fault = unreadable_input_message;
+        break;
+      case fault_kind::out_of_memory:
+      case fault_kind::none:
+        input_fault = out_of_memory_message;
+        break;
+    }
+  };
+  auto next_line = [&] {
+    if (over) {
+      line.clear();
+      return;
+    }
+    const uint64_t room = memory_left > held_bytes ? memory_left - held_bytes : 0;
+    line_status status = read_line(in, line, room / line_growth);
+    uint64_t cost = 0;
+    if (status == line_status::read) {
+      if (lines_read == 0 && line.compare(0, 3, byte_order_mark) == 0) line.erase(0, 3);
+      const auto names = static_cast<uint64_t>(std::count(line.begin(), line.end(), ',')) + 1;
+      cost = 2 * line.size() + names * name_overhead_bytes;
+      if (cost > room) status = line_status::too_large;
+    }
+    if (status != line_status::read) {
+      over = true;
+      if (status == line_status::error) note_fault(fault_kind::unreadable, lines_read + 1, "");
+      if (status == line_status::too_large) {
+        note_fault(fault_kind::out_of_memory, lines_read + 1, "");
+      }
+      line.clear();
+      line.shrink_to_fit();
+      return;
+    }
+    ++lines_read;
+    held_bytes += cost;
+    out << line << '\n';
+    out.flush();
   };
 
   do next_line();
@@ -85,7 +187,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       // Without an arrow the left side gets no name and the right side is
       // the text from the second character on.
       right = split_names(line.substr(1));
-      note_fault(fault_kind::no_arrow, line);
+      note_fault(fault_kind::no_arrow, lines_read, line);
     } else {
       left = split_names(line.substr(0, arrow));
       right = split_names(line.substr(arrow + 2));
@@ -94,7 +196,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       for (const std::string& name : *side) {
         if (fault.kind == fault_kind::none &&
             !std::binary_search(attributes.begin(), attributes.end(), name)) {
-          note_fault(fault_kind::unknown_name, name);
+          note_fault(fault_kind::unknown_name, lines_read, name);
         }
       }
     }
@@ -106,15 +208,13 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
 
 void v_matrix::kezd_feltolt() {
   // Each cell costs its string and two integer codes: the chase's working
-  // copy and the checkpoint of its repeat detection.
-  const long double cell_bytes = sizeof(std::string) + 2 * sizeof(int32_t);
+  // copy and the checkpoint of its repeat detection; and a bit of the
+  // chase's record of written cells.
+  const long double cell_bytes = sizeof(std::string) + 2 * sizeof(int32_t) + 1.0L / 8;
   const long double needed =
       static_cast<long double>(row_count) * col_count * cell_bytes +
       static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
-  const uint64_t physical = physical_memory_bytes();
-  if (physical != 0 && needed > static_cast<long double>(physical)) {
-    throw std::bad_alloc();
-  }
+  if (needed > static_cast<long double>(available_memory_bytes())) throw std::bad_alloc();
 
   std::vector<std::string> column_text(static_cast<size_t>(col_count));
   for (int32_t j = 0; j < col_count; ++j) column_text[j] = IntToString(j);

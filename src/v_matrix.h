@@ -17,11 +17,15 @@ enum class fault_kind {
   none,
   no_arrow,      // a dependency line without "->"; `text` is the line
   unknown_name,  // a dependency names no attribute; `text` is the name
+  unreadable,     // reading failed (not the end of the input); no `text`
+  out_of_memory,  // a line, or the input, is more than the memory to be had
 };
 
 struct input_fault_info {
   fault_kind kind = fault_kind::none;
-  int64_t line = 0;  // line of the input file, from 1; 0 when none
+  // Line of the input file, from 1; 0 when none. For unreadable and
+  // out_of_memory, the line being read, which is not echoed.
+  int64_t line = 0;
   std::string text;  // the line or name as read, unquoted, unescaped
 };
 
@@ -82,12 +86,16 @@ class v_matrix {
  public:
   // Reads the whole test from `in`, echoing every line read to `out` (LF
   // line ends, flushed line by line). Keeps no reference to either stream.
+  // A UTF-8 byte order mark that starts the input is dropped. A read error,
+  // or a line or input larger than the memory to be had, ends the reading
+  // with that fault.
   v_matrix(std::istream& in, std::ostream& out);
   v_matrix(const v_matrix&) = delete;
   v_matrix& operator=(const v_matrix&) = delete;
 
   // Builds the initial tableau; call once, while `matrix` is empty. Throws
-  // std::bad_alloc when the tableau cannot fit in the machine's memory.
+  // std::bad_alloc, before building anything, when the tableau and the
+  // chase's working data need more memory than the process can obtain.
   void kezd_feltolt();
 
   // One chase pass: applies every dependency of `fds` once, in order, and
@@ -111,8 +119,10 @@ class v_matrix {
   std::vector<std::string> attributes;
   int32_t row_count = 0;
   int32_t col_count = 0;
-  // The console message for the first dependency line that the chase
-  // cannot apply (no "->", or a name that is no attribute); empty if none.
+  // The console message for the first fault: a dependency line that the
+  // chase cannot apply (no "->", or a name that is no attribute; the text
+  // quoted with control bytes as \xNN, cut after 200 bytes), a read error,
+  // or a line or input too large for memory; empty if none.
   std::string input_fault;
   // The same fault, for other faces of the tool.
   input_fault_info fault;

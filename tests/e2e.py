@@ -30,6 +30,7 @@ NOT_LOSSLESS = b"---------------nem vesztesegmentes-----------------\n"
 SAME_FILE = b"A bemeneti es a kimeneti file ugyanaz!\n"
 NOT_WRITABLE = b"A kimeneti file nem irhato!\n"
 NO_MEMORY = b"Nincs eleg memoria!\n"
+UNREADABLE = b"A bemeneti file nem olvashato!\n"
 
 # A run that takes longer than this is taken for a hang.
 TIMEOUT_SECONDS = 60
@@ -38,7 +39,7 @@ TIMEOUT_SECONDS = 60
 class Case:
     def __init__(self, name, input_bytes=None, expected=None, console=b"",
                  status=0, args=("input.txt", "output.txt"), existing=None,
-                 setup=None):
+                 setup=None, closed=(), address_space=None):
         self.name = name
         self.input = input_bytes
         self.expected = expected
@@ -47,6 +48,8 @@ class Case:
         self.args = list(args)
         self.existing = existing
         self.setup = setup  # called with the work folder before the run
+        self.closed = closed  # standard descriptors the tool starts without
+        self.address_space = address_space  # its limit in bytes, if any
 
 
 def read_optional(path):
@@ -97,6 +100,82 @@ def case_huge_tableau():
     return Case("huge_tableau", text, text + b"\n", NO_MEMORY, 1)
 
 
+def case_unreadable_input():
+    # Reading /proc/self/mem at offset 0 fails with an I/O error.
+    return Case("unreadable_input", None, b"", UNREADABLE, 1,
+                ("/proc/self/mem", "output.txt"))
+
+
+def case_fault_one_megabyte_line():
+    line = b"x" * (1 << 20)
+    text = b"A,B\n\nA->B\n" + line + b"\n"
+    return Case("fault_one_megabyte_line", text, text + b"\n",
+                b'Hibas fuggoseg: "' + line[:200] + b'..."\n', 1)
+
+
+FAULTY = b"A,B\n\nA->C\n"
+
+
+def case_closed_stdout_on_fault():
+    return Case("closed_stdout_on_fault", FAULTY, FAULTY + b"\n", b"", 1,
+                closed=(1,))
+
+
+def case_closed_stdin_stdout_on_fault():
+    # The input would take descriptor 0 and the output file descriptor 1.
+    return Case("closed_stdin_stdout_on_fault", FAULTY, FAULTY + b"\n", b"",
+                1, closed=(0, 1))
+
+
+def case_closed_all_on_fault():
+    return Case("closed_all_on_fault", FAULTY, FAULTY + b"\n", b"", 1,
+                closed=(0, 1, 2))
+
+
+def case_closed_all_with_verdict():
+    text = b"A,B\nB,C\n\nB->C\n"
+    return Case("closed_all_with_verdict", text,
+                echo_and_verdict(text, LOSSLESS), b"", 0, closed=(0, 1, 2))
+
+
+# A small address space stands in for a machine without memory to spare.
+SMALL_ADDRESS_SPACE = 64 << 20
+
+
+def case_endless_line():
+    return Case("endless_line", None, b"", NO_MEMORY, 1,
+                ("/dev/zero", "output.txt"),
+                address_space=SMALL_ADDRESS_SPACE)
+
+
+def sparse_input(head, size):
+    """A setup writing `head`, then zero bytes up to `size` (a sparse file)."""
+    def setup(work):
+        with open(os.path.join(work, "input.txt"), "wb") as f:
+            f.write(head)
+            f.truncate(size)
+    return setup
+
+
+def case_huge_zero_file():
+    return Case("huge_zero_file", None, b"", NO_MEMORY, 1,
+                setup=sparse_input(b"", 2 << 30),
+                address_space=SMALL_ADDRESS_SPACE)
+
+
+def case_huge_line_after_lines():
+    return Case("huge_line_after_lines", None, b"A,B\nC\n", NO_MEMORY, 1,
+                setup=sparse_input(b"A,B\nC\n", 1 << 30),
+                address_space=SMALL_ADDRESS_SPACE)
+
+
+def case_tableau_over_address_space():
+    # 4,096 schemas of one new name each: about 650 MB of cells.
+    text = b"".join(b"n%d\n" % i for i in range(4096)) + b"\n"
+    return Case("tableau_over_address_space", text, text + b"\n", NO_MEMORY, 1,
+                address_space=128 << 20)
+
+
 def case_same_file_other_spelling():
     text = b"A,B\n\nA->B\n"
     return Case("same_file_other_spelling", text, None, SAME_FILE, 1,
@@ -127,16 +206,28 @@ def case_output_dev_full():
 
 
 GENERATED = [case_long_line, case_many_empty_lines, case_huge_tableau,
+             case_unreadable_input, case_fault_one_megabyte_line,
+             case_closed_stdout_on_fault, case_closed_stdin_stdout_on_fault,
+             case_closed_all_on_fault, case_closed_all_with_verdict,
+             case_endless_line, case_huge_zero_file, case_huge_line_after_lines,
+             case_tableau_over_address_space,
              case_same_file_other_spelling, case_same_file_symlink,
              case_same_file_hard_link, case_output_dev_full]
-LINUX_ONLY = {"same_file_symlink", "same_file_hard_link", "output_dev_full"}
+# Cases under a limit on the address space: AddressSanitizer reserves more.
+ADDRESS_SPACE_LIMITED = {"endless_line", "huge_zero_file",
+                         "huge_line_after_lines", "tableau_over_address_space"}
+LINUX_ONLY = {"same_file_symlink", "same_file_hard_link", "output_dev_full",
+              "unreadable_input", "closed_stdout_on_fault",
+              "closed_stdin_stdout_on_fault", "closed_all_on_fault",
+              "closed_all_with_verdict"} | ADDRESS_SPACE_LIMITED
 
 
-def case_names(platform):
+def case_names(platform, sanitized=False):
     names = sorted(os.listdir(CASES))
     names += [make.__name__[len("case_"):] for make in GENERATED]
     return [name for name in names
-            if platform == "linux" or name not in LINUX_ONLY]
+            if (platform == "linux" or name not in LINUX_ONLY) and
+            not (sanitized and name in ADDRESS_SPACE_LIMITED)]
 
 
 def make_case(name):
@@ -171,11 +262,20 @@ def run_case(case, command, windows):
                 f.write(case.existing)
         if case.setup:
             case.setup(work)
+        if case.address_space is not None:
+            command = ["prlimit", "--as=%d" % case.address_space, "--"] + \
+                command
+
+        def close_descriptors():
+            for fd in case.closed:
+                os.close(fd)
         try:
             done = subprocess.run(command + case.args, cwd=work,
                                   stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE,
                                   stdin=subprocess.DEVNULL,
+                                  preexec_fn=close_descriptors
+                                  if case.closed else None,
                                   timeout=TIMEOUT_SECONDS)
         except subprocess.TimeoutExpired:
             return ["no end within %d s" % TIMEOUT_SECONDS]
@@ -245,9 +345,12 @@ def main():
                              "path of the lossless executable")
     parser.add_argument("--windows", action="store_true",
                         help="expect Windows line ends and behaviour")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the tool is built with AddressSanitizer")
     options = parser.parse_args()
 
-    names = case_names("windows" if options.windows else "linux")
+    names = case_names("windows" if options.windows else "linux",
+                       options.sanitized)
     if options.list:
         print(";".join(names))
         return 0

@@ -5,6 +5,21 @@
 
 #include "v_matrix.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LOSSLESS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOSSLESS_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using tableau = std::vector<std::vector<std::string>>;
@@ -112,5 +127,34 @@ TEST(Tableau, RefusesATableauLargerThanMemory) {
   EXPECT_THROW(m.kezd_feltolt(), std::bad_alloc);
   EXPECT_TRUE(m.matrix.empty());
 }
+
+#if !defined(_WIN32) && !defined(LOSSLESS_ASAN)
+// Under a limit on the process's address space a tableau that the machine
+// could hold but the process cannot is refused before any of it is built.
+// (AddressSanitizer reserves more address space than any such limit.)
+void build_under_address_space_limit() {
+  unsigned long long size_pages = 0;
+  std::ifstream("/proc/self/statm") >> size_pages;
+  const rlim_t limit = size_pages * static_cast<rlim_t>(sysconf(_SC_PAGE_SIZE)) + (256ULL << 20);
+  const struct rlimit address_space = {limit, limit};
+  if (setrlimit(RLIMIT_AS, &address_space) != 0) std::exit(2);
+  // 4,096 rows and columns: about 650 MB of cells.
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "n" + std::to_string(i) + "\n";
+  std::istringstream in(lines);
+  std::ostringstream out;
+  v_matrix m(in, out);
+  try {
+    m.kezd_feltolt();
+  } catch (const std::bad_alloc&) {
+    std::exit(m.matrix.capacity() == 0 ? 0 : 3);
+  }
+  std::exit(4);
+}
+
+TEST(Tableau, RefusesATableauLargerThanTheProcessMayHave) {
+  EXPECT_EXIT(build_under_address_space_limit(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
