@@ -351,7 +351,7 @@ function build_table() {
   const head = document.createElement("thead");
   const head_row = head.insertRow();
   const corner = document.createElement("th");
-  corner.textContent = "schema";
+  corner.textContent = "row: schema";
   corner.scope = "col";
   head_row.append(corner);
   explanation.headers = json.attributes.map((name) => {
@@ -453,10 +453,15 @@ function mark_step() {
     const dependency = json.dependencies[write.dependency];
     const [u, v] = write.because;
     const left = explanation.left_columns[write.dependency];
-    const group = [];
-    cells.forEach((row, r) => {
-      if (left.every((c) => row[c] === cells[v][c])) group.push(r);
-    });
+    // The rows agreeing with v on the left side, as the explanation names
+    // them, or else as the tableau shows them (a step writes no left column).
+    let group = json.groups && write.group !== undefined ? json.groups[write.group] : null;
+    if (!group) {
+      group = [];
+      cells.forEach((row, r) => {
+        if (left.every((c) => row[c] === cells[v][c])) group.push(r);
+      });
+    }
     for (const r of group) mark(explanation.rows[r], "group");
     for (const c of left) mark(explanation.headers[c], "left-column");
     mark(explanation.headers[write.column], "right-column");
@@ -544,8 +549,8 @@ function show_details() {
   if (json.lossless) {
     const text = document.createElement("p");
     text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
-      ") became all a. The verdict rests on these " +
-      `${json.proof.length} of the ${writes.length} writes; choose one to see it:`);
+      `) became all a. The verdict rests on ${json.proof.length} of the ` +
+      `${writes.length} writes; choose one to see it:`);
     const list = document.createElement("ol");
     list.id = "proof";
     for (const index of json.proof) {
@@ -575,7 +580,10 @@ function show_details() {
     json.schemas.forEach((schema, i) => {
       const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
       const caption = document.createElement("span");
-      caption.append(`r projected on schema ${i}`);
+      caption.title = `r projected on schema ${i}`;
+      const names = document.createElement("sub");
+      names.append(names_node(schema, ","));
+      caption.append("π", names, "(r)");
       projections.append(relation_table(schema_columns, example.projections[i], caption));
     });
     const join = document.createElement("p");

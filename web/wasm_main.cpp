@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "explain.h"
 #include "run.h"
 #include "v_matrix.h"
-
-std::string explain_json(std::string_view input);
 
 namespace {
 

@@ -288,9 +288,18 @@ class Page(unittest.TestCase):
                      "never_settles.txt"]:
             with self.subTest(example=name):
                 expected, writes = self.walk(name)
-                # Page Down goes pass by pass to the end.
-                for _ in expected["passes"] + ([1] if expected["finish"] else []):
+                # Page Down goes to the first write of each pass in turn.
+                passes = [p["writes"] for p in expected["passes"]]
+                if expected["finish"]:
+                    passes.append(expected["finish"])
+                start = 0
+                for pass_writes in passes:
                     self.press(Keys.PAGE_DOWN)
+                    if pass_writes:
+                        self.assertEqual(self.step_info()["write"], str(start))
+                    start += len(pass_writes)
+                self.press(Keys.END)
+                self.assertEqual(self.step_info()["write"], str(len(writes) - 1))
                 rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
                                ".map(r => Array.from(r.cells).slice(1)"
                                ".map(c => c.querySelector('.symbol').title))")
@@ -484,6 +493,7 @@ class Page(unittest.TestCase):
         self.press(Keys.HOME)
         for _ in range(4):
             self.press(Keys.ARROW_RIGHT)
+        self.js("document.activeElement.blur()")
         self.driver.save_screenshot(options.screenshot)
         self.driver.set_window_size(1280, 1000)
 

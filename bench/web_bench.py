@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""Speed and weight of the web page in headless Chromium (a benchmark, not a
+test: it prints figures and the targets they are held against).
+
+  bench/web_bench.py [--page build-web/web/index.html] [--runs N]
+
+- bytes: everything the page loads, counted by a local static file server
+  (the page asks for nothing but itself);
+- load: from navigation to the verdict of the worked example (the page's
+  first example) being shown, page opened from disk;
+- keystroke: on a 40-schema, 40-dependency input (bench/gen_input.py wide
+  40 40 40), from the key going down to the verdict and the tableau being
+  updated and the next frame drawn.
+
+Needs Debian's chromium, chromium-driver and python3-selenium.
+"""
+
+import argparse
+import functools
+import http.server
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync"]
+
+# Installed before any script of the page runs: notes when the verdict mark
+# appears, and when a keystroke's answer is on the page and drawn.
+PROBE = """
+window.__bench = {verdict_at: null, key_at: null, drawn_at: null};
+new MutationObserver(() => {
+  const verdict = document.getElementById('verdict');
+  if (window.__bench.verdict_at === null && verdict && verdict.hasAttribute('data-lossless'))
+    window.__bench.verdict_at = performance.now();
+  const body = document.body;
+  if (window.__bench.key_at !== null && window.__bench.drawn_at === null && body &&
+      body.dataset.answered && body.dataset.answered === body.dataset.request &&
+      Number(body.dataset.request) > window.__bench.key_request)
+    requestAnimationFrame(() => setTimeout(() => {
+      if (window.__bench.drawn_at === null) window.__bench.drawn_at = performance.now();
+    }, 0));
+}).observe(document, {subtree: true, attributes: true, childList: true});
+addEventListener('keydown', () => {
+  window.__bench.key_at = performance.now();
+  window.__bench.drawn_at = null;
+  window.__bench.key_request = Number(document.body.dataset.request || 0);
+}, true);
+"""
+
+
+def start_chromium():
+    chrome = webdriver.ChromeOptions()
+    for flag in CHROME_FLAGS:
+        chrome.add_argument(flag)
+    chrome.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="lossless-bench-"))
+    chrome.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    driver = webdriver.Chrome(
+        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+        options=chrome)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+    return driver
+
+
+def wait(driver, script):
+    return WebDriverWait(driver, 60, poll_frequency=0.01).until(
+        lambda d: d.execute_script(script))
+
+
+def bytes_loaded(driver, page):
+    served = []
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def copyfile(self, source, target):
+            data = source.read()
+            served.append((self.path, len(data)))
+            target.write(data)
+    handler = functools.partial(Handler, directory=os.path.dirname(page))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        driver.get(f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}")
+        wait(driver, "return window.__bench.verdict_at")
+    finally:
+        server.shutdown()
+        server.server_close()
+    return served
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", default=os.path.join(ROOT, "build-web", "web", "index.html"))
+    parser.add_argument("--runs", type=int, default=20)
+    args = parser.parse_args()
+    page = os.path.abspath(args.page)
+    url = "file://" + urllib.parse.quote(page)
+    driver = start_chromium()
+    try:
+        served = bytes_loaded(driver, page)
+        total = sum(size for _, size in served)
+
+        loads = []
+        for _ in range(args.runs):
+            driver.get("about:blank")
+            driver.get(url)
+            loads.append(wait(driver, "return window.__bench.verdict_at"))
+
+        text = subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"),
+                               "wide", "40", "40", "40"],
+                              capture_output=True, check=True, text=True).stdout
+        driver.execute_script(
+            "const e = document.getElementById('input'); e.value = arguments[0];"
+            "e.dispatchEvent(new Event('input'));", text + "\n")
+        wait(driver, "const d = document.body.dataset; return d.answered === d.request")
+        cells = driver.execute_script(
+            "return document.querySelectorAll('#tableau td').length")
+        editor = driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, Keys.END)
+        keys = []
+        # Typed after the empty line that ends the dependencies: read by no
+        # one, but every keystroke is a new input, computed and drawn anew.
+        for i in range(args.runs):
+            editor.send_keys("x" if i % 2 == 0 else Keys.BACKSPACE)
+            keys.append(wait(driver, "const b = window.__bench;"
+                             "return b.drawn_at !== null && b.drawn_at - b.key_at"))
+    finally:
+        driver.quit()
+
+    def line(what, values, limit, unit):
+        median = statistics.median(values)
+        print(f"| {what} | {median:.1f} {unit} | {min(values):.1f} to {max(values):.1f} {unit} "
+              f"| <= {limit} {unit} | {'met' if median <= limit else 'MISSED'} |")
+
+    print(f"files loaded: {', '.join(f'{p} ({n} bytes)' for p, n in served)}")
+    print(f"keystroke input: 40 schemas, 40 dependencies, tableau {cells} cells")
+    print(f"runs: {args.runs}")
+    print("| figure | median | range | target | |")
+    print("|---|---|---|---|---|")
+    print(f"| bytes loaded | {total / 1024:.0f} KiB ({total} bytes) | - | <= 1 MB | "
+          f"{'met' if total <= 1_000_000 else 'MISSED'} |")
+    line("navigation to verdict, worked example", loads, 500, "ms")
+    line("keystroke to verdict and tableau, 40 x 40", keys, 50, "ms")
+
+
+if __name__ == "__main__":
+    main()
