@@ -80,7 +80,7 @@ void read_input(const v_matrix& m, explanation& e) {
 }
 
 // The trace's steps as writes: the passes' in pass order, then the renaming.
-void collect_writes(const chase_trace& trace, int64_t calls, explanation& e) {
+void collect_writes(chase_trace& trace, int64_t calls, explanation& e) {
   std::vector<std::vector<explained_write>> by_pass(static_cast<size_t>(calls));
   std::vector<explained_write> finish;
   int64_t step = 0;
@@ -89,7 +89,8 @@ void collect_writes(const chase_trace& trace, int64_t calls, explanation& e) {
     auto& list = s.renaming ? finish : by_pass.at(static_cast<size_t>(s.call - 1));
     for (const chase_trace::write& w : s.writes) {
       list.push_back({step, s.dependency, s.column, w.row, w.before, s.after,
-                      s.renaming ? s.u : w.row, s.v, s.group, s.renaming});
+                      s.renaming ? s.u : w.row, s.v,
+                      e.groups_left_out ? -1 : s.group, s.renaming});
     }
     ++step;
   }
@@ -101,7 +102,7 @@ void collect_writes(const chase_trace& trace, int64_t calls, explanation& e) {
   }
   e.finish_first_write = e.writes.size();
   e.writes.insert(e.writes.end(), finish.begin(), finish.end());
-  e.groups = trace.groups;
+  if (!e.groups_left_out) e.groups = std::move(trace.groups);
 }
 
 // Replays the writes from the initial tableau, keeping the tableau after
@@ -259,8 +260,24 @@ explanation explain(std::string_view input, const explain_limits& limits) {
   chase_trace trace;
   trace.write_limit = limits.writes;
   m.trace = &trace;
-  int64_t calls = 1;
-  while (m.algoritmus()) ++calls;
+  int64_t calls = 0;
+  uint64_t group_rows = 0;
+  size_t groups_counted = 0;
+  bool changed = true;
+  while (changed) {
+    changed = m.algoritmus();
+    ++calls;
+    // Past the limit the groups are dropped as they come: the memory they
+    // hold stays within one call's.
+    for (; groups_counted < trace.groups.size(); ++groups_counted) {
+      group_rows += trace.groups[groups_counted].size();
+      if (e.groups_left_out) std::vector<int32_t>().swap(trace.groups[groups_counted]);
+    }
+    if (!e.groups_left_out && group_rows > limits.group_rows) {
+      e.groups_left_out = true;
+      for (auto& group : trace.groups) std::vector<int32_t>().swap(group);
+    }
+  }
   m.trace = nullptr;
   e.lossless = m.check();
   if (trace.truncated) {
@@ -343,10 +360,16 @@ std::string joined(const std::vector<std::string>& names, const render_words& wo
   return text;
 }
 
+// A long group shows its first rows, its last and its size.
 std::string rows_text(const std::vector<int32_t>& rows) {
+  const size_t shown = rows.size() > 12 ? 3 : rows.size();
   std::string text;
-  for (size_t i = 0; i < rows.size(); ++i) {
+  for (size_t i = 0; i < shown; ++i) {
     text += (i ? ", " : "") + std::to_string(rows[i]);
+  }
+  if (shown < rows.size()) {
+    text += ", ..., " + std::to_string(rows.back()) + " (" +
+            std::to_string(rows.size()) + " rows)";
   }
   return text;
 }
@@ -361,13 +384,19 @@ std::string step_sentence(const explanation& e, const explained_write& w,
   std::string text = "step " + std::to_string(w.step) + ": " +
                      joined(d.left, words) + words.arrow + joined(d.right, words) +
                      " (dependency " + std::to_string(w.dependency) +
-                     "), column " + words.name(e.attributes[w.column]) +
-                     "; rows " + rows_text(e.groups[w.group]) + " agree on " +
-                     joined(left, words);
+                     "), column " + words.name(e.attributes[w.column]);
+  if (w.group >= 0) {
+    text += "; rows " + rows_text(e.groups[w.group]) + " agree on " +
+            joined(left, words);
+  } else if (!w.renaming) {
+    text += "; the rows that agree with row " + std::to_string(w.v) + " on " +
+            joined(left, words);
+  }
   if (w.renaming) {
     const std::string from = words.symbol(w.from, w.column);
     const std::string to = words.symbol(w.to, w.column);
     text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
+            (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") +
             " hold " + from + " and " + to + ": every " + from +
             " of the column becomes " + to;
   }

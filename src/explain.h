@@ -21,6 +21,9 @@ struct explain_limits {
   // When the tableaux after all passes together hold more cells than this,
   // they are left out (the writes rebuild them).
   uint64_t pass_tableau_cells = 1000000;
+  // When the groups of all steps together hold more rows than this, they
+  // are left out: each step then shows only its rows u and v.
+  uint64_t group_rows = 2000000;
 };
 
 // One cell write. Symbols are coded as in the chase: 0 for "a", k + 1 for the
@@ -37,7 +40,7 @@ struct explained_write {
   // the step.
   int32_t u;
   int32_t v;
-  int32_t group;  // index into explanation::groups
+  int32_t group;  // index into explanation::groups; -1 when left out
   bool renaming;
 };
 
@@ -69,6 +72,7 @@ struct explanation {
   // Every write, the passes' in pass order, then the finishing chase's.
   std::vector<explained_write> writes;
   std::vector<std::vector<int32_t>> groups;  // rows, ascending
+  bool groups_left_out = false;
   std::vector<explained_pass> passes;  // one per algoritmus call
   int64_t repeat_pass = 0;  // from 1; 0 when the passes settle
   int64_t same_as_pass = 0;

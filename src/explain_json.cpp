@@ -114,8 +114,11 @@ void append_writes(std::string& out, const explanation& e, size_t first,
     append_number(out, w.u);
     out += ", ";
     append_number(out, w.v);
-    out += "], \"group\": ";
-    append_number(out, w.group);
+    out += ']';
+    if (w.group >= 0) {
+      out += ", \"group\": ";
+      append_number(out, w.group);
+    }
     out += '}';
   }
   out += ']';
@@ -237,6 +240,10 @@ std::string render_json(const explanation& e) {
   }
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true"
                              : ",\n\"tableaux_left_out\": false";
+  if (e.groups_left_out) {
+    out += ",\n\"groups_left_out\": true}\n";
+    return out;
+  }
   out += ",\n\"groups\": [";
   for (size_t g = 0; g < e.groups.size(); ++g) {
     if (g) out += ", ";

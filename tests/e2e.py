@@ -308,11 +308,13 @@ def run_case(case, command, windows):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_and_report(names, make, command, windows):
-    """Runs the cases `make(name)` for `names`; returns the exit status."""
+def run_and_report(names, make, command, windows, run=None):
+    """Runs the cases `make(name)` for `names` with `run` (default
+    run_case); returns the exit status."""
+    run = run or run_case
     failed = 0
     for name in names:
-        problems = run_case(make(name), command, windows)
+        problems = run(make(name), command, windows)
         print("%s %s" % ("FAIL" if problems else "ok  ", name))
         for problem in problems:
             print("    " + problem)

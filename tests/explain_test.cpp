@@ -99,10 +99,12 @@ replayed replay_checked(const explanation& e, const std::vector<char>& keep,
         if (!w.renaming) {
           EXPECT_EQ(w.u, w.row);
         }
-        const auto& group = e.groups.at(static_cast<size_t>(w.group));
-        EXPECT_TRUE(std::count(group.begin(), group.end(), w.u));
-        EXPECT_TRUE(std::count(group.begin(), group.end(), w.v));
-        if (all) {
+        EXPECT_EQ(w.group < 0, e.groups_left_out);
+        const auto& group =
+            w.group < 0 ? std::vector<int32_t>{} : e.groups.at(static_cast<size_t>(w.group));
+        EXPECT_TRUE(w.group < 0 || std::count(group.begin(), group.end(), w.u));
+        EXPECT_TRUE(w.group < 0 || std::count(group.begin(), group.end(), w.v));
+        if (all && w.group >= 0) {
           std::vector<int32_t> klass;
           for (int32_t r = 0; r < e.rows; ++r) {
             if (agree(before, left, group[0], r)) klass.push_back(r);
@@ -197,9 +199,9 @@ void check_counterexample(const explanation& e) {
 }
 
 // Everything the checker can say about an explanation of `input`.
-void check_explanation(const std::string& input) {
+void check_explanation(const std::string& input, const explain_limits& limits = {}) {
   SCOPED_TRACE(input);
-  const explanation e = explain(input);
+  const explanation e = explain(input, limits);
   ASSERT_FALSE(e.refused()) << e.fault_message;
 
   // Call by call against algoritmus.
@@ -368,6 +370,31 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   render_explanation(left_out, explain_format::text, false, text);
   EXPECT_NE(text.str().find("left out"), std::string::npos);
   EXPECT_EQ(text.str().find("Tableau after pass"), std::string::npos);
+}
+
+TEST(Explain, GroupsLeftOutPastTheLimit) {
+  // chain 30: pass k's steps group k + 1 rows or fewer.
+  const std::string input = chain(30);
+  explain_limits limits;
+  limits.group_rows = 40;
+  check_explanation(input, limits);
+  const explanation left_out = explain(input, limits);
+  const explanation kept = explain(input);
+  EXPECT_TRUE(left_out.groups_left_out);
+  EXPECT_TRUE(left_out.groups.empty());
+  EXPECT_FALSE(kept.groups_left_out);
+  ASSERT_EQ(left_out.writes.size(), kept.writes.size());
+  for (size_t k = 0; k < kept.writes.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(left_out.writes[k].group, -1);
+    EXPECT_GE(kept.writes[k].group, 0);
+    EXPECT_EQ(left_out.writes[k].row, kept.writes[k].row);
+  }
+  EXPECT_EQ(left_out.proof, kept.proof);
+  std::ostringstream json;
+  render_explanation(left_out, explain_format::json, false, json);
+  EXPECT_EQ(json.str().find("\"group\""), std::string::npos);
+  EXPECT_NE(json.str().find("\"groups_left_out\": true"), std::string::npos);
 }
 
 TEST(Explain, RefusedForSize) {

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""End-to-end tests of lossless-explain: runs the real program and compares
+its standard output, standard error and exit status byte for byte.
+
+A fixture case is a folder in tests/e2e/explain/ holding
+  args         the arguments, one per line
+  input.txt    the input, copied to input.txt in a fresh work folder
+  input_from   instead: a path in the repository whose bytes are input.txt
+  stdin        a file whose bytes go to standard input (absent: nothing)
+  stdout       the standard output expected (absent: none)
+  stderr       the standard error expected (absent: none)
+  status       the exit status expected (absent: 0)
+  output       the bytes expected in out.txt (absent: no out.txt)
+Generated cases are the functions named case_* below. JSON output, when
+expected, must also parse as JSON.
+"""
+
+import json
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import e2e
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPOSITORY = os.path.dirname(HERE)
+CASES = os.path.join(HERE, "e2e", "explain")
+
+TIMEOUT_SECONDS = 60
+
+
+class Case:
+    def __init__(self, name, args, input_bytes=None, stdin=b"", stdout=b"",
+                 stderr=b"", status=0, output=None, terminal=False, env=None):
+        self.name = name
+        self.args = list(args)
+        self.input = input_bytes
+        self.stdin = stdin
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+        self.output = output
+        self.terminal = terminal  # standard output a terminal
+        self.env = env or {}
+
+
+def fixture_case(name):
+    folder = os.path.join(CASES, name)
+
+    def optional(file):
+        return e2e.read_optional(os.path.join(folder, file))
+
+    input_bytes = optional("input.txt")
+    source = optional("input_from")
+    if source is not None:
+        with open(os.path.join(REPOSITORY, source.decode().strip()), "rb") as f:
+            input_bytes = f.read()
+    status = optional("status")
+    return Case(name, optional("args").decode().splitlines(), input_bytes,
+                stdin=optional("stdin") or b"",
+                stdout=optional("stdout") or b"",
+                stderr=optional("stderr") or b"",
+                status=int(status) if status else 0,
+                output=optional("output"))
+
+
+def never_settling_input():
+    with open(os.path.join(REPOSITORY, "examples", "never_settles.txt"),
+              "rb") as f:
+        return f.read()
+
+
+def case_huge_tableau():
+    # 100,000 schemas of one new name each: a tableau of 10^10 cells.
+    text = b"\n" + b"".join(b"n%d\n" % i for i in range(100000)) + b"\n"
+    return Case("huge_tableau", ["input.txt"], text,
+                stderr=b"lossless-explain: input.txt:2: the tableau of 100000"
+                b" rows and 100000 columns is too large for memory\n",
+                status=1)
+
+
+def coloured(name, env, colour):
+    # Only cells written in a pass are coloured, so the escape shows exactly
+    # when colours are on.
+    def make():
+        return Case(name, ["input.txt"], never_settling_input(),
+                    terminal=True, env=env,
+                    stdout=b"\x1b[1;33m" if colour else None)
+    return make
+
+
+GENERATED = [case_huge_tableau]
+TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
+            "terminal_no_color": coloured("terminal_no_color",
+                                          {"NO_COLOR": "1"}, False),
+            "terminal_no_color_empty": coloured("terminal_no_color_empty",
+                                                {"NO_COLOR": ""}, False)}
+
+
+def case_names():
+    names = sorted(os.listdir(CASES))
+    names += [make.__name__[len("case_"):] for make in GENERATED]
+    return names + sorted(TERMINAL)
+
+
+def make_case(name):
+    for make in GENERATED:
+        if make.__name__ == "case_" + name:
+            return make()
+    if name in TERMINAL:
+        return TERMINAL[name]()
+    return fixture_case(name)
+
+
+def run_on_terminal(command, work, env):
+    """Runs with standard output on a pseudo-terminal; returns status and
+    the bytes written there."""
+    leader, follower = pty.openpty()
+    try:
+        process = subprocess.Popen(command, cwd=work, stdout=follower,
+                                   stderr=subprocess.DEVNULL,
+                                   stdin=subprocess.DEVNULL, env=env)
+        os.close(follower)
+        follower = None
+        data = b""
+        while True:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:  # the terminal closed
+                break
+            if not chunk:
+                break
+            data += chunk
+        return process.wait(timeout=TIMEOUT_SECONDS), data
+    finally:
+        if follower is not None:
+            os.close(follower)
+        os.close(leader)
+
+
+def run_case(case, command, windows):
+    del windows  # not run under wine
+    work = tempfile.mkdtemp(prefix="lossless-explain-e2e-")
+    try:
+        if case.input is not None:
+            with open(os.path.join(work, "input.txt"), "wb") as f:
+                f.write(case.input)
+        env = {key: value for key, value in os.environ.items()
+               if key != "NO_COLOR"}
+        env.update(case.env)
+        problems = []
+        if case.terminal:
+            status, data = run_on_terminal(command + case.args, work, env)
+            if status != case.status:
+                problems.append("status %d, expected %d" % (status,
+                                                             case.status))
+            if case.stdout is None and b"\x1b[" in data:
+                problems.append("colours on the terminal")
+            if case.stdout is not None and case.stdout not in data:
+                problems.append("no colours on the terminal")
+            return problems
+        try:
+            done = subprocess.run(command + case.args, cwd=work,
+                                  input=case.stdin, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, env=env,
+                                  timeout=TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            return ["no end within %d s" % TIMEOUT_SECONDS]
+        if done.returncode != case.status:
+            problems.append("status %d, expected %d" %
+                            (done.returncode, case.status))
+        if done.stdout != case.stdout:
+            problems.append(e2e.describe("standard output", case.stdout,
+                                         done.stdout))
+        if done.stderr != case.stderr:
+            problems.append(e2e.describe("standard error", case.stderr,
+                                         done.stderr))
+        output = e2e.read_optional(os.path.join(work, "out.txt"))
+        if output != case.output:
+            problems.append(e2e.describe("out.txt", case.output or b"",
+                                         output or b"") if output is not None
+                            and case.output is not None else
+                            "out.txt %s" % ("missing" if output is None
+                                            else "written"))
+        for data in (case.stdout, case.output or b""):
+            if data.startswith(b"{"):
+                try:
+                    json.loads(data.decode("utf-8"))
+                except ValueError as error:
+                    problems.append("not JSON: %s" % error)
+        return problems
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = e2e.argument_parser(__doc__.split("\n")[0],
+                                 "path of the lossless-explain executable")
+    options = parser.parse_args()
+    names = case_names()
+    if options.list:
+        print(";".join(names))
+        return 0
+    if options.cases:
+        names = [name for name in names if name in options.cases]
+    return e2e.run_and_report(names, make_case,
+                              e2e.tool_command(parser, options), False,
+                              run_case)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
