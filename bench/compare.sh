@@ -29,6 +29,8 @@ cases=(
   "chain_250|chain 250|no"
   "chain_500|chain 500|no"
   "chain_1000|chain 1000|no"
+  "chain_2000|chain 2000|no"
+  "chain_4000|chain 4000|no"
   "wide_300_100|wide 300 100 300 --seed 1|yes"
   "wide_1250_250|wide 1250 250 1250 --seed 1|no"
   "wide_2500_500|wide 2500 500 2500 --seed 1|no"
@@ -133,12 +135,14 @@ for name in ("chain_100", "wide_300_100"):
     f = figures[name]
     r = f["literal"] / f["tool"]
     print("| %s: >= 200 x faster than literal | %.0f x | %s |" % (name, r, verdict(r >= 200)))
-for a, b in (("chain_250", "chain_500"), ("chain_500", "chain_1000"),
-             ("wide_1250_250", "wide_2500_500"), ("wide_2500_500", "wide_5000_1000")):
+for a, b, most in (("chain_250", "chain_500", 1.5), ("chain_500", "chain_1000", 1.5),
+                   ("chain_1000", "chain_2000", 1.25), ("chain_2000", "chain_4000", 1.25),
+                   ("wide_1250_250", "wide_2500_500", 1.5),
+                   ("wide_2500_500", "wide_5000_1000", 1.5)):
     fa, fb = figures[a], figures[b]
     r = (fb["tool"] / fb["cells"]) / (fa["tool"] / fa["cells"])
-    print("| time per cell, %s -> %s (%.1f x cells): <= 1.5 x | %.2f x | %s |" % (
-        a, b, fb["cells"] / fa["cells"], r, verdict(r <= 1.5)))
+    print("| time per cell, %s -> %s (%.1f x cells): <= %s x | %.2f x | %s |" % (
+        a, b, fb["cells"] / fa["cells"], most, r, verdict(r <= most)))
 worst = max(figures, key=lambda n: figures[n]["peak"] / figures[n]["bound"])
 f = figures[worst]
 print("| peak RSS <= bound, tightest: %s | %.1f of %.1f MiB | %s |" % (

@@ -10,11 +10,23 @@ Families:
                         F random dependencies with 1 to 3 names on the left and
                         1 to 2 on the right, all of them attributes of some
                         schema
+  slow N B R            built to be slow: the chain N, whose last attribute
+                        feeds the pair P->Z, Q->Z over the schemas {AN,P},
+                        {Q}, {P,Q}, {W,Z} (its passes never settle); B ballast
+                        dependencies that can never write (right side within
+                        the left, or a left side on W, which one row alone
+                        holds); every chain dependency written R times in a
+                        row, spelled differently (not lossless)
+  arrows ROWS BYTES     ROWS schemas "Xi," (an attribute and the empty name),
+                        then "->" lines (the empty name determines itself) up
+                        to BYTES bytes of input
 
 Examples:
   gen_input.py textbook
   gen_input.py chain 1000 -o chain_1000.txt
   gen_input.py wide 5000 1000 5000 --seed 7 -o wide.txt
+  gen_input.py slow 500 1000 2 -o slow.txt
+  gen_input.py arrows 1000 1048576 -o arrows.txt
 """
 
 import argparse
@@ -55,6 +67,51 @@ def wide(rows, columns, dep_count, seed):
     return schemas, deps
 
 
+def slow(n, ballast, repeats):
+    a = ["A%d" % i for i in range(n + 1)]
+    schemas = [[a[i], a[i + 1]] for i in range(n)]
+    # Each pass the chain gives "a" in its last attribute, and so in P, to
+    # one more row: the class of P grows and its first row moves, so the
+    # tableau never repeats before the chain is done.
+    schemas += [[a[n], "P"], ["Q"], ["P", "Q"], ["W", "Z"]]
+    spellings = [
+        lambda l, r: ([l], [r]),
+        lambda l, r: ([l, l], [r]),
+        lambda l, r: ([l], [r, l]),
+        lambda l, r: ([l], [r, r]),
+    ]
+    deps = [([a[n]], ["P"])]
+    for i in range(n - 1, 0, -1):
+        for k in range(repeats):
+            deps.append(spellings[k % len(spellings)](a[i], a[i + 1]))
+    deps += [(["P"], ["Z"]), (["Q"], ["Z"])]
+    # Ballast, spread evenly among the dependencies above.
+    extra = []
+    for k in range(ballast):
+        i = 1 + k * 7919 % n
+        if k % 2 == 0:
+            extra.append(([a[i], a[i - 1]], [a[i]]))
+        else:
+            extra.append((["W"], [a[i]]))
+    merged = []
+    step = len(deps) / (ballast + 1) if ballast else 0
+    j = 0
+    for k, dep in enumerate(deps):
+        merged.append(dep)
+        while j < ballast and (j + 1) * step <= k + 1:
+            merged.append(extra[j])
+            j += 1
+    merged += extra[j:]
+    return schemas, merged
+
+
+def arrows(rows, size):
+    schemas = [["X%d" % i, ""] for i in range(rows)]
+    head = len(render(schemas, []))
+    deps = [([""], [""])] * max(0, (size - head) // 3)
+    return schemas, deps
+
+
 def render(schemas, deps):
     lines = [",".join(schema) for schema in schemas]
     lines.append("")
@@ -78,6 +135,13 @@ def main(argv):
     p.add_argument("columns", type=int)
     p.add_argument("deps", type=int)
     p.add_argument("--seed", type=int, default=1)
+    p = families.add_parser("slow", parents=[common])
+    p.add_argument("n", type=int)
+    p.add_argument("ballast", type=int)
+    p.add_argument("repeats", type=int)
+    p = families.add_parser("arrows", parents=[common])
+    p.add_argument("rows", type=int)
+    p.add_argument("bytes", type=int)
     args = parser.parse_args(argv)
 
     if args.family == "textbook":
@@ -86,6 +150,14 @@ def main(argv):
         if args.n < 1:
             parser.error("chain needs n >= 1")
         schemas, deps = chain(args.n)
+    elif args.family == "slow":
+        if args.n < 1 or args.ballast < 0 or args.repeats < 1:
+            parser.error("slow needs n >= 1, ballast >= 0, repeats >= 1")
+        schemas, deps = slow(args.n, args.ballast, args.repeats)
+    elif args.family == "arrows":
+        if args.rows < 1 or args.bytes < 0:
+            parser.error("arrows needs rows >= 1, bytes >= 0")
+        schemas, deps = arrows(args.rows, args.bytes)
     else:
         if args.rows < 1 or args.columns < 2 or args.deps < 0:
             parser.error("wide needs rows >= 1, columns >= 2, deps >= 0")

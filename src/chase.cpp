@@ -1,7 +1,9 @@
 // The chase pass and what it keeps between passes.
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "v_matrix.h"
 
@@ -54,6 +56,24 @@ void v_matrix::start_chase() {
   for (int32_t i = 0; i < row_count; ++i) {
     for (const std::string& name : schemas[i]) chase.symbols[indexof(name)][i] = 0;
   }
+  chase.holders.assign(static_cast<size_t>(col_count), {});
+  chase.first_holder.assign(static_cast<size_t>(col_count), {});
+  for (int32_t c = 0; c < col_count; ++c) {
+    auto& count = chase.holders[c];
+    auto& first = chase.first_holder[c];
+    count.assign(static_cast<size_t>(row_count) + 1, 0);
+    first.resize(static_cast<size_t>(row_count) + 1);
+    first[0] = row_count;
+    for (int32_t i = 0; i < row_count; ++i) {
+      const int32_t symbol = chase.symbols[c][i];
+      ++count[symbol];
+      first[i + 1] = i;
+      if (symbol == 0 && first[0] == row_count) first[0] = i;
+    }
+  }
+  chase.column_round.assign(static_cast<size_t>(col_count), -1);
+  chase.symbol_open.assign(static_cast<size_t>(row_count) + 1, 0);
+  chase.symbol_unseen.assign(static_cast<size_t>(row_count) + 1, 0);
   chase.column_written.assign(static_cast<size_t>(col_count), 0);
   chase.written_rows.assign(static_cast<size_t>(col_count), {});
   chase.log_base.assign(static_cast<size_t>(col_count), 0);
@@ -81,14 +101,14 @@ void v_matrix::load_columns() {
   chase.fd_left.assign(count, {});
   chase.fd_right.assign(count, {});
   chase.fd_usable.assign(count, 0);
-  chase.fd_applied.assign(count, -1);
-  chase.fd_seen.assign(count, {});
+  chase.fd_record.assign(count, 0);
+  chase.record_columns.clear();
+  std::map<std::pair<std::vector<int32_t>, std::vector<int32_t>>, int32_t> record_of;
   for (size_t d = 0; d < count; ++d) {
     auto& left = chase.fd_left[d];
     auto& right = chase.fd_right[d];
     bool usable = resolve(fds[d].first, left);
     usable = resolve(fds[d].second, right) && usable;
-    chase.fd_usable[d] = usable;
     std::sort(left.begin(), left.end());
     left.erase(std::unique(left.begin(), left.end()), left.end());
     // Each right column once, in the order written, as a pass meets them;
@@ -101,18 +121,32 @@ void v_matrix::load_columns() {
       }
     }
     right = std::move(kept);
+    // Nothing to write: such a dependency never changes a cell.
+    chase.fd_usable[d] = usable && !right.empty();
+    std::vector<int32_t> right_set = right;
+    std::sort(right_set.begin(), right_set.end());
+    const auto [it, is_new] = record_of.emplace(
+        std::make_pair(left, right_set),
+        static_cast<int32_t>(chase.record_columns.size()));
+    if (is_new) {
+      auto& columns = chase.record_columns.emplace_back(left);
+      columns.insert(columns.end(), right_set.begin(), right_set.end());
+    }
+    chase.fd_record[d] = it->second;
   }
+  chase.fd_applied.assign(chase.record_columns.size(), -1);
+  chase.fd_seen.assign(chase.record_columns.size(), {});
 }
 
-// Whether the dependency may change something: it has not been applied yet,
-// or a cell of one of its columns was written since.
+// Whether the dependency may change something: neither it nor one acting
+// alike has been applied yet, or a cell of one of its columns was written
+// since. Applying a dependency twice changes nothing the second time.
 bool v_matrix::is_stale(size_t fd) const {
-  const int64_t applied = chase.fd_applied[fd];
+  const int32_t record = chase.fd_record[fd];
+  const int64_t applied = chase.fd_applied[record];
   if (applied < 0) return true;
-  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
-    for (int32_t c : *columns) {
-      if (chase.column_written[c] > applied) return true;
-    }
+  for (int32_t c : chase.record_columns[record]) {
+    if (chase.column_written[c] > applied) return true;
   }
   return false;
 }
@@ -226,25 +260,24 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
 int v_matrix::apply_to_dirty_rows(size_t fd) {
   const size_t max_dirty = std::max<size_t>(64, static_cast<size_t>(row_count) / 16);
   const auto& left = chase.fd_left[fd];
-  const auto& seen = chase.fd_seen[fd];
-  if (left.empty() || chase.fd_applied[fd] < 0) return -1;
+  const int32_t record = chase.fd_record[fd];
+  const auto& seen = chase.fd_seen[record];
+  if (left.empty() || chase.fd_applied[record] < 0) return -1;
   auto& dirty = chase.dirty;
   auto& row_stamp = chase.row_stamp;
   const int64_t stamp = chase.step;
   dirty.clear();
   size_t k = 0;
-  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
-    for (int32_t c : *columns) {
-      const auto& log = chase.written_rows[c];
-      const int64_t base = chase.log_base[c];
-      if (seen[k] < base) return -1;
-      for (size_t i = static_cast<size_t>(seen[k++] - base); i < log.size(); ++i) {
-        const int32_t r = log[i];
-        if (row_stamp[r] == stamp) continue;
-        if (dirty.size() == max_dirty) return -1;
-        row_stamp[r] = stamp;
-        dirty.push_back(r);
-      }
+  for (int32_t c : chase.record_columns[record]) {
+    const auto& log = chase.written_rows[c];
+    const int64_t base = chase.log_base[c];
+    if (seen[k] < base) return -1;
+    for (size_t i = static_cast<size_t>(seen[k++] - base); i < log.size(); ++i) {
+      const int32_t r = log[i];
+      if (row_stamp[r] == stamp) continue;
+      if (dirty.size() == max_dirty) return -1;
+      row_stamp[r] = stamp;
+      dirty.push_back(r);
     }
   }
 
@@ -254,6 +287,13 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   // the symbol in the first left column, and found by its packed projection
   // where that fits in a key (as in group_rows).
   const auto& first = chase.symbols[left[0]];
+  const auto& holders = chase.holders[left[0]];
+  auto& first_holder = chase.first_holder[left[0]];
+  // Per first left symbol: its classes without a clean row found yet, and
+  // its rows not yet met by the search below.
+  auto& symbol_open = chase.symbol_open;
+  auto& symbol_unseen = chase.symbol_unseen;
+  int32_t search_from = row_count;
   auto& symbol_stamp = chase.symbol_stamp;
   auto& symbol_rep = chase.symbol_rep;
   auto& reps = chase.reps;
@@ -308,8 +348,15 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
     int32_t j = rep_of(r);
     if (j < 0) {
       const int32_t symbol = first[r];
-      rep_next.push_back(symbol_stamp[symbol] == stamp ? symbol_rep[symbol] : -1);
-      symbol_stamp[symbol] = stamp;
+      if (symbol_stamp[symbol] != stamp) {
+        symbol_stamp[symbol] = stamp;
+        symbol_rep[symbol] = -1;
+        symbol_open[symbol] = 0;
+        symbol_unseen[symbol] = holders[symbol];
+        search_from = std::min(search_from, first_holder[symbol]);
+      }
+      ++symbol_open[symbol];
+      rep_next.push_back(symbol_rep[symbol]);
       j = static_cast<int32_t>(reps.size());
       symbol_rep[symbol] = j;
       if (packed) table[slot_of(r)] = j;
@@ -320,7 +367,9 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
     dirty_first[j] = static_cast<int32_t>(d);
   }
 
-  // The first row of each class, and a clean row of it if there is one.
+  // The first row of each class, and a clean row of it if there is one: the
+  // search starts at the first row holding one of the classes' first left
+  // symbols, and ends when every class has a clean row or has no more rows.
   auto& head = chase.class_head;
   auto& clean = chase.class_clean;
   head.assign(reps.size(), -1);
@@ -332,7 +381,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   bool one_symbol = true;
   for (int32_t r : reps) one_symbol = one_symbol && first[r] == only_symbol;
   const auto rows_end = first.begin() + row_count;
-  for (int32_t s = 0; s < row_count && open > 0; ++s) {
+  for (int32_t s = search_from; s < row_count && open > 0; ++s) {
     if (one_symbol) {
       s = static_cast<int32_t>(std::find(first.begin() + s, rows_end, only_symbol) -
                                first.begin());
@@ -340,12 +389,20 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
     } else if (symbol_stamp[first[s]] != stamp) {
       continue;
     }
+    const int32_t symbol = first[s];
+    if (symbol_unseen[symbol] == holders[symbol]) first_holder[symbol] = s;
     const int32_t j = rep_of(s);
-    if (j < 0) continue;
-    if (head[j] < 0) head[j] = s;
-    if (clean[j] < 0 && row_stamp[s] != stamp) {
-      clean[j] = s;
-      --open;
+    if (j >= 0) {
+      if (head[j] < 0) head[j] = s;
+      if (clean[j] < 0 && row_stamp[s] != stamp) {
+        clean[j] = s;
+        --open;
+        --symbol_open[symbol];
+      }
+    }
+    if (--symbol_unseen[symbol] == 0) {
+      open -= static_cast<size_t>(symbol_open[symbol]);
+      symbol_open[symbol] = 0;
     }
   }
 
@@ -366,7 +423,13 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
         }
       }
       if (clean[j] < 0 || column[clean[j]] == target) continue;
-      for (int32_t s = clean[j]; s < row_count; ++s) {
+      // The clean rows of the class, among the rows holding its first left
+      // symbol.
+      const int32_t symbol = first[clean[j]];
+      int32_t unseen = holders[symbol];
+      for (int32_t s = first_holder[symbol]; s < row_count && unseen > 0; ++s) {
+        if (first[s] != symbol) continue;
+        --unseen;
         if (row_stamp[s] != stamp && column[s] != target &&
             rep_of(s) == static_cast<int32_t>(j)) {
           write_cell(s, c, target);
@@ -404,10 +467,25 @@ void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before)
 inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = chase.symbols[col][row];
   chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
+  --chase.holders[col][cell];
+  ++chase.holders[col][symbol];
+  int32_t& first = chase.first_holder[col][symbol];
+  first = std::min(first, row);
   cell = symbol;
   const size_t bit = static_cast<size_t>(row) * static_cast<size_t>(col_count) +
                      static_cast<size_t>(col);
-  chase.written_cells[bit / 64] |= uint64_t{1} << (bit % 64);
+  uint64_t& word = chase.written_cells[bit / 64];
+  const uint64_t mask = uint64_t{1} << (bit % 64);
+  if ((word & mask) == 0) {
+    word |= mask;
+    // Past a sixteenth of the bitmap's words, the bitmap is swept instead.
+    auto& list = chase.written_list;
+    if (list.size() * 16 <= chase.written_cells.size()) list.push_back(bit);
+  }
+  if (chase.column_round[col] != chase.round) {
+    chase.column_round[col] = chase.round;
+    chase.round_columns.push_back(col);
+  }
   chase.column_written[col] = chase.step;
   // A long log is dropped: the dependencies that have not read it group
   // all rows instead.
@@ -420,36 +498,48 @@ inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
 }
 
 // Gives the strings of `matrix` the symbols written since the last time, in
-// row order: one sweep through the tableau instead of a jump per write.
+// row order, not a jump per write: a sweep through the bitmap where many
+// cells were written, the written cells sorted where few were.
 void v_matrix::write_strings() {
   const size_t columns = static_cast<size_t>(col_count);
   char text[32] = {'b'};
-  for (size_t w = 0; w < chase.written_cells.size(); ++w) {
-    for (uint64_t bits = chase.written_cells[w]; bits != 0; bits &= bits - 1) {
-      const size_t bit = w * 64 + lowest_bit(bits);
-      const size_t row = bit / columns, col = bit % columns;
-      const int32_t symbol = chase.symbols[col][row];
-      if (symbol == 0) {
-        matrix[row][col] = distinguished_symbol;
-        continue;
-      }
-      char* end = std::to_chars(text + 1, text + 16, symbol - 1).ptr;
-      end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(col)).ptr;
-      matrix[row][col].assign(text, end);
+  auto write_string = [&](size_t bit) {
+    const size_t row = bit / columns, col = bit % columns;
+    const int32_t symbol = chase.symbols[col][row];
+    if (symbol == 0) {
+      matrix[row][col] = distinguished_symbol;
+      return;
     }
-    chase.written_cells[w] = 0;
+    char* end = std::to_chars(text + 1, text + 16, symbol - 1).ptr;
+    end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(col)).ptr;
+    matrix[row][col].assign(text, end);
+  };
+  auto& list = chase.written_list;
+  auto& words = chase.written_cells;
+  if (list.size() * 16 <= words.size()) {
+    std::sort(list.begin(), list.end());
+    for (size_t bit : list) {
+      write_string(bit);
+      words[bit / 64] = 0;
+    }
+  } else {
+    for (size_t w = 0; w < words.size(); ++w) {
+      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+        write_string(w * 64 + lowest_bit(bits));
+      }
+      words[w] = 0;
+    }
   }
+  list.clear();
 }
 
 void v_matrix::note_applied(size_t fd) {
-  chase.fd_applied[fd] = chase.step;
-  auto& seen = chase.fd_seen[fd];
+  const int32_t record = chase.fd_record[fd];
+  chase.fd_applied[record] = chase.step;
+  auto& seen = chase.fd_seen[record];
   seen.clear();
-  for (const auto* columns : {&chase.fd_left[fd], &chase.fd_right[fd]}) {
-    for (int32_t c : *columns) {
-      seen.push_back(chase.log_base[c] +
-                     static_cast<int64_t>(chase.written_rows[c].size()));
-    }
+  for (int32_t c : chase.record_columns[record]) {
+    seen.push_back(chase.log_base[c] + static_cast<int64_t>(chase.written_rows[c].size()));
   }
 }
 
@@ -457,7 +547,7 @@ void v_matrix::note_applied(size_t fd) {
 // since: the rows logged before this round began are needed no more.
 void v_matrix::end_round() {
   write_strings();
-  for (int32_t c = 0; c < col_count; ++c) {
+  auto move_on = [&](int32_t c) {
     auto& log = chase.written_rows[c];
     const int64_t drop = chase.round_start[c] - chase.log_base[c];
     if (drop > 0) {
@@ -465,7 +555,16 @@ void v_matrix::end_round() {
       chase.log_base[c] = chase.round_start[c];
     }
     chase.round_start[c] = chase.log_base[c] + static_cast<int64_t>(log.size());
+  };
+  // A column whose log neither grew in this round nor in the one before
+  // holds no row logged before this round began.
+  for (int32_t c : chase.last_round_columns) {
+    if (chase.column_round[c] != chase.round) move_on(c);
   }
+  for (int32_t c : chase.round_columns) move_on(c);
+  chase.last_round_columns.swap(chase.round_columns);
+  chase.round_columns.clear();
+  ++chase.round;
 }
 
 // Applies one dependency as a pass does: within each class, every row gets
@@ -617,7 +716,7 @@ void v_matrix::finish_by_renaming() {
 }
 
 bool v_matrix::algoritmus() {
-  if (chase.fd_applied.size() != fds.size()) load_columns();
+  if (chase.fd_record.size() != fds.size()) load_columns();
   ++chase.calls;
   bool result = false;
   for (size_t d = 0; d < fds.size(); ++d) {

@@ -19,12 +19,15 @@ enum class line_status { read, end, error, too_large };
 // A long line is read in pieces of this many bytes.
 constexpr std::streamsize read_piece_bytes = 1 << 14;
 
-// A line of n bytes may briefly take 3n while its text grows.
-constexpr uint64_t line_growth = 3;
+// What a line of n bytes may take at its peak: up to 3n while its text
+// grows, and copies of its names in the record, in the names met so far
+// and in the attribute list.
+constexpr uint64_t bytes_per_line_byte = 6;
 
-// What one name costs beyond its text: a string in its schema or dependency
-// and another in the set of all names, each in a tree node or a vector.
-constexpr uint64_t name_overhead_bytes = 128;
+// What one name costs beyond its text: strings in tree nodes of its schema
+// and of the names met so far, and in vectors of the split line and of the
+// attribute list.
+constexpr uint64_t name_overhead_bytes = 192;
 
 // The UTF-8 byte order mark that some editors put before the text.
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
@@ -140,12 +143,12 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       return;
     }
     const uint64_t room = memory_left > held_bytes ? memory_left - held_bytes : 0;
-    line_status status = read_line(in, line, room / line_growth);
+    line_status status = read_line(in, line, room / bytes_per_line_byte);
     uint64_t cost = 0;
     if (status == line_status::read) {
       if (lines_read == 0 && line.compare(0, 3, byte_order_mark) == 0) line.erase(0, 3);
       const auto names = static_cast<uint64_t>(std::count(line.begin(), line.end(), ',')) + 1;
-      cost = 2 * line.size() + names * name_overhead_bytes;
+      cost = bytes_per_line_byte * line.size() + names * name_overhead_bytes;
       if (cost > room) status = line_status::too_large;
     }
     if (status != line_status::read) {
@@ -207,10 +210,11 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
 }
 
 void v_matrix::kezd_feltolt() {
-  // Each cell costs its string and two integer codes: the chase's working
-  // copy and the checkpoint of its repeat detection; and a bit of the
+  // Each cell costs its string and four integers: the chase's working copy
+  // of its symbol, the checkpoint of its repeat detection, and, per symbol
+  // of a column, its count of rows and its first row; and a bit of the
   // chase's record of written cells.
-  const long double cell_bytes = sizeof(std::string) + 2 * sizeof(int32_t) + 1.0L / 8;
+  const long double cell_bytes = sizeof(std::string) + 4 * sizeof(int32_t) + 1.0L / 8;
   const long double needed =
       static_cast<long double>(row_count) * col_count * cell_bytes +
       static_cast<long double>(row_count) * sizeof(std::vector<std::string>);

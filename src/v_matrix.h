@@ -139,22 +139,36 @@ class v_matrix {
     std::vector<std::vector<int32_t>> symbols;  // by column, then row
     std::vector<std::vector<int32_t>> fd_left;  // per dependency, distinct
     std::vector<std::vector<int32_t>> fd_right;  // distinct, none on the left
-    std::vector<char> fd_usable;  // all names of the dependency are attributes
+    // All names of the dependency are attributes, and its right side names
+    // a column outside its left side: the chase applies it.
+    std::vector<char> fd_usable;
+    // Dependencies with the same left columns and the same right columns
+    // act alike: they share one record of when they last ran (its index).
+    std::vector<int32_t> fd_record;
+    std::vector<std::vector<int32_t>> record_columns;  // left, right; sorted
     // A dependency stays satisfied until a cell of one of its columns is
     // written; steps number the applications of dependencies.
     std::vector<int64_t> column_written;  // step of the latest write
-    std::vector<int64_t> fd_applied;  // step of the latest application, or -1
+    std::vector<int64_t> fd_applied;  // per record: latest step, or -1
     int64_t step = 0;
     // The rows written in each column, in order, kept from the start of the
     // previous round (a pass, or a round of the renaming chase) on: a
     // dependency's classes can only have changed where a row of one of its
     // columns was written since it ran. Positions count from the column's
-    // first write ever; `fd_seen` holds the log ends, left columns then
-    // right, after the dependency last ran.
+    // first write ever; `fd_seen` holds the log ends, in the order of the
+    // record's columns, after the dependency last ran.
     std::vector<std::vector<int32_t>> written_rows;
     std::vector<int64_t> log_base;  // position of written_rows[c][0]
     std::vector<int64_t> round_start;  // log end when this round began
-    std::vector<std::vector<int64_t>> fd_seen;
+    std::vector<std::vector<int64_t>> fd_seen;  // per record
+    // The columns written in this round and in the one before: only their
+    // logs change at the end of a round.
+    std::vector<int32_t> round_columns, last_round_columns;
+    std::vector<int64_t> column_round;  // round that listed the column
+    int64_t round = 0;
+    // Per column and symbol: how many rows hold it, and a row that no row
+    // holding it comes before (the first one, or an earlier row).
+    std::vector<std::vector<int32_t>> holders, first_holder;
     // Repeat detection: a hash of the tableau kept up to date at every
     // write, the latest call that left each hash, and a tableau saved to be
     // compared whole at call `repeat_check_at` (0: none pending).
@@ -171,10 +185,12 @@ class v_matrix {
     // Scratch for grouping only the rows written since a dependency ran.
     std::vector<int32_t> dirty, dirty_next, dirty_first, reps, rep_next;
     std::vector<int32_t> class_head, class_clean, symbol_rep, first_count;
+    std::vector<int32_t> symbol_open, symbol_unseen;
     std::vector<int64_t> row_stamp, symbol_stamp;
     // The cells written since the strings of `matrix` were last brought up
-    // to date, a bit each, row by row.
+    // to date, a bit each, row by row, and the same bits in the order set.
     std::vector<uint64_t> written_cells;
+    std::vector<size_t> written_list;
   };
 
   void start_chase();

@@ -213,6 +213,21 @@ TEST(Chase, MatchesTheLiteralPassAndTheTextbookVerdict) {
   EXPECT_GT(never_settling, 100);
 }
 
+// Inputs built to be slow: dependencies that can never write, dependencies
+// acting alike that share their record of when they last ran, classes with
+// no row outside the rows written since, a pair that never settles.
+TEST(Chase, MatchesTheLiteralPassOnInputsBuiltToBeSlow) {
+  std::mt19937 rng(11);
+  int never_settling = 0;
+  for (int i = 0; i < 600; ++i) {
+    const int n = 1 + i % 12;
+    never_settling += expect_literal_then_textbook(
+        slow_input(rng, n, static_cast<int>(rng() % 16), 1 + static_cast<int>(rng() % 4)));
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(never_settling, 300);
+}
+
 // Recording a trace takes other paths through the chase (all rows grouped,
 // symbols renamed one pair at a time): the calls must not change.
 TEST(Chase, TracedCallsAreThePlainCalls) {
@@ -221,7 +236,8 @@ TEST(Chase, TracedCallsAreThePlainCalls) {
   for (int i = 0; i < 3000; ++i) {
     const bool cycle = i % 2 == 1;
     const std::string input =
-        random_input(rng, {cycle ? 8 : 30, 8, 8, 5, 3, cycle});
+        i % 10 == 0 ? slow_input(rng, 1 + i % 9, i % 7, 1 + i % 3)
+                    : random_input(rng, {cycle ? 8 : 30, 8, 8, 5, 3, cycle});
     SCOPED_TRACE(input);
     auto plain = load(input);
     auto traced = load(input);

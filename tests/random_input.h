@@ -72,4 +72,47 @@ inline std::string random_input(std::mt19937& rng,
   return text;
 }
 
+// An input built to be slow, as bench/gen_input.py's `slow` family, its
+// dependencies shuffled: a backward chain of n steps whose last attribute
+// feeds the pair P->Z, Q->Z that never settles; `ballast` dependencies that
+// can never write (the right side within the left, or a left side on W,
+// which one row alone holds, or the empty name determining itself); every
+// chain dependency `repeats` times, spelled differently (sides repeated or
+// reordered), and some ballast written twice.
+inline std::string slow_input(std::mt19937& rng, int n, int ballast, int repeats) {
+  auto below = [&](int k) { return static_cast<int>(rng() % k); };
+  auto a = [](int i) { return "A" + std::to_string(i); };
+  std::string text;
+  for (int i = 0; i < n; ++i) text += a(i) + "," + a(i + 1) + "\n";
+  text += a(n) + ",P\nQ\nP,Q\nW,Z,\n\n";
+  std::vector<std::string> chain, extra;
+  for (int i = n - 1; i >= 1; --i) {
+    const std::string l = a(i), r = a(i + 1);
+    const std::string spellings[] = {l + "->" + r, l + "," + l + "->" + r,
+                                     l + "->" + r + "," + l, l + "->" + r + "," + r};
+    for (int k = 0; k < repeats; ++k) chain.push_back(spellings[(k + i) % 4]);
+  }
+  for (int k = 0; k < ballast; ++k) {
+    const int i = 1 + below(n);
+    switch (below(4)) {
+      case 0: extra.push_back(a(i) + "," + a(i - 1) + "->" + a(i)); break;
+      case 1: extra.push_back("W->" + a(i)); break;
+      case 2: extra.push_back("W," + a(i) + "->" + a(i - 1) + "," + a(i)); break;
+      default: extra.push_back("->"); break;
+    }
+    if (below(4) == 0) extra.push_back(extra.back());
+  }
+  // The chain keeps its order; the rest goes anywhere among it.
+  std::vector<std::string> fds = chain;
+  for (const std::string& fd : extra) {
+    fds.insert(fds.begin() + below(static_cast<int>(fds.size()) + 1), fd);
+  }
+  fds.insert(fds.begin() + below(static_cast<int>(fds.size()) / 4 + 1), a(n) + "->P");
+  for (const std::string& fd : {std::string("P->Z"), std::string("Q->Z")}) {
+    fds.insert(fds.begin() + below(static_cast<int>(fds.size()) + 1), fd);
+  }
+  for (const std::string& fd : fds) text += fd + "\n";
+  return text;
+}
+
 #endif  // LOSSLESS_TESTS_RANDOM_INPUT_H_
