@@ -4,6 +4,8 @@
 
 // Tableaux with more cells get the verdict only.
 const tableau_cell_limit = 20000;
+// Counterexamples with more cells are drawn when asked for.
+const counterexample_cells_shown = 400;
 // Longest share link made, in characters.
 const link_limit = 32000;
 // Height of an editor line in pixels, as style.css sets it.
@@ -275,21 +277,23 @@ function dependency_node(dependency) {
   return span;
 }
 
-// "b" + row + column, the symbol that row started with in that column.
-function symbol_node(cell, column) {
-  const span = document.createElement("span");
-  span.className = "symbol";
+// "b" + row + column, the symbol that row started with in that column, as b
+// with the row and column below; "a" and anything else as it is.
+function symbol_parts(cell, column) {
   const suffix = String(column);
   const match = /^b([0-9]+)$/.exec(cell);
   if (match && match[1].length > suffix.length && match[1].endsWith(suffix)) {
-    span.append("b");
     const sub = document.createElement("sub");
     sub.textContent = `${match[1].slice(0, -suffix.length)},${suffix}`;
-    span.append(sub);
-  } else {
-    span.textContent = cell;
+    return ["b", sub];
   }
-  span.title = cell;
+  return [cell];
+}
+
+function symbol_node(cell, column) {
+  const span = document.createElement("span");
+  span.className = "symbol";
+  span.append(...symbol_parts(cell, column));
   return span;
 }
 
@@ -329,17 +333,28 @@ function show_answer(json) {
     for (const write of json.finish) writes.push({ ...write, pass: 0 });
   }
   const columns = new Map(json.attributes.map((name, i) => [name, i]));
+  const earlier = explanation;
   explanation = {
     json,
     writes,
     passes,
     columns,
     left_columns: json.dependencies.map((d) => d.left.map((name) => columns.get(name))),
-    cells: json.initial.map((row) => row.slice()),
-    position: 0,
+    // The page opens on the final tableau.
+    cells: json.final.map((row) => row.slice()),
+    position: writes.length,
     marked: [],
+    shape: JSON.stringify([json.attributes, json.schemas]),
   };
-  build_table();
+  if (earlier && earlier.shape === explanation.shape && earlier.tds) {
+    // Same schemas as before, as while typing dependencies: keep the table
+    // and rewrite only the cells that differ.
+    for (const [node, name] of earlier.marked) node.classList.remove(name);
+    Object.assign(explanation, { headers: earlier.headers, rows: earlier.rows, tds: earlier.tds });
+    explanation.cells.forEach((row, r) => row.forEach((cell, c) => show_cell(r, c, cell)));
+  } else {
+    build_table();
+  }
   build_pass_select();
   show_details();
   chase_section.hidden = false;
@@ -363,7 +378,7 @@ function build_table() {
   });
   const body = document.createElement("tbody");
   explanation.rows = [];
-  explanation.tds = json.initial.map((row, r) => {
+  explanation.tds = explanation.cells.map((row, r) => {
     const tr = body.insertRow();
     explanation.rows.push(tr);
     const th = document.createElement("th");
@@ -372,11 +387,19 @@ function build_table() {
     tr.append(th);
     return row.map((cell, c) => {
       const td = tr.insertCell();
-      td.append(symbol_node(cell, c));
+      td.dataset.symbol = cell;
+      td.append(...symbol_parts(cell, c));
       return td;
     });
   });
   tableau_element.replaceChildren(head, body);
+}
+
+function show_cell(row, column, cell) {
+  const td = explanation.tds[row][column];
+  if (td.dataset.symbol === cell) return;
+  td.dataset.symbol = cell;
+  td.replaceChildren(...symbol_parts(cell, column));
 }
 
 function build_pass_select() {
@@ -406,7 +429,7 @@ function pass_of_position(position) {
 
 function set_cell(row, column, cell) {
   explanation.cells[row][column] = cell;
-  explanation.tds[row][column].replaceChildren(symbol_node(cell, column));
+  show_cell(row, column, cell);
 }
 
 function go_to(target, pass_index) {
@@ -543,8 +566,29 @@ function relation_table(columns, rows, caption) {
   return table;
 }
 
+function counterexample_nodes(example) {
+  const { json, columns } = explanation;
+  const all_columns = json.attributes.map((_, i) => i);
+  const projections = document.createElement("div");
+  projections.className = "projections";
+  json.schemas.forEach((schema, i) => {
+    const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
+    const caption = document.createElement("span");
+    caption.title = `r projected on schema ${i}`;
+    const names = document.createElement("sub");
+    names.append(names_node(schema, ","));
+    caption.append("π", names, "(r)");
+    projections.append(relation_table(schema_columns, example.projections[i], caption));
+  });
+  const join = document.createElement("p");
+  join.textContent = "The natural join of these projections holds the tuple below, " +
+    "which r does not hold: joining the schemas adds a tuple.";
+  return [relation_table(all_columns, example.relation, "r"), projections, join,
+    relation_table(all_columns, [example.tuple], "the added tuple")];
+}
+
 function show_details() {
-  const { json, writes, columns } = explanation;
+  const { json, writes } = explanation;
   const parts = [];
   if (json.lossless) {
     const text = document.createElement("p");
@@ -570,26 +614,26 @@ function show_details() {
     parts.push(text, list);
   } else if (json.counterexample) {
     const example = json.counterexample;
-    const all_columns = json.attributes.map((_, i) => i);
     const intro = document.createElement("p");
     intro.textContent = "A counterexample: the final tableau read as a relation r " +
       "(each symbol a value) satisfies every dependency.";
-    parts.push(intro, relation_table(all_columns, example.relation, "r"));
-    const projections = document.createElement("div");
-    projections.className = "projections";
-    json.schemas.forEach((schema, i) => {
-      const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
-      const caption = document.createElement("span");
-      caption.title = `r projected on schema ${i}`;
-      const names = document.createElement("sub");
-      names.append(names_node(schema, ","));
-      caption.append("π", names, "(r)");
-      projections.append(relation_table(schema_columns, example.projections[i], caption));
-    });
-    const join = document.createElement("p");
-    join.textContent = "The natural join of these projections holds the tuple below, " +
-      "which r does not hold: joining the schemas adds a tuple.";
-    parts.push(projections, join, relation_table(all_columns, [example.tuple], "the added tuple"));
+    parts.push(intro);
+    const cells = example.relation.length * json.attributes.length +
+      example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
+    if (cells <= counterexample_cells_shown) {
+      parts.push(...counterexample_nodes(example));
+    } else {
+      // Large: drawn when asked for, so that typing stays quick.
+      const more = document.createElement("details");
+      const summary = document.createElement("summary");
+      summary.textContent = `Show r (${example.relation.length} rows), its ` +
+        `${example.projections.length} projections and the added tuple`;
+      more.append(summary);
+      more.addEventListener("toggle", () => {
+        if (more.open && more.childElementCount === 1) more.append(...counterexample_nodes(example));
+      });
+      parts.push(more);
+    }
   }
   details_element.replaceChildren(...parts);
 }

@@ -164,7 +164,7 @@ class Page(unittest.TestCase):
     def cell_symbol(self, row, column):
         return self.js(
             "return document.querySelector('#tableau tbody').rows[arguments[0]]"
-            ".cells[arguments[1] + 1].querySelector('.symbol').title", row, column)
+            ".cells[arguments[1] + 1].dataset.symbol", row, column)
 
     def press(self, key):
         self.driver.find_element(By.CSS_SELECTOR, ".table-wrap").send_keys(key)
@@ -278,7 +278,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.step_info(), {})
         rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
                        ".map(r => Array.from(r.cells).slice(1)"
-                       ".map(c => c.querySelector('.symbol').title))")
+                       ".map(c => c.dataset.symbol))")
         self.assertEqual(rows, expected["initial"])
         return expected, writes
 
@@ -302,7 +302,7 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.step_info()["write"], str(len(writes) - 1))
                 rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
                                ".map(r => Array.from(r.cells).slice(1)"
-                               ".map(c => c.querySelector('.symbol').title))")
+                               ".map(c => c.dataset.symbol))")
                 self.assertEqual(rows, expected["final"])
 
     def test_never_settling_input_shows_the_repeat_and_the_renaming(self):
