@@ -36,6 +36,10 @@ std::string fault_message(const input_fault_info& fault) {
       return "the dependency \"" + fault.text + "\" has no \"->\"";
     case fault_kind::unknown_name:
       return "\"" + fault.text + "\" is not an attribute of any schema";
+    case fault_kind::unreadable:
+      return "reading the input failed here";
+    case fault_kind::out_of_memory:
+      return "this line, or the input, is too large for memory";
     default:
       return fault.text.empty() ? std::string("the input cannot be read here")
                                 : "the input cannot be read here: \"" +

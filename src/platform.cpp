@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <utility>
 #include <vector>
 #endif
 
@@ -113,7 +114,9 @@ uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& moun
   uint64_t left = unknown;
   while (true) {
     if (!group.empty() && group.back() == '/') group.pop_back();
-    const std::string dir = root + mount.point + group;
+    std::string dir = root;
+    dir += mount.point;
+    dir += group;
     const uint64_t limit = read_number(dir + "/" + limit_file);
     const uint64_t usage = read_number(dir + "/" + usage_file);
     if (limit != unknown && usage != unknown) left = std::min(left, left_under(limit, usage));
@@ -124,14 +127,11 @@ uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& moun
   return left;
 }
 
-// The bytes that one limit of getrlimit leaves, given the process's use
-// under it in pages.
-uint64_t rlimit_left(int resource, uint64_t used_pages) {
+// The current value of one limit of getrlimit in bytes, or unknown.
+uint64_t rlimit_bytes(int resource) {
   struct rlimit limit;
   if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return unknown;
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (page_size <= 0) return unknown;
-  return left_under(limit.rlim_cur, used_pages * static_cast<uint64_t>(page_size));
+  return limit.rlim_cur;
 }
 
 #endif
@@ -256,9 +256,15 @@ uint64_t available_memory_bytes() {
   uint64_t left = memory_left_under("");
   // The sizes of the address space and of the data segment, in pages.
   const std::vector<std::string> statm = blank_fields(read_file("/proc/self/statm"));
-  if (statm.size() >= 6) {
-    left = std::min(left, rlimit_left(RLIMIT_AS, parse_number(statm[0])));
-    left = std::min(left, rlimit_left(RLIMIT_DATA, parse_number(statm[5])));
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (statm.size() >= 6 && page_size > 0) {
+    const std::pair<int, uint64_t> limits[] = {{RLIMIT_AS, parse_number(statm[0])},
+                                               {RLIMIT_DATA, parse_number(statm[5])}};
+    for (const auto& [resource, used_pages] : limits) {
+      const uint64_t limit = rlimit_bytes(resource);
+      if (limit == unknown || used_pages == unknown) continue;
+      left = std::min(left, left_under(limit, used_pages * static_cast<uint64_t>(page_size)));
+    }
   }
   return left;
 }
