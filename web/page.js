@@ -156,19 +156,25 @@ function on_answer(answer) {
 
 // ---- Input changes ----------------------------------------------------------
 function input_changed() {
+  compute(input_bytes());
+  output_bytes = null;
+  run_verdict = -1;
+  download_button.disabled = true;
+  // The verdict of the older input stays in sight, dimmed and unmarked,
+  // until the new one comes: no flicker while typing.
+  verdict_element.removeAttribute("data-lossless");
+  verdict_element.classList.add("pending");
   update_gutter();
   hide_fault();
   element("share-box").hidden = true;
-  download_button.disabled = true;
-  output_bytes = null;
-  run_verdict = -1;
-  clear_verdict("Checking…");
-  verdict_element.classList.add("pending");
-  compute(input_bytes());
   clearInterval(progress_timer);
   progress_timer = setInterval(() => {
     const seconds = (performance.now() - request_started) / 1000;
     if (seconds >= 0.3) {
+      if (run_verdict < 0) {
+        clear_verdict("Checking…");
+        verdict_element.classList.add("pending");
+      }
       status_element.textContent =
         `Working… ${seconds.toFixed(1)} s. Editing the input cancels this run.`;
     }
@@ -321,7 +327,7 @@ function show_answer(json) {
     hide_explanation();
     return;
   }
-  if (run_verdict < 0) show_verdict(json.lossless);
+  show_verdict(run_verdict >= 0 ? run_verdict === 1 : json.lossless);
   const writes = [];
   const passes = [];
   json.passes.forEach((pass, i) => {
