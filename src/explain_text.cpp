@@ -214,8 +214,10 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   }
   print_table(out, e.attributes, body, colour, "  ");
   for (size_t s = 0; s < e.projections.size(); ++s) {
-    out << "Its projection on schema " << s << " (" << joined_names(e.schemas[s])
-        << "):\n";
+    print_wrapped(out,
+                  "Its projection on schema " + std::to_string(s) + " (" +
+                      joined_names(e.schemas[s]) + "):",
+                  "", "  ");
     body.clear();
     const auto& columns = e.schema_columns[s];
     for (const auto& tuple : e.projections[s]) {
@@ -227,7 +229,10 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
     }
     print_table(out, e.schemas[s], body, colour, "  ");
   }
-  out << "The natural join of the projections holds the tuple of all \"a\" (";
-  for (int32_t c = 0; c < e.columns; ++c) out << (c ? ", " : "") << "a";
-  out << "); the relation does not.\n";
+  std::string tuple;
+  for (int32_t c = 0; c < e.columns; ++c) tuple += c ? ", a" : "a";
+  print_wrapped(out,
+                "The natural join of the projections holds the tuple of all "
+                "\"a\" (" + tuple + "); the relation does not.",
+                "", "");
 }
