@@ -92,8 +92,8 @@ let request_started = 0;
 let request_empty = true;
 let progress_timer = 0;
 let output_bytes = null;
-// lossless's verdict on the latest input: 1, 0, or -1 for none (yet).
-let run_verdict = -1;
+// Whether the latest input's verdict (or fault) is on the page.
+let verdict_shown = false;
 
 function start_worker() {
   worker = new Worker(worker_url);
@@ -123,17 +123,15 @@ function compute(bytes) {
 
 function on_answer(answer) {
   if (answer.id !== request_id) return;
+  if (answer.kind !== "run") {
+    clearInterval(progress_timer);
+    status_element.textContent = "";
+  }
   if (answer.kind === "run") {
     output_bytes = answer.output;
     download_button.disabled = false;
-    run_verdict = answer.verdict;
-    if (answer.verdict >= 0 && !request_empty) show_verdict(answer.verdict === 1);
-    return;
-  }
-  worker_busy = false;
-  clearInterval(progress_timer);
-  status_element.textContent = "";
-  if (answer.kind === "error") {
+    if (answer.verdict >= 0 && !request_empty && !verdict_shown) show_verdict(answer.verdict === 1);
+  } else if (answer.kind === "error") {
     // The module may be broken after a failure: start afresh next time.
     worker.terminate();
     worker = null;
@@ -151,14 +149,17 @@ function on_answer(answer) {
   } else {
     show_answer(JSON.parse(answer.json));
   }
-  document.body.dataset.answered = request_id;
+  if (answer.last || answer.kind === "error") {
+    worker_busy = false;
+    document.body.dataset.answered = request_id;
+  }
 }
 
 // ---- Input changes ----------------------------------------------------------
 function input_changed() {
   compute(input_bytes());
   output_bytes = null;
-  run_verdict = -1;
+  verdict_shown = false;
   download_button.disabled = true;
   // The verdict of the older input stays in sight, dimmed and unmarked,
   // until the new one comes: no flicker while typing.
@@ -171,7 +172,7 @@ function input_changed() {
   progress_timer = setInterval(() => {
     const seconds = (performance.now() - request_started) / 1000;
     if (seconds >= 0.3) {
-      if (run_verdict < 0) {
+      if (!verdict_shown) {
         clear_verdict("Checking…");
         verdict_element.classList.add("pending");
       }
@@ -217,6 +218,7 @@ function show_verdict(lossless) {
     ? "Lossless: the join of the schemas gives back the relation."
     : "Not lossless: the join of the schemas can add tuples.";
   verdict_element.setAttribute("data-lossless", lossless ? "true" : "false");
+  verdict_shown = true;
 }
 
 function hide_fault() {
@@ -231,6 +233,7 @@ function show_fault(fault) {
   verdict_element.className = "faulty";
   fault_element.textContent = (fault.line > 0 ? `Line ${fault.line}: ` : "") + fault.message;
   fault_box.hidden = false;
+  verdict_shown = true;
   element("show-fault-line").hidden = !(fault.line > 0);
   fault_line = fault.line;
   fault_band.hidden = !(fault.line > 0);
@@ -327,7 +330,7 @@ function show_answer(json) {
     hide_explanation();
     return;
   }
-  show_verdict(run_verdict >= 0 ? run_verdict === 1 : json.lossless);
+  show_verdict(json.lossless);
   const writes = [];
   const passes = [];
   json.passes.forEach((pass, i) => {
