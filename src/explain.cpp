@@ -55,6 +55,7 @@ std::string tableau_size(const explanation& e) {
 std::vector<int32_t> distinct_columns(const v_matrix& m,
                                       const std::vector<std::string>& names) {
   std::vector<int32_t> columns;
+  columns.reserve(names.size());
   for (const std::string& name : names) columns.push_back(m.indexof(name));
   std::sort(columns.begin(), columns.end());
   columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
@@ -69,6 +70,7 @@ void read_input(const v_matrix& m, explanation& e) {
     // A schema's names are ordered as the columns are.
     e.schemas.emplace_back(schema.begin(), schema.end());
     std::vector<int32_t> columns;
+    columns.reserve(schema.size());
     for (const std::string& name : schema) columns.push_back(m.indexof(name));
     e.schema_columns.push_back(std::move(columns));
   }
@@ -194,6 +196,7 @@ void replay(explanation& e) {
 void build_counterexample(explanation& e) {
   auto row_of = [&](int32_t r, const std::vector<int32_t>& columns) {
     std::vector<int32_t> tuple;
+    tuple.reserve(columns.size());
     for (int32_t c : columns) tuple.push_back(e.cell(e.final_tableau, r, c));
     return tuple;
   };

@@ -133,7 +133,7 @@ function on_answer(answer) {
     if (answer.verdict >= 0 && !request_empty && !verdict_shown) show_verdict(answer.verdict === 1);
   } else if (answer.kind === "error") {
     // The module may be broken after a failure: start afresh next time.
-    worker.terminate();
+    if (worker) worker.terminate();
     worker = null;
     clear_verdict("No result");
     status_element.textContent = "The computation failed: " + answer.message;
@@ -707,15 +707,21 @@ file_input.addEventListener("change", () => {
   if (file_input.files.length > 0) open_file(file_input.files[0]);
   file_input.value = "";
 });
+// A file dropped anywhere on the page is opened, not navigated to.
 const editor_box = element("editor");
-editor_box.addEventListener("dragover", (event) => {
+const carries_files = (event) => event.dataTransfer && event.dataTransfer.types.includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carries_files(event)) return;
   event.preventDefault();
   editor_box.classList.add("dropping");
 });
-editor_box.addEventListener("dragleave", () => editor_box.classList.remove("dropping"));
-editor_box.addEventListener("drop", (event) => {
-  event.preventDefault();
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) editor_box.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
   editor_box.classList.remove("dropping");
+  if (!carries_files(event)) return;
+  event.preventDefault();
   if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
 });
 
