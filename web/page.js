@@ -92,8 +92,8 @@ let request_started = 0;
 let request_empty = true;
 let progress_timer = 0;
 let output_bytes = null;
-// lossless's verdict on the latest input: 1, 0, or -1 for none (yet).
-let run_verdict = -1;
+// Whether the latest input's verdict (or fault) is on the page.
+let verdict_shown = false;
 
 function start_worker() {
   worker = new Worker(worker_url);
@@ -123,19 +123,17 @@ function compute(bytes) {
 
 function on_answer(answer) {
   if (answer.id !== request_id) return;
+  if (answer.kind !== "run") {
+    clearInterval(progress_timer);
+    status_element.textContent = "";
+  }
   if (answer.kind === "run") {
     output_bytes = answer.output;
     download_button.disabled = false;
-    run_verdict = answer.verdict;
-    if (answer.verdict >= 0 && !request_empty) show_verdict(answer.verdict === 1);
-    return;
-  }
-  worker_busy = false;
-  clearInterval(progress_timer);
-  status_element.textContent = "";
-  if (answer.kind === "error") {
+    if (answer.verdict >= 0 && !request_empty && !verdict_shown) show_verdict(answer.verdict === 1);
+  } else if (answer.kind === "error") {
     // The module may be broken after a failure: start afresh next time.
-    worker.terminate();
+    if (worker) worker.terminate();
     worker = null;
     clear_verdict("No result");
     status_element.textContent = "The computation failed: " + answer.message;
@@ -151,24 +149,33 @@ function on_answer(answer) {
   } else {
     show_answer(JSON.parse(answer.json));
   }
-  document.body.dataset.answered = request_id;
+  if (answer.last || answer.kind === "error") {
+    worker_busy = false;
+    document.body.dataset.answered = request_id;
+  }
 }
 
 // ---- Input changes ----------------------------------------------------------
 function input_changed() {
+  compute(input_bytes());
+  output_bytes = null;
+  verdict_shown = false;
+  download_button.disabled = true;
+  // The verdict of the older input stays in sight, dimmed and unmarked,
+  // until the new one comes: no flicker while typing.
+  verdict_element.removeAttribute("data-lossless");
+  verdict_element.classList.add("pending");
   update_gutter();
   hide_fault();
   element("share-box").hidden = true;
-  download_button.disabled = true;
-  output_bytes = null;
-  run_verdict = -1;
-  clear_verdict("Checking…");
-  verdict_element.classList.add("pending");
-  compute(input_bytes());
   clearInterval(progress_timer);
   progress_timer = setInterval(() => {
     const seconds = (performance.now() - request_started) / 1000;
     if (seconds >= 0.3) {
+      if (!verdict_shown) {
+        clear_verdict("Checking…");
+        verdict_element.classList.add("pending");
+      }
       status_element.textContent =
         `Working… ${seconds.toFixed(1)} s. Editing the input cancels this run.`;
     }
@@ -211,6 +218,7 @@ function show_verdict(lossless) {
     ? "Lossless: the join of the schemas gives back the relation."
     : "Not lossless: the join of the schemas can add tuples.";
   verdict_element.setAttribute("data-lossless", lossless ? "true" : "false");
+  verdict_shown = true;
 }
 
 function hide_fault() {
@@ -225,6 +233,7 @@ function show_fault(fault) {
   verdict_element.className = "faulty";
   fault_element.textContent = (fault.line > 0 ? `Line ${fault.line}: ` : "") + fault.message;
   fault_box.hidden = false;
+  verdict_shown = true;
   element("show-fault-line").hidden = !(fault.line > 0);
   fault_line = fault.line;
   fault_band.hidden = !(fault.line > 0);
@@ -321,7 +330,7 @@ function show_answer(json) {
     hide_explanation();
     return;
   }
-  if (run_verdict < 0) show_verdict(json.lossless);
+  show_verdict(json.lossless);
   const writes = [];
   const passes = [];
   json.passes.forEach((pass, i) => {
@@ -698,15 +707,21 @@ file_input.addEventListener("change", () => {
   if (file_input.files.length > 0) open_file(file_input.files[0]);
   file_input.value = "";
 });
+// A file dropped anywhere on the page is opened, not navigated to.
 const editor_box = element("editor");
-editor_box.addEventListener("dragover", (event) => {
+const carries_files = (event) => event.dataTransfer && event.dataTransfer.types.includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carries_files(event)) return;
   event.preventDefault();
   editor_box.classList.add("dropping");
 });
-editor_box.addEventListener("dragleave", () => editor_box.classList.remove("dropping"));
-editor_box.addEventListener("drop", (event) => {
-  event.preventDefault();
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) editor_box.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
   editor_box.classList.remove("dropping");
+  if (!carries_files(event)) return;
+  event.preventDefault();
   if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
 });
 

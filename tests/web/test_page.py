@@ -204,6 +204,22 @@ class Page(unittest.TestCase):
                 files.append(f.read())
         self.assertEqual(contents, sorted(files))
 
+    def test_a_file_dropped_on_the_editor_is_opened(self):
+        self.open()
+        self.assertEqual(self.verdict(), "true")
+        before = self.request()
+        data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"
+        self.js("const data = new Uint8Array(arguments[0]);"
+                "const files = new DataTransfer();"
+                "files.items.add(new File([data], 'dropped.txt'));"
+                "document.getElementById('input').dispatchEvent(new DragEvent('drop',"
+                " {dataTransfer: files, bubbles: true, cancelable: true}));", list(data))
+        self.settled(before)
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.js("return document.getElementById('input').value"),
+                         data.decode().replace("\r\n", "\n"))
+        self.assertEqual(self.download(), run_lossless(data)[0])
+
     def test_typing_changes_the_verdict(self):
         self.open()
         self.choose_example("Lossless (README)")
@@ -244,6 +260,11 @@ class Page(unittest.TestCase):
                                  f"lossless-explain: {f.name}:{line}: {message}\n")
                 self.assertTrue(self.js(
                     "return !document.getElementById('fault-band').hidden"))
+                self.driver.find_element(By.ID, "show-fault-line").click()
+                self.assertEqual(
+                    self.js("const e = document.getElementById('input');"
+                            "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                    text.split("\n")[line - 1])
         self.set_input("A,B\nB,C\n\nA->B\n")
         self.assertEqual(self.verdict(), "false")
         self.assertEqual(self.fault(), "")
@@ -358,6 +379,19 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.js("return document.getElementById('share-link').value"),
                                  link)
                 self.assertEqual(self.download(), run_lossless(data)[0])
+
+    def test_an_edited_input_keeps_its_cr_lf_line_ends(self):
+        data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"
+        self.open(self.url + "#input=" + base64url(data))
+        self.assertEqual(self.verdict(), "false")
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, Keys.END)
+        editor.send_keys("Name->Dept")
+        self.assertEqual(self.verdict(), "true")
+        self.driver.find_element(By.ID, "share").click()
+        link = self.js("return document.getElementById('share-link').value")
+        self.assertEqual(link, self.url + "#input=" + base64url(data + b"Name->Dept"))
 
     def test_an_input_too_long_for_a_link_says_so(self):
         self.open()
