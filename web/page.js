@@ -599,7 +599,12 @@ function counterexample_nodes(example) {
 function show_details() {
   const { json, writes } = explanation;
   const parts = [];
-  if (json.lossless) {
+  if (json.lossless && json.proof.length === 0) {
+    const text = document.createElement("p");
+    text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      ") is all a from the start: that schema holds every attribute.");
+    parts.push(text);
+  } else if (json.lossless) {
     const text = document.createElement("p");
     text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
       `) became all a. The verdict rests on ${json.proof.length} of the ` +

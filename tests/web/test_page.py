@@ -348,6 +348,16 @@ class Page(unittest.TestCase):
             self.driver.find_element(By.CSS_SELECTOR, f'#proof button[data-write="{index}"]').click()
             self.assertEqual(self.step_info()["write"], index)
 
+    def test_a_schema_with_every_attribute_needs_no_write(self):
+        self.open()
+        self.set_input("A,B\nB\n\nA->B\n")
+        self.assertEqual(self.verdict(), "true")
+        self.assertEqual(self.step_info(), {})
+        self.assertEqual(self.js("return document.getElementById('position').textContent"),
+                         "Write 0 of 0")
+        self.assertIn("all a from the start",
+                      self.js("return document.getElementById('verdict-details').textContent"))
+
     def test_counterexample_is_shown_for_a_lossy_decomposition(self):
         self.open()
         self.choose_example("Not lossless (README)")
