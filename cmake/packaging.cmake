@@ -29,6 +29,8 @@ install(TARGETS ${lossless_programs} RUNTIME DESTINATION ${lossless_bin_dir})
 
 file(GLOB lossless_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
 set(lossless_texts README.md LICENSE THIRD-PARTY)
+# Pages the README links to, kept at the same place beside it.
+file(GLOB lossless_doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 if(WIN32)
   # Copies a text file with CR LF line ends.
   function(lossless_crlf_copy source destination)
@@ -50,15 +52,42 @@ if(WIN32)
     lossless_crlf_copy(${example} ${lossless_crlf_dir}/examples/${name})
     install(FILES ${lossless_crlf_dir}/examples/${name} DESTINATION ${lossless_doc_dir}/examples)
   endforeach()
+  foreach(page IN LISTS lossless_doc_pages)
+    get_filename_component(base ${page} NAME_WE)
+    lossless_crlf_copy(${page} ${lossless_crlf_dir}/docs/${base}.txt)
+    install(FILES ${lossless_crlf_dir}/docs/${base}.txt DESTINATION ${lossless_doc_dir}/docs)
+  endforeach()
 else()
   list(TRANSFORM lossless_texts PREPEND ${PROJECT_SOURCE_DIR}/)
   install(FILES ${lossless_texts} DESTINATION ${lossless_doc_dir})
   install(FILES ${lossless_examples} DESTINATION ${lossless_doc_dir}/examples)
+  install(FILES ${lossless_doc_pages} DESTINATION ${lossless_doc_dir}/docs)
 
+  # Debian's place for the licences of a package's contents.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  file(READ ${PROJECT_SOURCE_DIR}/THIRD-PARTY third_party)
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright "${licence}\n${third_party}")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${lossless_doc_dir})
+
+  # Manual pages are installed compressed where gzip is at hand.
+  find_program(LOSSLESS_GZIP gzip)
+  set(lossless_man_pages)
   foreach(program IN LISTS lossless_programs)
-    configure_file(man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+    configure_file(man/${program}.1.in ${page} @ONLY)
+    if(LOSSLESS_GZIP)
+      add_custom_command(OUTPUT ${page}.gz
+                         COMMAND ${LOSSLESS_GZIP} -9nkf ${page}
+                         DEPENDS ${page} VERBATIM)
+      list(APPEND lossless_man_pages ${page}.gz)
+    else()
+      list(APPEND lossless_man_pages ${page})
+    endif()
   endforeach()
+  add_custom_target(lossless_man_pages ALL DEPENDS ${lossless_man_pages})
+  install(FILES ${lossless_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 if(LOSSLESS_WEB_DIR)
@@ -68,7 +97,7 @@ endif()
 set(CPACK_PACKAGE_NAME lossless)
 set(CPACK_PACKAGE_VENDOR "the lossless developers")
 set(CPACK_PACKAGE_CONTACT ${LOSSLESS_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lossless-join test of a decomposition by the chase")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "test whether a decomposition is lossless-join, by the chase")
 set(CPACK_PACKAGE_DESCRIPTION
     "Given the schemas of a decomposition of a relation schema and a set of
 functional dependencies, lossless decides by the tableau test (the chase)

@@ -36,6 +36,10 @@ std::string fault_message(const input_fault_info& fault) {
       return "the dependency \"" + fault.text + "\" has no \"->\"";
     case fault_kind::unknown_name:
       return "\"" + fault.text + "\" is not an attribute of any schema";
+    case fault_kind::unreadable:
+      return "reading the input failed here";
+    case fault_kind::out_of_memory:
+      return "this line, or the input, is too large for memory";
     default:
       return fault.text.empty() ? std::string("the input cannot be read here")
                                 : "the input cannot be read here: \"" +
@@ -51,6 +55,7 @@ std::string tableau_size(const explanation& e) {
 std::vector<int32_t> distinct_columns(const v_matrix& m,
                                       const std::vector<std::string>& names) {
   std::vector<int32_t> columns;
+  columns.reserve(names.size());
   for (const std::string& name : names) columns.push_back(m.indexof(name));
   std::sort(columns.begin(), columns.end());
   columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
@@ -65,6 +70,7 @@ void read_input(const v_matrix& m, explanation& e) {
     // A schema's names are ordered as the columns are.
     e.schemas.emplace_back(schema.begin(), schema.end());
     std::vector<int32_t> columns;
+    columns.reserve(schema.size());
     for (const std::string& name : schema) columns.push_back(m.indexof(name));
     e.schema_columns.push_back(std::move(columns));
   }
@@ -190,6 +196,7 @@ void replay(explanation& e) {
 void build_counterexample(explanation& e) {
   auto row_of = [&](int32_t r, const std::vector<int32_t>& columns) {
     std::vector<int32_t> tuple;
+    tuple.reserve(columns.size());
     for (int32_t c : columns) tuple.push_back(e.cell(e.final_tableau, r, c));
     return tuple;
   };

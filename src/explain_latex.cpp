@@ -267,6 +267,7 @@ void render_latex(const explanation& e, std::ostream& out) {
   std::vector<std::vector<std::string>> body;
   for (int32_t r : e.relation_rows) {
     std::vector<std::string> row;
+    row.reserve(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) {
       row.push_back(latex_symbol(e.cell(e.final_tableau, r, c), c, false));
     }

@@ -15,7 +15,7 @@
 #include "platform.h"
 
 #ifndef LOSSLESS_VERSION
-#define LOSSLESS_VERSION "1.0.0"
+#error "LOSSLESS_VERSION is defined by the build, from the project's version"
 #endif
 
 namespace {
@@ -132,7 +132,11 @@ int run(int argc, char** argv) {
   if (!have_input) return wrong_command_line("no INPUT");
 
   std::string text;
-  if (!read_input(o.input, text)) return complain(o.input, "cannot be read");
+  try {
+    if (!read_input(o.input, text)) return complain(o.input, "cannot be read");
+  } catch (const std::bad_alloc&) {
+    return complain(o.input, "the input is too large for memory");
+  }
   const explanation e = explain(text);
   std::string().swap(text);
   if (e.refused()) {
@@ -159,6 +163,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ensure_standard_streams();
   std::ios::sync_with_stdio(false);
   try {
     return run(argc, argv);

@@ -171,6 +171,7 @@ void render_markdown(const explanation& e, std::ostream& out) {
   print_header(out, header);
   for (int32_t r : e.relation_rows) {
     std::vector<std::string> row;
+    row.reserve(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) {
       row.push_back(symbol_text(e.cell(e.final_tableau, r, c), c));
     }

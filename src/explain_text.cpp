@@ -64,11 +64,14 @@ struct text_cell {
 };
 
 // Left-aligned columns, two blanks apart; a changed cell gets "*".
+// `min_width`, when given, holds a least width for every column.
 void print_table(std::ostream& out, const std::vector<std::string>& header,
                  const std::vector<std::vector<text_cell>>& body, bool colour,
-                 const char* indent) {
+                 const char* indent, const std::vector<size_t>* min_width = nullptr) {
   std::vector<size_t> width(header.size());
-  for (size_t c = 0; c < header.size(); ++c) width[c] = shown_width(header[c]);
+  for (size_t c = 0; c < header.size(); ++c) {
+    width[c] = std::max(shown_width(header[c]), min_width ? (*min_width)[c] : 0);
+  }
   for (const auto& row : body) {
     for (size_t c = 0; c < row.size(); ++c) {
       width[c] = std::max(width[c], shown_width(row[c].text) + row[c].changed);
@@ -77,15 +80,22 @@ void print_table(std::ostream& out, const std::vector<std::string>& header,
   auto line = [&](const std::vector<text_cell>& cells) {
     std::string text = indent;
     for (size_t c = 0; c < cells.size(); ++c) {
-      std::string shown = cells[c].text + (cells[c].changed ? "*" : "");
+      std::string shown = cells[c].text;
+      if (cells[c].changed) shown += '*';
       const size_t pad = width[c] - shown_width(shown);
-      if (cells[c].changed && colour) shown = changed_on + shown + changed_off;
-      text += shown;
+      if (cells[c].changed && colour) {
+        text += changed_on;
+        text += shown;
+        text += changed_off;
+      } else {
+        text += shown;
+      }
       if (c + 1 < cells.size()) text += std::string(pad + 2, ' ');
     }
     out << text << '\n';
   };
   std::vector<text_cell> head;
+  head.reserve(header.size());
   for (const std::string& h : header) head.push_back({h, false});
   line(head);
   for (const auto& row : body) line(row);
@@ -106,7 +116,17 @@ void print_tableau(std::ostream& out, const explanation& e,
     }
     body.push_back(std::move(row));
   }
-  print_table(out, header, body, colour, "  ");
+  // Every tableau of the explanation gets the same widths: the widest
+  // symbol of a column is in the initial tableau, and a mark may follow.
+  std::vector<size_t> min_width{0};
+  for (int32_t c = 0; c < e.columns; ++c) {
+    size_t widest = 0;
+    for (int32_t r = 0; r < e.rows; ++r) {
+      widest = std::max(widest, symbol_text(e.cell(e.initial, r, c), c).size() + 1);
+    }
+    min_width.push_back(widest);
+  }
+  print_table(out, header, body, colour, "  ", &min_width);
 }
 
 void print_steps(std::ostream& out, const explanation& e, size_t first,
@@ -207,6 +227,7 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   std::vector<std::vector<text_cell>> body;
   for (int32_t r : e.relation_rows) {
     std::vector<text_cell> row;
+    row.reserve(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) {
       row.push_back({symbol_text(e.cell(e.final_tableau, r, c), c), false});
     }
@@ -214,8 +235,10 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   }
   print_table(out, e.attributes, body, colour, "  ");
   for (size_t s = 0; s < e.projections.size(); ++s) {
-    out << "Its projection on schema " << s << " (" << joined_names(e.schemas[s])
-        << "):\n";
+    print_wrapped(out,
+                  "Its projection on schema " + std::to_string(s) + " (" +
+                      joined_names(e.schemas[s]) + "):",
+                  "", "  ");
     body.clear();
     const auto& columns = e.schema_columns[s];
     for (const auto& tuple : e.projections[s]) {
@@ -227,7 +250,10 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
     }
     print_table(out, e.schemas[s], body, colour, "  ");
   }
-  out << "The natural join of the projections holds the tuple of all \"a\" (";
-  for (int32_t c = 0; c < e.columns; ++c) out << (c ? ", " : "") << "a";
-  out << "); the relation does not.\n";
+  std::string tuple;
+  for (int32_t c = 0; c < e.columns; ++c) tuple += c ? ", a" : "a";
+  print_wrapped(out,
+                "The natural join of the projections holds the tuple of all "
+                "\"a\" (" + tuple + "); the relation does not.",
+                "", "");
 }

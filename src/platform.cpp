@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <charconv>
+#include <utility>
 #include <vector>
 #endif
 
@@ -29,11 +29,39 @@ uint64_t left_under(uint64_t limit, uint64_t used) {
 
 #ifndef _WIN32
 
-// The fields of a line, split at single blanks.
+// The whole of a small file, such as one of /proc; empty if unreadable.
+std::string read_file(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof(buffer))) > 0;) {
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+// The lines of a text, without their LF.
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The fields of a line, split at blanks.
 std::vector<std::string> blank_fields(const std::string& line) {
   std::vector<std::string> fields;
-  std::istringstream words(line);
-  for (std::string word; words >> word;) fields.push_back(std::move(word));
+  size_t start = 0;
+  while ((start = line.find_first_not_of(' ', start)) != std::string::npos) {
+    const size_t end = std::min(line.find(' ', start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = end;
+  }
   return fields;
 }
 
@@ -52,22 +80,20 @@ std::string mount_path(const std::string& field) {
   return path;
 }
 
-// A decimal number; unknown for any other text, such as "max" (no limit).
-uint64_t parse_number(const std::string& text) {
-  std::istringstream digits(text);
-  unsigned long long value = 0;
-  if (!(digits >> value)) return unknown;
+// The decimal number that starts `text` after any blanks; unknown for any
+// other text, such as "max" (no limit), or for one too large.
+uint64_t parse_number(const std::string& text, size_t start = 0) {
+  start = std::min(text.find_first_not_of(' ', start), text.size());
+  uint64_t value = 0;
+  const char* const first = text.data() + start;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || end == first) return unknown;
   return value;
 }
 
-// The number that a control group file starts with; unknown for "max" or
-// a missing file.
-uint64_t read_number(const std::string& path) {
-  std::ifstream file(path);
-  std::string word;
-  if (!(file >> word)) return unknown;
-  return parse_number(word);
-}
+// The number that a control group file holds; unknown for "max" or a
+// missing file.
+uint64_t read_number(const std::string& path) { return parse_number(read_file(path)); }
 
 // Where one control group hierarchy is mounted: the mount point and the
 // group path that the mount point shows.
@@ -88,7 +114,9 @@ uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& moun
   uint64_t left = unknown;
   while (true) {
     if (!group.empty() && group.back() == '/') group.pop_back();
-    const std::string dir = root + mount.point + group;
+    std::string dir = root;
+    dir += mount.point;
+    dir += group;
     const uint64_t limit = read_number(dir + "/" + limit_file);
     const uint64_t usage = read_number(dir + "/" + usage_file);
     if (limit != unknown && usage != unknown) left = std::min(left, left_under(limit, usage));
@@ -99,14 +127,11 @@ uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& moun
   return left;
 }
 
-// The bytes that one limit of getrlimit leaves, given the process's use
-// under it in pages.
-uint64_t rlimit_left(int resource, uint64_t used_pages) {
+// The current value of one limit of getrlimit in bytes, or unknown.
+uint64_t rlimit_bytes(int resource) {
   struct rlimit limit;
   if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return unknown;
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (page_size <= 0) return unknown;
-  return left_under(limit.rlim_cur, used_pages * static_cast<uint64_t>(page_size));
+  return limit.rlim_cur;
 }
 
 #endif
@@ -180,42 +205,35 @@ void ensure_standard_streams() {
 
 uint64_t memory_left_under(const std::string& root) {
   uint64_t left = unknown;
-  {
-    std::ifstream meminfo(root + "/proc/meminfo");
-    for (std::string line; std::getline(meminfo, line);) {
-      const std::vector<std::string> fields = blank_fields(line);
-      if (fields.size() >= 2 && fields[0] == "MemAvailable:") {
-        const uint64_t kib = parse_number(fields[1]);
-        if (kib != unknown) left = std::min(left, kib * 1024);
-      }
-    }
+  const std::string meminfo = read_file(root + "/proc/meminfo");
+  const char available_key[] = "\nMemAvailable:";
+  const size_t at = ("\n" + meminfo).find(available_key);
+  if (at != std::string::npos) {
+    const uint64_t kib = parse_number(meminfo, at + sizeof(available_key) - 2);
+    if (kib != unknown) left = std::min(left, kib * 1024);
   }
 
   // The group of the v2 hierarchy ("0::PATH") and of v1's memory controller
   // ("ID:memory,...:PATH").
   std::string v2_group, v1_group;
   bool has_v2 = false, has_v1 = false;
-  {
-    std::ifstream groups(root + "/proc/self/cgroup");
-    for (std::string line; std::getline(groups, line);) {
-      const size_t first = line.find(':');
-      const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-      if (second == std::string::npos) continue;
-      const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
-      const std::string group = line.substr(second + 1);
-      if (line.compare(0, first, "0") == 0 && controllers == ",,") {
-        v2_group = group;
-        has_v2 = true;
-      } else if (controllers.find(",memory,") != std::string::npos) {
-        v1_group = group;
-        has_v1 = true;
-      }
+  for (const std::string& line : text_lines(read_file(root + "/proc/self/cgroup"))) {
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    const std::string group = line.substr(second + 1);
+    if (line.compare(0, first, "0") == 0 && controllers == ",,") {
+      v2_group = group;
+      has_v2 = true;
+    } else if (controllers.find(",memory,") != std::string::npos) {
+      v1_group = group;
+      has_v1 = true;
     }
   }
   if (!has_v2 && !has_v1) return left;
 
-  std::ifstream mounts(root + "/proc/self/mountinfo");
-  for (std::string line; std::getline(mounts, line);) {
+  for (const std::string& line : text_lines(read_file(root + "/proc/self/mountinfo"))) {
     const std::vector<std::string> fields = blank_fields(line);
     const auto dash = std::find(fields.begin(), fields.end(), "-");
     if (fields.size() < 5 || fields.end() - dash < 4) continue;
@@ -237,12 +255,16 @@ uint64_t memory_left_under(const std::string& root) {
 uint64_t available_memory_bytes() {
   uint64_t left = memory_left_under("");
   // The sizes of the address space and of the data segment, in pages.
-  unsigned long long size_pages = 0, resident = 0, shared = 0, text = 0, lib = 0,
-                     data_pages = 0;
-  std::ifstream statm("/proc/self/statm");
-  if (statm >> size_pages >> resident >> shared >> text >> lib >> data_pages) {
-    left = std::min(left, rlimit_left(RLIMIT_AS, size_pages));
-    left = std::min(left, rlimit_left(RLIMIT_DATA, data_pages));
+  const std::vector<std::string> statm = blank_fields(read_file("/proc/self/statm"));
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (statm.size() >= 6 && page_size > 0) {
+    const std::pair<int, uint64_t> limits[] = {{RLIMIT_AS, parse_number(statm[0])},
+                                               {RLIMIT_DATA, parse_number(statm[5])}};
+    for (const auto& [resource, used_pages] : limits) {
+      const uint64_t limit = rlimit_bytes(resource);
+      if (limit == unknown || used_pages == unknown) continue;
+      left = std::min(left, left_under(limit, used_pages * static_cast<uint64_t>(page_size)));
+    }
   }
   return left;
 }

@@ -92,7 +92,22 @@ def coloured(name, env, colour):
     return make
 
 
-GENERATED = [case_huge_tableau]
+def case_readme_example():
+    # The README's text example, as the program writes it today.
+    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+        readme = f.read()
+    command = b"`lossless-explain examples/textbook_lossless.txt`"
+    after = readme.split(command, 1)[1]
+    blocks = after.split(b"```\n")
+    with open(os.path.join(REPOSITORY, "examples", "textbook_lossless.txt"),
+              "rb") as f:
+        input_bytes = f.read()
+    assert blocks[1] == input_bytes, "the README's example input differs"
+    return Case("readme_example", ["input.txt"], input_bytes,
+                stdout=blocks[3])
+
+
+GENERATED = [case_huge_tableau, case_readme_example]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
             "terminal_no_color": coloured("terminal_no_color",
                                           {"NO_COLOR": "1"}, False),

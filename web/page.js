@@ -4,6 +4,8 @@
 
 // Tableaux with more cells get the verdict only.
 const tableau_cell_limit = 20000;
+// Counterexamples with more cells are drawn when asked for.
+const counterexample_cells_shown = 400;
 // Longest share link made, in characters.
 const link_limit = 32000;
 // Height of an editor line in pixels, as style.css sets it.
@@ -90,8 +92,8 @@ let request_started = 0;
 let request_empty = true;
 let progress_timer = 0;
 let output_bytes = null;
-// lossless's verdict on the latest input: 1, 0, or -1 for none (yet).
-let run_verdict = -1;
+// Whether the latest input's verdict (or fault) is on the page.
+let verdict_shown = false;
 
 function start_worker() {
   worker = new Worker(worker_url);
@@ -121,19 +123,17 @@ function compute(bytes) {
 
 function on_answer(answer) {
   if (answer.id !== request_id) return;
+  if (answer.kind !== "run") {
+    clearInterval(progress_timer);
+    status_element.textContent = "";
+  }
   if (answer.kind === "run") {
     output_bytes = answer.output;
     download_button.disabled = false;
-    run_verdict = answer.verdict;
-    if (answer.verdict >= 0 && !request_empty) show_verdict(answer.verdict === 1);
-    return;
-  }
-  worker_busy = false;
-  clearInterval(progress_timer);
-  status_element.textContent = "";
-  if (answer.kind === "error") {
+    if (answer.verdict >= 0 && !request_empty && !verdict_shown) show_verdict(answer.verdict === 1);
+  } else if (answer.kind === "error") {
     // The module may be broken after a failure: start afresh next time.
-    worker.terminate();
+    if (worker) worker.terminate();
     worker = null;
     clear_verdict("No result");
     status_element.textContent = "The computation failed: " + answer.message;
@@ -149,24 +149,33 @@ function on_answer(answer) {
   } else {
     show_answer(JSON.parse(answer.json));
   }
-  document.body.dataset.answered = request_id;
+  if (answer.last || answer.kind === "error") {
+    worker_busy = false;
+    document.body.dataset.answered = request_id;
+  }
 }
 
 // ---- Input changes ----------------------------------------------------------
 function input_changed() {
+  compute(input_bytes());
+  output_bytes = null;
+  verdict_shown = false;
+  download_button.disabled = true;
+  // The verdict of the older input stays in sight, dimmed and unmarked,
+  // until the new one comes: no flicker while typing.
+  verdict_element.removeAttribute("data-lossless");
+  verdict_element.classList.add("pending");
   update_gutter();
   hide_fault();
   element("share-box").hidden = true;
-  download_button.disabled = true;
-  output_bytes = null;
-  run_verdict = -1;
-  clear_verdict("Checking…");
-  verdict_element.classList.add("pending");
-  compute(input_bytes());
   clearInterval(progress_timer);
   progress_timer = setInterval(() => {
     const seconds = (performance.now() - request_started) / 1000;
     if (seconds >= 0.3) {
+      if (!verdict_shown) {
+        clear_verdict("Checking…");
+        verdict_element.classList.add("pending");
+      }
       status_element.textContent =
         `Working… ${seconds.toFixed(1)} s. Editing the input cancels this run.`;
     }
@@ -209,6 +218,7 @@ function show_verdict(lossless) {
     ? "Lossless: the join of the schemas gives back the relation."
     : "Not lossless: the join of the schemas can add tuples.";
   verdict_element.setAttribute("data-lossless", lossless ? "true" : "false");
+  verdict_shown = true;
 }
 
 function hide_fault() {
@@ -223,6 +233,7 @@ function show_fault(fault) {
   verdict_element.className = "faulty";
   fault_element.textContent = (fault.line > 0 ? `Line ${fault.line}: ` : "") + fault.message;
   fault_box.hidden = false;
+  verdict_shown = true;
   element("show-fault-line").hidden = !(fault.line > 0);
   fault_line = fault.line;
   fault_band.hidden = !(fault.line > 0);
@@ -275,21 +286,23 @@ function dependency_node(dependency) {
   return span;
 }
 
-// "b" + row + column, the symbol that row started with in that column.
-function symbol_node(cell, column) {
-  const span = document.createElement("span");
-  span.className = "symbol";
+// "b" + row + column, the symbol that row started with in that column, as b
+// with the row and column below; "a" and anything else as it is.
+function symbol_parts(cell, column) {
   const suffix = String(column);
   const match = /^b([0-9]+)$/.exec(cell);
   if (match && match[1].length > suffix.length && match[1].endsWith(suffix)) {
-    span.append("b");
     const sub = document.createElement("sub");
     sub.textContent = `${match[1].slice(0, -suffix.length)},${suffix}`;
-    span.append(sub);
-  } else {
-    span.textContent = cell;
+    return ["b", sub];
   }
-  span.title = cell;
+  return [cell];
+}
+
+function symbol_node(cell, column) {
+  const span = document.createElement("span");
+  span.className = "symbol";
+  span.append(...symbol_parts(cell, column));
   return span;
 }
 
@@ -317,7 +330,7 @@ function show_answer(json) {
     hide_explanation();
     return;
   }
-  if (run_verdict < 0) show_verdict(json.lossless);
+  show_verdict(json.lossless);
   const writes = [];
   const passes = [];
   json.passes.forEach((pass, i) => {
@@ -329,17 +342,28 @@ function show_answer(json) {
     for (const write of json.finish) writes.push({ ...write, pass: 0 });
   }
   const columns = new Map(json.attributes.map((name, i) => [name, i]));
+  const earlier = explanation;
   explanation = {
     json,
     writes,
     passes,
     columns,
     left_columns: json.dependencies.map((d) => d.left.map((name) => columns.get(name))),
-    cells: json.initial.map((row) => row.slice()),
-    position: 0,
+    // The page opens on the final tableau.
+    cells: json.final.map((row) => row.slice()),
+    position: writes.length,
     marked: [],
+    shape: JSON.stringify([json.attributes, json.schemas]),
   };
-  build_table();
+  if (earlier && earlier.shape === explanation.shape && earlier.tds) {
+    // Same schemas as before, as while typing dependencies: keep the table
+    // and rewrite only the cells that differ.
+    for (const [node, name] of earlier.marked) node.classList.remove(name);
+    Object.assign(explanation, { headers: earlier.headers, rows: earlier.rows, tds: earlier.tds });
+    explanation.cells.forEach((row, r) => row.forEach((cell, c) => show_cell(r, c, cell)));
+  } else {
+    build_table();
+  }
   build_pass_select();
   show_details();
   chase_section.hidden = false;
@@ -363,7 +387,7 @@ function build_table() {
   });
   const body = document.createElement("tbody");
   explanation.rows = [];
-  explanation.tds = json.initial.map((row, r) => {
+  explanation.tds = explanation.cells.map((row, r) => {
     const tr = body.insertRow();
     explanation.rows.push(tr);
     const th = document.createElement("th");
@@ -372,11 +396,19 @@ function build_table() {
     tr.append(th);
     return row.map((cell, c) => {
       const td = tr.insertCell();
-      td.append(symbol_node(cell, c));
+      td.dataset.symbol = cell;
+      td.append(...symbol_parts(cell, c));
       return td;
     });
   });
   tableau_element.replaceChildren(head, body);
+}
+
+function show_cell(row, column, cell) {
+  const td = explanation.tds[row][column];
+  if (td.dataset.symbol === cell) return;
+  td.dataset.symbol = cell;
+  td.replaceChildren(...symbol_parts(cell, column));
 }
 
 function build_pass_select() {
@@ -406,7 +438,7 @@ function pass_of_position(position) {
 
 function set_cell(row, column, cell) {
   explanation.cells[row][column] = cell;
-  explanation.tds[row][column].replaceChildren(symbol_node(cell, column));
+  show_cell(row, column, cell);
 }
 
 function go_to(target, pass_index) {
@@ -543,10 +575,36 @@ function relation_table(columns, rows, caption) {
   return table;
 }
 
+function counterexample_nodes(example) {
+  const { json, columns } = explanation;
+  const all_columns = json.attributes.map((_, i) => i);
+  const projections = document.createElement("div");
+  projections.className = "projections";
+  json.schemas.forEach((schema, i) => {
+    const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
+    const caption = document.createElement("span");
+    caption.title = `r projected on schema ${i}`;
+    const names = document.createElement("sub");
+    names.append(names_node(schema, ","));
+    caption.append("π", names, "(r)");
+    projections.append(relation_table(schema_columns, example.projections[i], caption));
+  });
+  const join = document.createElement("p");
+  join.textContent = "The natural join of these projections holds the tuple below, " +
+    "which r does not hold: joining the schemas adds a tuple.";
+  return [relation_table(all_columns, example.relation, "r"), projections, join,
+    relation_table(all_columns, [example.tuple], "the added tuple")];
+}
+
 function show_details() {
-  const { json, writes, columns } = explanation;
+  const { json, writes } = explanation;
   const parts = [];
-  if (json.lossless) {
+  if (json.lossless && json.proof.length === 0) {
+    const text = document.createElement("p");
+    text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      ") is all a from the start: that schema holds every attribute.");
+    parts.push(text);
+  } else if (json.lossless) {
     const text = document.createElement("p");
     text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
       `) became all a. The verdict rests on ${json.proof.length} of the ` +
@@ -570,26 +628,26 @@ function show_details() {
     parts.push(text, list);
   } else if (json.counterexample) {
     const example = json.counterexample;
-    const all_columns = json.attributes.map((_, i) => i);
     const intro = document.createElement("p");
     intro.textContent = "A counterexample: the final tableau read as a relation r " +
       "(each symbol a value) satisfies every dependency.";
-    parts.push(intro, relation_table(all_columns, example.relation, "r"));
-    const projections = document.createElement("div");
-    projections.className = "projections";
-    json.schemas.forEach((schema, i) => {
-      const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
-      const caption = document.createElement("span");
-      caption.title = `r projected on schema ${i}`;
-      const names = document.createElement("sub");
-      names.append(names_node(schema, ","));
-      caption.append("π", names, "(r)");
-      projections.append(relation_table(schema_columns, example.projections[i], caption));
-    });
-    const join = document.createElement("p");
-    join.textContent = "The natural join of these projections holds the tuple below, " +
-      "which r does not hold: joining the schemas adds a tuple.";
-    parts.push(projections, join, relation_table(all_columns, [example.tuple], "the added tuple"));
+    parts.push(intro);
+    const cells = example.relation.length * json.attributes.length +
+      example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
+    if (cells <= counterexample_cells_shown) {
+      parts.push(...counterexample_nodes(example));
+    } else {
+      // Large: drawn when asked for, so that typing stays quick.
+      const more = document.createElement("details");
+      const summary = document.createElement("summary");
+      summary.textContent = `Show r (${example.relation.length} rows), its ` +
+        `${example.projections.length} projections and the added tuple`;
+      more.append(summary);
+      more.addEventListener("toggle", () => {
+        if (more.open && more.childElementCount === 1) more.append(...counterexample_nodes(example));
+      });
+      parts.push(more);
+    }
   }
   details_element.replaceChildren(...parts);
 }
@@ -654,15 +712,21 @@ file_input.addEventListener("change", () => {
   if (file_input.files.length > 0) open_file(file_input.files[0]);
   file_input.value = "";
 });
+// A file dropped anywhere on the page is opened, not navigated to.
 const editor_box = element("editor");
-editor_box.addEventListener("dragover", (event) => {
+const carries_files = (event) => event.dataTransfer && event.dataTransfer.types.includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carries_files(event)) return;
   event.preventDefault();
   editor_box.classList.add("dropping");
 });
-editor_box.addEventListener("dragleave", () => editor_box.classList.remove("dropping"));
-editor_box.addEventListener("drop", (event) => {
-  event.preventDefault();
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) editor_box.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
   editor_box.classList.remove("dropping");
+  if (!carries_files(event)) return;
+  event.preventDefault();
   if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
 });
 

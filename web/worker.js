@@ -1,7 +1,7 @@
-// The worker: runs the compiled module on the page's input and posts back,
-// first the verdict with the output file, then the explanation (or that the
-// tableau is too large to show step by step). The page terminates a busy
-// worker when a newer input comes.
+// The worker: runs the compiled module on the page's input and posts back
+// the explanation (or, for a tableau too large to show step by step, the
+// verdict alone) and the output file; the last answer says so. The page
+// terminates a busy worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
 // asking for them, so no request is ever made.
 self.fetch = undefined;
@@ -18,16 +18,27 @@ onmessage = async (event) => {
     const module = await module_ready;
     const where = module._malloc(Math.max(bytes.length, 1));
     module.HEAPU8.set(bytes, where);
-    const verdict = module._web_run(where, bytes.length);
-    const output = answer_bytes(module);
-    postMessage({ id, kind: "run", verdict, output }, [output.buffer]);
-    const cells = module._web_tableau_cells(where, bytes.length);
-    if (verdict >= 0 && cells > cell_limit) {
-      postMessage({ id, kind: "too_large", cells });
-    } else {
+    const explain = (last) => {
       module._web_explain(where, bytes.length);
       const json = new TextDecoder().decode(answer_bytes(module));
-      postMessage({ id, kind: "explain", json });
+      postMessage({ id, kind: "explain", json, last });
+    };
+    const run = (last) => {
+      const verdict = module._web_run(where, bytes.length);
+      const output = answer_bytes(module);
+      postMessage({ id, kind: "run", verdict, output, last }, [output.buffer]);
+      return verdict;
+    };
+    // The explanation holds the verdict: it goes first, and the output file
+    // for the download follows.
+    const cells = module._web_tableau_cells(where, bytes.length);
+    if (cells <= cell_limit) {
+      explain(false);
+      run(true);
+    } else if (run(false) >= 0) {
+      postMessage({ id, kind: "too_large", cells, last: true });
+    } else {
+      explain(true);  // the fault
     }
     module._free(where);
   } catch (error) {

@@ -140,7 +140,7 @@ installed=
 dpkg_waiting -r lossless
 [ -z "$(package_state)" ] || fail "dpkg still knows lossless after dpkg -r: $(package_state)"
 for path in /usr/bin/lossless /usr/bin/lossless-explain /usr/share/doc/lossless \
-    /usr/share/man/man1/lossless.1; do
+    /usr/share/man/man1/lossless.1.gz /usr/share/man/man1/lossless-explain.1.gz; do
   [ ! -e "$path" ] || fail "$path is left after dpkg -r"
 done
 

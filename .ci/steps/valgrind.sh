@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 printf 'A\nB\nA,B\nC\n\nA->C\nB->C\n' >"$work/non_settling.txt"
 printf 'A,B\r\nB,C\r\n\r\nB->C' >"$work/crlf_no_line_end.txt"
 printf 'A,B\nB,C\n\nB->C\nC->Z\n' >"$work/unknown_name.txt"
+# A byte order mark, and control bytes quoted in the message.
+printf '\357\273\277A,B\n\nA->B\033[2J\n' >"$work/mark_and_control_bytes.txt"
 # 100,000 schema lines of one new name each: too large a tableau.
 seq -f 'n%g' 0 99999 >"$work/huge_tableau.txt"
 echo >>"$work/huge_tableau.txt"
@@ -43,6 +45,8 @@ check 0 examples/not_lossless.txt "$work/out.txt"
 check 0 "$work/non_settling.txt" "$work/out.txt"
 check 0 "$work/crlf_no_line_end.txt" "$work/out.txt"
 check 1 "$work/unknown_name.txt" "$work/out.txt"
+check 1 "$work/mark_and_control_bytes.txt" "$work/out.txt"
+check 1 /proc/self/mem "$work/out.txt"
 check 1 "$work/huge_tableau.txt" "$work/out.txt"
 check 1 "$work/missing.txt" "$work/out.txt"
 check 1 examples/lossless.txt

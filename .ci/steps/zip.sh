@@ -20,11 +20,11 @@ if [ -f web/CMakeLists.txt ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update && apt-get install -y emscripten
   fi
-  rm -rf build-zip-web
-  # emscripten's tools load their modules from Debian's node folder.
-  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcmake cmake -S . -B build-zip-web
-  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} cmake --build build-zip-web -j2
-  web_option=(-DLOSSLESS_WEB_DIR="$PWD/build-zip-web/web")
+  # The page's own build folder, as web.sh and the README use it: after
+  # web.sh this build has nothing left to do.
+  emcmake cmake -S . -B build-web
+  cmake --build build-web -j2
+  web_option=(-DLOSSLESS_WEB_DIR="$PWD/build-web/web")
   echo "== web page: $((SECONDS - start)) s"
 fi
 
@@ -45,6 +45,9 @@ programs=(lossless.exe)
 expected=("${programs[@]}" README.txt LICENSE.txt THIRD-PARTY.txt examples/lossless.txt
   examples/not_lossless.txt)
 [ ${#web_option[@]} -gt 0 ] && expected+=(web/index.html)
+for page in docs/*.md; do
+  [ -e "$page" ] && expected+=("${page%.md}.txt")
+done
 
 # One top folder holding every expected file; the texts with CR LF line ends
 # only.

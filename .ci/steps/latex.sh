@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The LaTeX output of lossless-explain compiles with plain pdflatex: the
+# worked examples, and names full of TeX's special characters.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v pdflatex >/dev/null; then
+  apt-get update && apt-get install -y texlive-latex-base
+fi
+
+cmake -S . -B build-latex -DBUILD_TESTING=OFF
+cmake --build build-latex -j2 --target lossless-explain
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp examples/*.txt "$work/"
+# Every character that TeX treats specially, ligatures, accented letters,
+# a character no T1 font has, and a byte that is not UTF-8.
+printf 'A\\x,{y}$&#%%_^~<>|"-`'"'"'--,B\nC\xc3\xa9\xc5\x91,D\xe2\x98\xba\xff\n\nA\\x,{y}$&#%%_^~<>|"-`'"'"'--->C\xc3\xa9\xc5\x91\n' \
+  > "$work/special.txt"
+
+cd "$work"
+for input in *.txt; do
+  name=${input%.txt}
+  "$OLDPWD/build-latex/lossless-explain" --format latex "$input" > "$name.tex"
+  printf '%s\n' '\documentclass{article}' '\usepackage[T1]{fontenc}' \
+    '\begin{document}' "\\input{$name}" '\end{document}' > "doc_$name.tex"
+  if ! pdflatex -interaction=nonstopmode -halt-on-error "doc_$name.tex" > /dev/null; then
+    tail -20 "doc_$name.log"
+    echo "latex: $input does not compile"
+    exit 1
+  fi
+  if grep -q 'Missing character' "doc_$name.log"; then
+    grep 'Missing character' "doc_$name.log"
+    echo "latex: $input has characters the fonts lack"
+    exit 1
+  fi
+  echo "latex: $input compiles"
+done
+echo "latex: ok"
