@@ -29,6 +29,8 @@ install(TARGETS ${lossless_programs} RUNTIME DESTINATION ${lossless_bin_dir})
 
 file(GLOB lossless_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
 set(lossless_texts README.md LICENSE THIRD-PARTY)
+# Pages the README links to, kept at the same place beside it.
+file(GLOB lossless_doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 if(WIN32)
   # Copies a text file with CR LF line ends.
   function(lossless_crlf_copy source destination)
@@ -50,10 +52,16 @@ if(WIN32)
     lossless_crlf_copy(${example} ${lossless_crlf_dir}/examples/${name})
     install(FILES ${lossless_crlf_dir}/examples/${name} DESTINATION ${lossless_doc_dir}/examples)
   endforeach()
+  foreach(page IN LISTS lossless_doc_pages)
+    get_filename_component(base ${page} NAME_WE)
+    lossless_crlf_copy(${page} ${lossless_crlf_dir}/docs/${base}.txt)
+    install(FILES ${lossless_crlf_dir}/docs/${base}.txt DESTINATION ${lossless_doc_dir}/docs)
+  endforeach()
 else()
   list(TRANSFORM lossless_texts PREPEND ${PROJECT_SOURCE_DIR}/)
   install(FILES ${lossless_texts} DESTINATION ${lossless_doc_dir})
   install(FILES ${lossless_examples} DESTINATION ${lossless_doc_dir}/examples)
+  install(FILES ${lossless_doc_pages} DESTINATION ${lossless_doc_dir}/docs)
 
   # Debian's place for the licences of a package's contents.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)

@@ -15,7 +15,7 @@
 #include "platform.h"
 
 #ifndef LOSSLESS_VERSION
-#define LOSSLESS_VERSION "1.0.0"
+#error "LOSSLESS_VERSION is defined by the build, from the project's version"
 #endif
 
 namespace {

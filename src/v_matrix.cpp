@@ -29,6 +29,11 @@ constexpr uint64_t bytes_per_line_byte = 6;
 // attribute list.
 constexpr uint64_t name_overhead_bytes = 192;
 
+// Memory that any process can count on: limits are looked up (a dozen
+// small files on Linux) only for inputs and tableaux that need more. An
+// allocation that fails below it still ends the run with the message.
+constexpr uint64_t assured_memory_bytes = 16 << 20;
+
 // The UTF-8 byte order mark that some editors put before the text.
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
@@ -38,8 +43,11 @@ constexpr size_t quoted_bytes_max = 200;
 // Reads the next line into `line`, without its line end. Once the input has
 // reported its end, no read is made and the result is `end`; the read that
 // meets the end yields a last (maybe empty) line. A line longer than
-// `max_bytes`, or one whose text cannot be allocated, is `too_large`.
-line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes) {
+// `max_bytes` (after one call of `more_bytes` for a new bound), or one whose
+// text cannot be allocated, is `too_large`.
+template <typename bound_lookup>
+line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes,
+                      bound_lookup&& more_bytes) {
   line.clear();
   if (in.bad()) return line_status::error;
   if (!in.good()) return line_status::end;
@@ -53,7 +61,10 @@ line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes) {
       const bool piece_full = in.fail() && !at_end;
       const auto got = static_cast<size_t>(in.gcount());
       const size_t kept = at_end || piece_full ? got : got - 1;  // less the LF
-      if (line.size() + kept > max_bytes) return line_status::too_large;
+      if (line.size() + kept > max_bytes) {
+        max_bytes = more_bytes();
+        if (line.size() + kept > max_bytes) return line_status::too_large;
+      }
       line.append(piece, kept);
       if (!piece_full) {
 #ifndef _WIN32
@@ -116,8 +127,17 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   std::string line;
   bool over = false;
   int64_t lines_read = 0;
-  const uint64_t memory_left = available_memory_bytes();
+  uint64_t memory_left = assured_memory_bytes;
+  bool memory_looked_up = false;
   uint64_t held_bytes = 0;  // what the lines read so far take, estimated
+  auto room = [&] { return memory_left > held_bytes ? memory_left - held_bytes : 0; };
+  auto look_up_memory = [&] {
+    if (!memory_looked_up) {
+      memory_looked_up = true;
+      memory_left = std::max(memory_left, available_memory_bytes());
+    }
+    return room();
+  };
   auto note_fault = [&](fault_kind kind, int64_t at_line, const std::string& text) {
     if (fault.kind != fault_kind::none) return;
     fault = {kind, at_line, text};
@@ -142,14 +162,14 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
       line.clear();
       return;
     }
-    const uint64_t room = memory_left > held_bytes ? memory_left - held_bytes : 0;
-    line_status status = read_line(in, line, room / bytes_per_line_byte);
+    line_status status = read_line(in, line, room() / bytes_per_line_byte,
+                                   [&] { return look_up_memory() / bytes_per_line_byte; });
     uint64_t cost = 0;
     if (status == line_status::read) {
       if (lines_read == 0 && line.compare(0, 3, byte_order_mark) == 0) line.erase(0, 3);
       const auto names = static_cast<uint64_t>(std::count(line.begin(), line.end(), ',')) + 1;
       cost = bytes_per_line_byte * line.size() + names * name_overhead_bytes;
-      if (cost > room) status = line_status::too_large;
+      if (cost > room() && cost > look_up_memory()) status = line_status::too_large;
     }
     if (status != line_status::read) {
       over = true;
@@ -218,7 +238,10 @@ void v_matrix::kezd_feltolt() {
   const long double needed =
       static_cast<long double>(row_count) * col_count * cell_bytes +
       static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
-  if (needed > static_cast<long double>(available_memory_bytes())) throw std::bad_alloc();
+  if (needed > assured_memory_bytes &&
+      needed > static_cast<long double>(available_memory_bytes())) {
+    throw std::bad_alloc();
+  }
 
   std::vector<std::string> column_text(static_cast<size_t>(col_count));
   for (int32_t j = 0; j < col_count; ++j) column_text[j] = IntToString(j);

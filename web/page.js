@@ -133,7 +133,7 @@ function on_answer(answer) {
     if (answer.verdict >= 0 && !request_empty && !verdict_shown) show_verdict(answer.verdict === 1);
   } else if (answer.kind === "error") {
     // The module may be broken after a failure: start afresh next time.
-    worker.terminate();
+    if (worker) worker.terminate();
     worker = null;
     clear_verdict("No result");
     status_element.textContent = "The computation failed: " + answer.message;
@@ -599,7 +599,12 @@ function counterexample_nodes(example) {
 function show_details() {
   const { json, writes } = explanation;
   const parts = [];
-  if (json.lossless) {
+  if (json.lossless && json.proof.length === 0) {
+    const text = document.createElement("p");
+    text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      ") is all a from the start: that schema holds every attribute.");
+    parts.push(text);
+  } else if (json.lossless) {
     const text = document.createElement("p");
     text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
       `) became all a. The verdict rests on ${json.proof.length} of the ` +
@@ -707,15 +712,21 @@ file_input.addEventListener("change", () => {
   if (file_input.files.length > 0) open_file(file_input.files[0]);
   file_input.value = "";
 });
+// A file dropped anywhere on the page is opened, not navigated to.
 const editor_box = element("editor");
-editor_box.addEventListener("dragover", (event) => {
+const carries_files = (event) => event.dataTransfer && event.dataTransfer.types.includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carries_files(event)) return;
   event.preventDefault();
   editor_box.classList.add("dropping");
 });
-editor_box.addEventListener("dragleave", () => editor_box.classList.remove("dropping"));
-editor_box.addEventListener("drop", (event) => {
-  event.preventDefault();
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) editor_box.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
   editor_box.classList.remove("dropping");
+  if (!carries_files(event)) return;
+  event.preventDefault();
   if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
 });
 

@@ -45,6 +45,9 @@ programs=(lossless.exe)
 expected=("${programs[@]}" README.txt LICENSE.txt THIRD-PARTY.txt examples/lossless.txt
   examples/not_lossless.txt)
 [ ${#web_option[@]} -gt 0 ] && expected+=(web/index.html)
+for page in docs/*.md; do
+  [ -e "$page" ] && expected+=("${page%.md}.txt")
+done
 
 # One top folder holding every expected file; the texts with CR LF line ends
 # only.

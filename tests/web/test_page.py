@@ -39,7 +39,7 @@ EXAMPLES = os.path.join(ROOT, "examples")
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
-                "--window-size=1280,1000"]
+                "--disable-dev-shm-usage", "--window-size=1280,1000"]
 # Waits for the page are generous: a loaded machine is slow, not wrong.
 WAIT_SECONDS = 30
 
@@ -204,6 +204,22 @@ class Page(unittest.TestCase):
                 files.append(f.read())
         self.assertEqual(contents, sorted(files))
 
+    def test_a_file_dropped_on_the_editor_is_opened(self):
+        self.open()
+        self.assertEqual(self.verdict(), "true")
+        before = self.request()
+        data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"
+        self.js("const data = new Uint8Array(arguments[0]);"
+                "const files = new DataTransfer();"
+                "files.items.add(new File([data], 'dropped.txt'));"
+                "document.getElementById('input').dispatchEvent(new DragEvent('drop',"
+                " {dataTransfer: files, bubbles: true, cancelable: true}));", list(data))
+        self.settled(before)
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.js("return document.getElementById('input').value"),
+                         data.decode().replace("\r\n", "\n"))
+        self.assertEqual(self.download(), run_lossless(data)[0])
+
     def test_typing_changes_the_verdict(self):
         self.open()
         self.choose_example("Lossless (README)")
@@ -244,6 +260,11 @@ class Page(unittest.TestCase):
                                  f"lossless-explain: {f.name}:{line}: {message}\n")
                 self.assertTrue(self.js(
                     "return !document.getElementById('fault-band').hidden"))
+                self.driver.find_element(By.ID, "show-fault-line").click()
+                self.assertEqual(
+                    self.js("const e = document.getElementById('input');"
+                            "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                    text.split("\n")[line - 1])
         self.set_input("A,B\nB,C\n\nA->B\n")
         self.assertEqual(self.verdict(), "false")
         self.assertEqual(self.fault(), "")
@@ -327,6 +348,16 @@ class Page(unittest.TestCase):
             self.driver.find_element(By.CSS_SELECTOR, f'#proof button[data-write="{index}"]').click()
             self.assertEqual(self.step_info()["write"], index)
 
+    def test_a_schema_with_every_attribute_needs_no_write(self):
+        self.open()
+        self.set_input("A,B\nB\n\nA->B\n")
+        self.assertEqual(self.verdict(), "true")
+        self.assertEqual(self.step_info(), {})
+        self.assertEqual(self.js("return document.getElementById('position').textContent"),
+                         "Write 0 of 0")
+        self.assertIn("all a from the start",
+                      self.js("return document.getElementById('verdict-details').textContent"))
+
     def test_counterexample_is_shown_for_a_lossy_decomposition(self):
         self.open()
         self.choose_example("Not lossless (README)")
@@ -358,6 +389,19 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.js("return document.getElementById('share-link').value"),
                                  link)
                 self.assertEqual(self.download(), run_lossless(data)[0])
+
+    def test_an_edited_input_keeps_its_cr_lf_line_ends(self):
+        data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"
+        self.open(self.url + "#input=" + base64url(data))
+        self.assertEqual(self.verdict(), "false")
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, Keys.END)
+        editor.send_keys("Name->Dept")
+        self.assertEqual(self.verdict(), "true")
+        self.driver.find_element(By.ID, "share").click()
+        link = self.js("return document.getElementById('share-link').value")
+        self.assertEqual(link, self.url + "#input=" + base64url(data + b"Name->Dept"))
 
     def test_an_input_too_long_for_a_link_says_so(self):
         self.open()
