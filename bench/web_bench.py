@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync"]
+                "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"]
 
 # Installed before any script of the page runs: notes when the verdict mark
 # appears, and when a keystroke's answer is on the page and drawn.

@@ -39,7 +39,7 @@ EXAMPLES = os.path.join(ROOT, "examples")
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
-                "--window-size=1280,1000"]
+                "--disable-dev-shm-usage", "--window-size=1280,1000"]
 # Waits for the page are generous: a loaded machine is slow, not wrong.
 WAIT_SECONDS = 30
 
