@@ -134,6 +134,31 @@ void v_matrix::load_columns() {
     }
     chase.fd_record[d] = it->second;
   }
+  // A left column that no dependency writes, holding no symbol twice, keeps
+  // every class to one row: a dependency on it never writes.
+  std::vector<char> written(static_cast<size_t>(col_count), 0);
+  for (size_t d = 0; d < count; ++d) {
+    if (!chase.fd_usable[d]) continue;
+    for (int32_t c : chase.fd_right[d]) written[c] = 1;
+  }
+  std::vector<signed char> all_distinct(static_cast<size_t>(col_count), -1);
+  auto distinct = [&](int32_t c) {
+    if (all_distinct[c] < 0) {
+      const auto& count = chase.holders[c];
+      all_distinct[c] = std::all_of(count.begin(), count.end(),
+                                    [](int32_t n) { return n < 2; });
+    }
+    return all_distinct[c] == 1;
+  };
+  for (size_t d = 0; d < count; ++d) {
+    if (!chase.fd_usable[d]) continue;
+    for (int32_t c : chase.fd_left[d]) {
+      if (!written[c] && distinct(c)) {
+        chase.fd_usable[d] = 0;
+        break;
+      }
+    }
+  }
   chase.fd_applied.assign(chase.record_columns.size(), -1);
   chase.fd_seen.assign(chase.record_columns.size(), {});
 }

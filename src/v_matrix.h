@@ -139,8 +139,9 @@ class v_matrix {
     std::vector<std::vector<int32_t>> symbols;  // by column, then row
     std::vector<std::vector<int32_t>> fd_left;  // per dependency, distinct
     std::vector<std::vector<int32_t>> fd_right;  // distinct, none on the left
-    // All names of the dependency are attributes, and its right side names
-    // a column outside its left side: the chase applies it.
+    // All names of the dependency are attributes, and it can write: its
+    // right side names a column outside its left side, and none of its left
+    // columns is one that nothing writes and no two rows share a symbol in.
     std::vector<char> fd_usable;
     // Dependencies with the same left columns and the same right columns
     // act alike: they share one record of when they last ran (its index).
