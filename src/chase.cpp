@@ -56,19 +56,19 @@ void v_matrix::start_chase() {
   for (int32_t i = 0; i < row_count; ++i) {
     for (const std::string& name : schemas[i]) chase.symbols[indexof(name)][i] = 0;
   }
-  chase.holders.assign(static_cast<size_t>(col_count), {});
-  chase.first_holder.assign(static_cast<size_t>(col_count), {});
-  for (int32_t c = 0; c < col_count; ++c) {
-    auto& count = chase.holders[c];
-    auto& first = chase.first_holder[c];
-    count.assign(static_cast<size_t>(row_count) + 1, 0);
-    first.resize(static_cast<size_t>(row_count) + 1);
-    first[0] = row_count;
-    for (int32_t i = 0; i < row_count; ++i) {
-      const int32_t symbol = chase.symbols[c][i];
-      ++count[symbol];
-      first[i + 1] = i;
-      if (symbol == 0 && first[0] == row_count) first[0] = i;
+  // Initially "a" is held by the rows whose schema has the column, and the
+  // initial symbol of every other row by that row alone.
+  const size_t symbol_count = static_cast<size_t>(row_count) + 1;
+  chase.holders.assign(static_cast<size_t>(col_count) * symbol_count, 1);
+  chase.first_a_row.assign(static_cast<size_t>(col_count), row_count);
+  for (int32_t c = 0; c < col_count; ++c) holders_of(c)[0] = 0;
+  for (int32_t i = 0; i < row_count; ++i) {
+    for (const std::string& name : schemas[i]) {
+      const int32_t c = indexof(name);
+      int32_t* count = holders_of(c);
+      ++count[0];
+      count[i + 1] = 0;
+      chase.first_a_row[c] = std::min(chase.first_a_row[c], i);
     }
   }
   chase.column_round.assign(static_cast<size_t>(col_count), -1);
@@ -144,8 +144,8 @@ void v_matrix::load_columns() {
   std::vector<signed char> all_distinct(static_cast<size_t>(col_count), -1);
   auto distinct = [&](int32_t c) {
     if (all_distinct[c] < 0) {
-      const auto& count = chase.holders[c];
-      all_distinct[c] = std::all_of(count.begin(), count.end(),
+      const int32_t* count = holders_of(c);
+      all_distinct[c] = std::all_of(count, count + row_count + 1,
                                     [](int32_t n) { return n < 2; });
     }
     return all_distinct[c] == 1;
@@ -289,7 +289,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   const auto& seen = chase.fd_seen[record];
   if (left.empty() || chase.fd_applied[record] < 0) return -1;
   const auto& first = chase.symbols[left[0]];
-  const auto& holders = chase.holders[left[0]];
+  const int32_t* holders = holders_of(left[0]);
   auto& dirty = chase.dirty;
   auto& row_stamp = chase.row_stamp;
   const int64_t stamp = chase.step;
@@ -315,7 +315,11 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   // One representative row per projection of the dirty rows, chained by
   // the symbol in the first left column, and found by its packed projection
   // where that fits in a key (as in group_rows).
-  auto& first_holder = chase.first_holder[left[0]];
+  int32_t& first_a_row = chase.first_a_row[left[0]];
+  // No row before this one holds the symbol: for "a", as far as known; for
+  // the initial symbol of row k, row k, since a pass copies a symbol only
+  // from the first row of a class to rows after it.
+  auto first_row = [&](int32_t symbol) { return symbol == 0 ? first_a_row : symbol - 1; };
   // Per first left symbol: its classes without a clean row found yet, and
   // its rows not yet met by the search below.
   auto& symbol_open = chase.symbol_open;
@@ -380,7 +384,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
         symbol_rep[symbol] = -1;
         symbol_open[symbol] = 0;
         symbol_unseen[symbol] = holders[symbol];
-        search_from = std::min(search_from, first_holder[symbol]);
+        search_from = std::min(search_from, first_row(symbol));
       }
       ++symbol_open[symbol];
       rep_next.push_back(symbol_rep[symbol]);
@@ -417,7 +421,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       continue;
     }
     const int32_t symbol = first[s];
-    if (symbol_unseen[symbol] == holders[symbol]) first_holder[symbol] = s;
+    if (symbol == 0 && symbol_unseen[0] == holders[0]) first_a_row = s;
     const int32_t j = rep_of(s);
     if (j >= 0) {
       if (head[j] < 0) head[j] = s;
@@ -454,7 +458,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       // symbol.
       const int32_t symbol = first[clean[j]];
       int32_t unseen = holders[symbol];
-      for (int32_t s = first_holder[symbol]; s < row_count && unseen > 0; ++s) {
+      for (int32_t s = first_row(symbol); s < row_count && unseen > 0; ++s) {
         if (first[s] != symbol) continue;
         --unseen;
         if (row_stamp[s] != stamp && column[s] != target &&
@@ -494,10 +498,10 @@ void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before)
 inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = chase.symbols[col][row];
   chase.tableau_hash ^= cell_key(row, col, cell) ^ cell_key(row, col, symbol);
-  --chase.holders[col][cell];
-  ++chase.holders[col][symbol];
-  int32_t& first = chase.first_holder[col][symbol];
-  first = std::min(first, row);
+  int32_t* count = holders_of(col);
+  --count[cell];
+  ++count[symbol];
+  if (symbol == 0) chase.first_a_row[col] = std::min(chase.first_a_row[col], row);
   cell = symbol;
   const size_t bit = static_cast<size_t>(row) * static_cast<size_t>(col_count) +
                      static_cast<size_t>(col);

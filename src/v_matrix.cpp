@@ -230,11 +230,11 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
 }
 
 void v_matrix::kezd_feltolt() {
-  // Each cell costs its string and four integers: the chase's working copy
+  // Each cell costs its string and three integers: the chase's working copy
   // of its symbol, the checkpoint of its repeat detection, and, per symbol
-  // of a column, its count of rows and its first row; and a bit of the
-  // chase's record of written cells.
-  const long double cell_bytes = sizeof(std::string) + 4 * sizeof(int32_t) + 1.0L / 8;
+  // of a column, its count of rows; and a bit of the chase's record of
+  // written cells.
+  const long double cell_bytes = sizeof(std::string) + 3 * sizeof(int32_t) + 1.0L / 8;
   const long double needed =
       static_cast<long double>(row_count) * col_count * cell_bytes +
       static_cast<long double>(row_count) * sizeof(std::vector<std::string>);

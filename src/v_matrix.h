@@ -167,9 +167,10 @@ class v_matrix {
     std::vector<int32_t> round_columns, last_round_columns;
     std::vector<int64_t> column_round;  // round that listed the column
     int64_t round = 0;
-    // Per column and symbol: how many rows hold it, and a row that no row
-    // holding it comes before (the first one, or an earlier row).
-    std::vector<std::vector<int32_t>> holders, first_holder;
+    // Per column and symbol (column by column): how many rows hold it; per
+    // column, a row that no row holding "a" comes before.
+    std::vector<int32_t> holders;
+    std::vector<int32_t> first_a_row;
     // Repeat detection: a hash of the tableau kept up to date at every
     // write, the latest call that left each hash, and a tableau saved to be
     // compared whole at call `repeat_check_at` (0: none pending).
@@ -194,6 +195,9 @@ class v_matrix {
     std::vector<size_t> written_list;
   };
 
+  int32_t* holders_of(int32_t col) {
+    return &chase.holders[static_cast<size_t>(col) * (static_cast<size_t>(row_count) + 1)];
+  }
   void start_chase();
   void load_columns();
   bool is_stale(size_t fd) const;
