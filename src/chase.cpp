@@ -123,6 +123,10 @@ void v_matrix::load_columns() {
     right = std::move(kept);
     // Nothing to write: such a dependency never changes a cell.
     chase.fd_usable[d] = usable && !right.empty();
+    if (!chase.fd_usable[d]) {
+      chase.fd_record[d] = -1;
+      continue;
+    }
     std::vector<int32_t> right_set = right;
     std::sort(right_set.begin(), right_set.end());
     const auto [it, is_new] = record_of.emplace(

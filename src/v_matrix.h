@@ -144,7 +144,8 @@ class v_matrix {
     // columns is one that nothing writes and no two rows share a symbol in.
     std::vector<char> fd_usable;
     // Dependencies with the same left columns and the same right columns
-    // act alike: they share one record of when they last ran (its index).
+    // act alike: they share one record of when they last ran (its index;
+    // -1 for a dependency that is never applied).
     std::vector<int32_t> fd_record;
     std::vector<std::vector<int32_t>> record_columns;  // left, right; sorted
     // A dependency stays satisfied until a cell of one of its columns is
