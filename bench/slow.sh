@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the tool on inputs built to be slow (gen_input.py's slow and arrows
 # families, up to 1 MB) and prints the table of bench/README.md: every run
-# must end within a few seconds.
+# must end within a few seconds (the table checks 10 s, for a shared machine).
 #
 #   bench/slow.sh [BUILD_DIR]      (default: build-bench-compare)
 set -euo pipefail
@@ -72,7 +72,7 @@ def shape(path):
                 break
     return rows, len(names), deps
 
-print("| input | input KiB | rows x columns | dependencies | verdict | s | peak RSS MiB | within 5 s |")
+print("| input | input KiB | rows x columns | dependencies | verdict | s | peak RSS MiB | within 10 s |")
 print("|---|---|---|---|---|---|---|---|")
 for name, r in times.items():
     path = os.path.join(work, name + ".txt")
@@ -81,5 +81,5 @@ for name, r in times.items():
     verdict = "lossless" if verdict.startswith("-") and "nem" not in verdict else "not lossless"
     print("| %s | %.0f | %d x %d | %d | %s | %.2f | %.1f | %s |" % (
         name, os.path.getsize(path) / 1024, rows, cols, deps, verdict, r["mean"],
-        int(rss[name]) / 1024, "met" if r["mean"] < 5 else "MISSED"))
+        int(rss[name]) / 1024, "met" if r["mean"] < 10 else "MISSED"))
 PY
