@@ -91,7 +91,8 @@ void render_markdown(const explanation& e, std::ostream& out) {
   for (int32_t r = 0; r < e.rows; ++r) {
     out << "- row " << r << ": " << names_list(e.schemas[r]) << '\n';
   }
-  out << "\nAttributes (columns, in order): " << names_list(e.attributes)
+  out << "\nAttributes (columns, in order): "
+      << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
       << "\n\nDependencies:\n\n";
   for (size_t d = 0; d < e.dependencies.size(); ++d) {
     const explained_dependency& dep = e.dependencies[d];
@@ -168,6 +169,7 @@ void render_markdown(const explanation& e, std::ostream& out) {
          "satisfies every dependency:\n\n";
   std::vector<std::string> header;
   for (const std::string& name : e.attributes) header.push_back(markdown_name(name));
+  if (header.empty()) header.push_back("(no attributes)");
   print_header(out, header);
   for (int32_t r : e.relation_rows) {
     std::vector<std::string> row;

@@ -144,10 +144,11 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   for (int32_t r = 0; r < e.rows; ++r) {
     out << "  " << r << "  " << joined_names(e.schemas[r]) << '\n';
   }
-  out << "Attributes (columns, in order): ";
+  out << "Attributes (columns, in order):";
   for (size_t c = 0; c < e.attributes.size(); ++c) {
-    out << (c ? ", " : "") << e.attributes[c];
+    out << (c ? ", " : " ") << e.attributes[c];
   }
+  if (e.attributes.empty()) out << " none";
   out << "\nDependencies\n";
   for (size_t d = 0; d < e.dependencies.size(); ++d) {
     out << "  " << d << "  " << dependency_text(e.dependencies[d]) << "  (line "
