@@ -195,7 +195,7 @@ void bm_run(benchmark::State& state) {
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"size", "columns"});
   b->Args({5, -1});
-  for (int n : {125, 250, 500, 1000}) b->Args({n, 0});
+  for (int n : {125, 250, 500, 1000, 2000, 4000}) b->Args({n, 0});
   for (int r : {313, 625, 1250, 2500, 5000}) b->Args({r, r / 5});
   b->Unit(benchmark::kMillisecond);
 }

@@ -263,6 +263,8 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   const int32_t record = chase.fd_record[fd];
   const auto& seen = chase.fd_seen[record];
   if (left.empty() || chase.fd_applied[record] < 0) return -1;
+  const auto& first = chase.symbols[left[0]];
+  const auto& holders = chase.holders[left[0]];
   auto& dirty = chase.dirty;
   auto& row_stamp = chase.row_stamp;
   const int64_t stamp = chase.step;
@@ -275,8 +277,10 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
     for (size_t i = static_cast<size_t>(seen[k++] - base); i < log.size(); ++i) {
       const int32_t r = log[i];
       if (row_stamp[r] == stamp) continue;
-      if (dirty.size() == max_dirty) return -1;
       row_stamp[r] = stamp;
+      // A row alone with its first left symbol is a class of its own.
+      if (holders[first[r]] < 2) continue;
+      if (dirty.size() == max_dirty) return -1;
       dirty.push_back(r);
     }
   }
@@ -286,8 +290,6 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   // One representative row per projection of the dirty rows, chained by
   // the symbol in the first left column, and found by its packed projection
   // where that fits in a key (as in group_rows).
-  const auto& first = chase.symbols[left[0]];
-  const auto& holders = chase.holders[left[0]];
   auto& first_holder = chase.first_holder[left[0]];
   // Per first left symbol: its classes without a clean row found yet, and
   // its rows not yet met by the search below.
@@ -497,9 +499,9 @@ inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   log.push_back(row);
 }
 
-// Gives the strings of `matrix` the symbols written since the last time, in
-// row order, not a jump per write: a sweep through the bitmap where many
-// cells were written, the written cells sorted where few were.
+// Gives the strings of `matrix` the symbols written since the last time:
+// where many cells were written, in row order, sweeping the bitmap; where
+// few were (as many as a sixteenth of its words), one by one, as listed.
 void v_matrix::write_strings() {
   const size_t columns = static_cast<size_t>(col_count);
   char text[32] = {'b'};
@@ -517,7 +519,6 @@ void v_matrix::write_strings() {
   auto& list = chase.written_list;
   auto& words = chase.written_cells;
   if (list.size() * 16 <= words.size()) {
-    std::sort(list.begin(), list.end());
     for (size_t bit : list) {
       write_string(bit);
       words[bit / 64] = 0;
