@@ -257,6 +257,7 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
 // that were not written since (the clean rows). Returns 1 if a cell changed,
 // 0 if none, and -1, with nothing done, where grouping all rows is needed or
 // cheaper.
+template <bool traced>
 int v_matrix::apply_to_dirty_rows(size_t fd) {
   const size_t max_dirty = std::max<size_t>(64, static_cast<size_t>(row_count) / 16);
   const auto& left = chase.fd_left[fd];
@@ -409,6 +410,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   }
 
   bool changed = false;
+  size_t rank = 0;  // of the column among the right columns
   for (int32_t c : chase.fd_right[fd]) {
     const auto& column = chase.symbols[c];
     for (size_t j = 0; j < reps.size(); ++j) {
@@ -418,8 +420,17 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       for (int32_t d = dirty_first[j]; d >= 0 && target != 0; d = dirty_next[d]) {
         if (column[dirty[d]] == 0) target = 0;
       }
+      chase_trace::step* step = nullptr;
+      // Records the write of `row` (before it is made) when tracing.
+      auto record = [&](int32_t row) {
+        if constexpr (traced) {
+          if (step == nullptr) step = &pending_step(fd, c, rank, head[j], clean[j], j, target);
+          trace_write(*step, row, column[row]);
+        }
+      };
       for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
         if (column[dirty[d]] != target) {
+          record(dirty[d]);
           write_cell(dirty[d], c, target);
           changed = true;
         }
@@ -434,12 +445,15 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
         --unseen;
         if (row_stamp[s] != stamp && column[s] != target &&
             rep_of(s) == static_cast<int32_t>(j)) {
+          record(s);
           write_cell(s, c, target);
           changed = true;
         }
       }
     }
+    ++rank;
   }
+  if constexpr (traced) flush_traced_steps();
   return changed ? 1 : 0;
 }
 
@@ -448,9 +462,57 @@ bool v_matrix::tracing() const {
 }
 
 int32_t v_matrix::trace_group(int32_t head) {
+  size_t size = 0;
+  for (int32_t r = head; r >= 0; r = chase.next_row[r]) ++size;
+  if (trace->groups_left_out || size > trace->group_row_limit - trace->group_row_count) {
+    trace->groups_left_out = true;
+    return -1;
+  }
+  trace->group_row_count += size;
   auto& rows = trace->groups.emplace_back();
+  rows.reserve(size);
   for (int32_t r = head; r >= 0; r = chase.next_row[r]) rows.push_back(r);
   return static_cast<int32_t>(trace->groups.size() - 1);
+}
+
+// A step of the shortcut for the class `cls` of apply_to_dirty_rows, kept
+// aside to be put in order. Its symbol comes from the class's first row
+// holding "a" (all its clean rows hold one symbol, so `clean`, the first of
+// them, stands for them), or else from its first row.
+chase_trace::step& v_matrix::pending_step(size_t fd, int32_t col, size_t rank,
+                                          int32_t head, int32_t clean, size_t cls,
+                                          int32_t target) {
+  const auto& column = chase.symbols[col];
+  int32_t source = head;
+  if (target == 0) {
+    source = clean >= 0 && column[clean] == 0 ? clean : row_count;
+    for (int32_t d = chase.dirty_first[cls]; d >= 0; d = chase.dirty_next[d]) {
+      if (column[chase.dirty[d]] == 0) source = std::min(source, chase.dirty[d]);
+    }
+  }
+  chase.pending_steps.push_back({{head, rank},
+                                 {static_cast<int32_t>(chase.calls), false,
+                                  static_cast<int32_t>(fd), col, -1, -1, source,
+                                  target, {}}});
+  return chase.pending_steps.back().second;
+}
+
+// Moves the steps that the shortcut recorded into the trace, in the order
+// of a pass: by the group's first row, then by right column; the writes of
+// a step by row. They touch distinct cells, so the order changes nothing.
+void v_matrix::flush_traced_steps() {
+  auto& pending = chase.pending_steps;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& entry : pending) {
+    auto& writes = entry.second.writes;
+    std::sort(writes.begin(), writes.end(),
+              [](const chase_trace::write& a, const chase_trace::write& b) {
+                return a.row < b.row;
+              });
+    trace->steps.push_back(std::move(entry.second));
+  }
+  pending.clear();
 }
 
 chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col,
@@ -572,9 +634,12 @@ void v_matrix::end_round() {
 // "a" when some row of the class holds it, or else the first row's symbol.
 // Rows of other classes keep the symbols being replaced.
 bool v_matrix::apply_pass(size_t fd) {
-  if (tracing()) return apply_pass_traced(fd);
-  const int dirty_result = apply_to_dirty_rows(fd);
+  // While whole groups are recorded, every pass groups all rows.
+  if (tracing() && !trace->groups_left_out) return apply_pass_traced(fd);
+  const int dirty_result =
+      tracing() ? apply_to_dirty_rows<true>(fd) : apply_to_dirty_rows<false>(fd);
   if (dirty_result >= 0) return dirty_result == 1;
+  if (tracing()) return apply_pass_traced(fd);
   group_rows(chase.fd_left[fd]);
   bool changed = false;
   for (int32_t head : chase.heads) {
