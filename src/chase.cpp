@@ -35,6 +35,12 @@ unsigned lowest_bit(uint64_t bits) {
 #endif
 }
 
+void trace_write(chase_trace& trace, chase_trace::step& step, int32_t row,
+                 int32_t before) {
+  if (++trace.write_count > trace.write_limit) trace.truncated = true;
+  step.writes.push_back({row, before});
+}
+
 int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
   while (parent[x] != x) {
     parent[x] = parent[parent[x]];
@@ -424,8 +430,24 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       // Records the write of `row` (before it is made) when tracing.
       auto record = [&](int32_t row) {
         if constexpr (traced) {
-          if (step == nullptr) step = &pending_step(fd, c, rank, head[j], clean[j], j, target);
-          trace_write(*step, row, column[row]);
+          if (step == nullptr) {
+            // The symbol comes from the class's first row holding "a" (its
+            // clean rows all hold one symbol: the first of them stands for
+            // them all), or else from its first row.
+            int32_t source = head[j];
+            if (target == 0) {
+              source = clean[j] >= 0 && column[clean[j]] == 0 ? clean[j] : row_count;
+              for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
+                if (column[dirty[d]] == 0) source = std::min(source, dirty[d]);
+              }
+            }
+            chase.pending_steps.push_back(
+                {{head[j], rank},
+                 {static_cast<int32_t>(chase.calls), false, static_cast<int32_t>(fd),
+                  c, -1, -1, source, target, {}}});
+            step = &chase.pending_steps.back().second;
+          }
+          trace_write(*trace, *step, row, column[row]);
         }
       };
       for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
@@ -475,28 +497,6 @@ int32_t v_matrix::trace_group(int32_t head) {
   return static_cast<int32_t>(trace->groups.size() - 1);
 }
 
-// A step of the shortcut for the class `cls` of apply_to_dirty_rows, kept
-// aside to be put in order. Its symbol comes from the class's first row
-// holding "a" (all its clean rows hold one symbol, so `clean`, the first of
-// them, stands for them), or else from its first row.
-chase_trace::step& v_matrix::pending_step(size_t fd, int32_t col, size_t rank,
-                                          int32_t head, int32_t clean, size_t cls,
-                                          int32_t target) {
-  const auto& column = chase.symbols[col];
-  int32_t source = head;
-  if (target == 0) {
-    source = clean >= 0 && column[clean] == 0 ? clean : row_count;
-    for (int32_t d = chase.dirty_first[cls]; d >= 0; d = chase.dirty_next[d]) {
-      if (column[chase.dirty[d]] == 0) source = std::min(source, chase.dirty[d]);
-    }
-  }
-  chase.pending_steps.push_back({{head, rank},
-                                 {static_cast<int32_t>(chase.calls), false,
-                                  static_cast<int32_t>(fd), col, -1, -1, source,
-                                  target, {}}});
-  return chase.pending_steps.back().second;
-}
-
 // Moves the steps that the shortcut recorded into the trace, in the order
 // of a pass: by the group's first row, then by right column; the writes of
 // a step by row. They touch distinct cells, so the order changes nothing.
@@ -515,17 +515,14 @@ void v_matrix::flush_traced_steps() {
   pending.clear();
 }
 
+// Not const: it writes to the trace that the record points to.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col,
                                         int32_t group, int32_t u, int32_t v,
                                         int32_t after) {
   trace->steps.push_back({static_cast<int32_t>(chase.calls), renaming,
                           static_cast<int32_t>(fd), col, group, u, v, after, {}});
   return trace->steps.back();
-}
-
-void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before) {
-  if (++trace->write_count > trace->write_limit) trace->truncated = true;
-  step.writes.push_back({row, before});
 }
 
 inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
@@ -685,7 +682,7 @@ bool v_matrix::apply_pass_traced(size_t fd) {
           if (group < 0) group = trace_group(head);
           step = &trace_step(false, fd, c, group, -1, source, target);
         }
-        trace_write(*step, r, column[r]);
+        trace_write(*trace, *step, r, column[r]);
         write_cell(r, c, target);
         changed = true;
       }
@@ -722,7 +719,7 @@ bool v_matrix::apply_renaming(size_t fd,
           chase_trace::step& step = trace_step(true, fd, c, group, u, v, after);
           for (int32_t r = 0; r < row_count; ++r) {
             if (column[r] != before) continue;
-            trace_write(step, r, before);
+            trace_write(*trace, step, r, before);
             write_cell(r, c, after);
           }
           changed = true;

@@ -217,12 +217,9 @@ class v_matrix {
   bool found_repeat();
   bool tracing() const;
   int32_t trace_group(int32_t head);
-  chase_trace::step& pending_step(size_t fd, int32_t col, size_t rank, int32_t head,
-                                  int32_t clean, size_t cls, int32_t target);
   void flush_traced_steps();
   chase_trace::step& trace_step(bool renaming, size_t fd, int32_t col,
                                 int32_t group, int32_t u, int32_t v, int32_t after);
-  void trace_write(chase_trace::step& step, int32_t row, int32_t before);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
   void finish_by_renaming();
 
