@@ -35,6 +35,12 @@ unsigned lowest_bit(uint64_t bits) {
 #endif
 }
 
+void trace_write(chase_trace& trace, chase_trace::step& step, int32_t row,
+                 int32_t before) {
+  if (++trace.write_count > trace.write_limit) trace.truncated = true;
+  step.writes.push_back({row, before});
+}
+
 int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
   while (parent[x] != x) {
     parent[x] = parent[parent[x]];
@@ -286,6 +292,7 @@ void v_matrix::group_rows(const std::vector<int32_t>& left) {
 // that were not written since (the clean rows). Returns 1 if a cell changed,
 // 0 if none, and -1, with nothing done, where grouping all rows is needed or
 // cheaper.
+template <bool traced>
 int v_matrix::apply_to_dirty_rows(size_t fd) {
   const size_t max_dirty = std::max<size_t>(64, static_cast<size_t>(row_count) / 16);
   const auto& left = chase.fd_left[fd];
@@ -442,6 +449,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   }
 
   bool changed = false;
+  size_t rank = 0;  // of the column among the right columns
   for (int32_t c : chase.fd_right[fd]) {
     const auto& column = chase.symbols[c];
     for (size_t j = 0; j < reps.size(); ++j) {
@@ -451,8 +459,33 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       for (int32_t d = dirty_first[j]; d >= 0 && target != 0; d = dirty_next[d]) {
         if (column[dirty[d]] == 0) target = 0;
       }
+      chase_trace::step* step = nullptr;
+      // Records the write of `row` (before it is made) when tracing.
+      auto record = [&](int32_t row) {
+        if constexpr (traced) {
+          if (step == nullptr) {
+            // The symbol comes from the class's first row holding "a" (its
+            // clean rows all hold one symbol: the first of them stands for
+            // them all), or else from its first row.
+            int32_t source = head[j];
+            if (target == 0) {
+              source = clean[j] >= 0 && column[clean[j]] == 0 ? clean[j] : row_count;
+              for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
+                if (column[dirty[d]] == 0) source = std::min(source, dirty[d]);
+              }
+            }
+            chase.pending_steps.push_back(
+                {{head[j], rank},
+                 {static_cast<int32_t>(chase.calls), false, static_cast<int32_t>(fd),
+                  c, -1, -1, source, target, {}}});
+            step = &chase.pending_steps.back().second;
+          }
+          trace_write(*trace, *step, row, column[row]);
+        }
+      };
       for (int32_t d = dirty_first[j]; d >= 0; d = dirty_next[d]) {
         if (column[dirty[d]] != target) {
+          record(dirty[d]);
           write_cell(dirty[d], c, target);
           changed = true;
         }
@@ -467,12 +500,15 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
         --unseen;
         if (row_stamp[s] != stamp && column[s] != target &&
             rep_of(s) == static_cast<int32_t>(j)) {
+          record(s);
           write_cell(s, c, target);
           changed = true;
         }
       }
     }
+    ++rank;
   }
+  if constexpr (traced) flush_traced_steps();
   return changed ? 1 : 0;
 }
 
@@ -481,22 +517,45 @@ bool v_matrix::tracing() const {
 }
 
 int32_t v_matrix::trace_group(int32_t head) {
+  size_t size = 0;
+  for (int32_t r = head; r >= 0; r = chase.next_row[r]) ++size;
+  if (trace->groups_left_out || size > trace->group_row_limit - trace->group_row_count) {
+    trace->groups_left_out = true;
+    return -1;
+  }
+  trace->group_row_count += size;
   auto& rows = trace->groups.emplace_back();
+  rows.reserve(size);
   for (int32_t r = head; r >= 0; r = chase.next_row[r]) rows.push_back(r);
   return static_cast<int32_t>(trace->groups.size() - 1);
 }
 
+// Moves the steps that the shortcut recorded into the trace, in the order
+// of a pass: by the group's first row, then by right column; the writes of
+// a step by row. They touch distinct cells, so the order changes nothing.
+void v_matrix::flush_traced_steps() {
+  auto& pending = chase.pending_steps;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& entry : pending) {
+    auto& writes = entry.second.writes;
+    std::sort(writes.begin(), writes.end(),
+              [](const chase_trace::write& a, const chase_trace::write& b) {
+                return a.row < b.row;
+              });
+    trace->steps.push_back(std::move(entry.second));
+  }
+  pending.clear();
+}
+
+// Not const: it writes to the trace that the record points to.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col,
                                         int32_t group, int32_t u, int32_t v,
                                         int32_t after) {
   trace->steps.push_back({static_cast<int32_t>(chase.calls), renaming,
                           static_cast<int32_t>(fd), col, group, u, v, after, {}});
   return trace->steps.back();
-}
-
-void v_matrix::trace_write(chase_trace::step& step, int32_t row, int32_t before) {
-  if (++trace->write_count > trace->write_limit) trace->truncated = true;
-  step.writes.push_back({row, before});
 }
 
 inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
@@ -605,9 +664,12 @@ void v_matrix::end_round() {
 // "a" when some row of the class holds it, or else the first row's symbol.
 // Rows of other classes keep the symbols being replaced.
 bool v_matrix::apply_pass(size_t fd) {
-  if (tracing()) return apply_pass_traced(fd);
-  const int dirty_result = apply_to_dirty_rows(fd);
+  // While whole groups are recorded, every pass groups all rows.
+  if (tracing() && !trace->groups_left_out) return apply_pass_traced(fd);
+  const int dirty_result =
+      tracing() ? apply_to_dirty_rows<true>(fd) : apply_to_dirty_rows<false>(fd);
   if (dirty_result >= 0) return dirty_result == 1;
+  if (tracing()) return apply_pass_traced(fd);
   group_rows(chase.fd_left[fd]);
   bool changed = false;
   for (int32_t head : chase.heads) {
@@ -653,7 +715,7 @@ bool v_matrix::apply_pass_traced(size_t fd) {
           if (group < 0) group = trace_group(head);
           step = &trace_step(false, fd, c, group, -1, source, target);
         }
-        trace_write(*step, r, column[r]);
+        trace_write(*trace, *step, r, column[r]);
         write_cell(r, c, target);
         changed = true;
       }
@@ -690,7 +752,7 @@ bool v_matrix::apply_renaming(size_t fd,
           chase_trace::step& step = trace_step(true, fd, c, group, u, v, after);
           for (int32_t r = 0; r < row_count; ++r) {
             if (column[r] != before) continue;
-            trace_write(step, r, before);
+            trace_write(*trace, step, r, before);
             write_cell(r, c, after);
           }
           changed = true;

@@ -266,26 +266,18 @@ explanation explain(std::string_view input, const explain_limits& limits) {
 
   chase_trace trace;
   trace.write_limit = limits.writes;
+  trace.group_row_limit = static_cast<size_t>(limits.group_rows);
   m.trace = &trace;
   int64_t calls = 0;
-  uint64_t group_rows = 0;
-  size_t groups_counted = 0;
   bool changed = true;
   while (changed) {
     changed = m.algoritmus();
     ++calls;
-    // Past the limit the groups are dropped as they come: the memory they
-    // hold stays within one call's.
-    for (; groups_counted < trace.groups.size(); ++groups_counted) {
-      group_rows += trace.groups[groups_counted].size();
-      if (e.groups_left_out) std::vector<int32_t>().swap(trace.groups[groups_counted]);
-    }
-    if (!e.groups_left_out && group_rows > limits.group_rows) {
-      e.groups_left_out = true;
-      for (auto& group : trace.groups) std::vector<int32_t>().swap(group);
-    }
   }
   m.trace = nullptr;
+  // Groups are shown for all writes or for none.
+  e.groups_left_out = trace.groups_left_out;
+  if (e.groups_left_out) std::vector<std::vector<int32_t>>().swap(trace.groups);
   e.lossless = m.check();
   if (trace.truncated) {
     e.fault_line = first_schema_line(input);

@@ -59,6 +59,12 @@ struct chase_trace {
   // Rows that agree on a dependency's left columns, ascending; a pass step's
   // group, a renaming step's class.
   std::vector<std::vector<int32_t>> groups;
+  // Past this many rows in `groups`, no more groups are recorded: steps get
+  // group -1, `groups_left_out` is set, and the passes take the shortcuts
+  // of a plain run (which never list whole groups).
+  size_t group_row_limit = SIZE_MAX;
+  size_t group_row_count = 0;
+  bool groups_left_out = false;
   // Recording stops, with `truncated` set, past this many writes.
   size_t write_limit = SIZE_MAX;
   size_t write_count = 0;
@@ -193,6 +199,9 @@ class v_matrix {
     // The cells written since the strings of `matrix` were last brought up
     // to date, a bit each, row by row, and the same bits in the order set.
     std::vector<uint64_t> written_cells;
+    // Steps recorded by the shortcut, keyed by the first row of their group
+    // and the rank of their column, to be put in the order of a pass.
+    std::vector<std::pair<std::pair<int32_t, size_t>, chase_trace::step>> pending_steps;
     std::vector<size_t> written_list;
   };
 
@@ -203,6 +212,7 @@ class v_matrix {
   void load_columns();
   bool is_stale(size_t fd) const;
   void group_rows(const std::vector<int32_t>& left);
+  template <bool traced>
   int apply_to_dirty_rows(size_t fd);
   void note_applied(size_t fd);
   void end_round();
@@ -213,9 +223,9 @@ class v_matrix {
   bool found_repeat();
   bool tracing() const;
   int32_t trace_group(int32_t head);
+  void flush_traced_steps();
   chase_trace::step& trace_step(bool renaming, size_t fd, int32_t col,
                                 int32_t group, int32_t u, int32_t v, int32_t after);
-  void trace_write(chase_trace::step& step, int32_t row, int32_t before);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
   void finish_by_renaming();
 

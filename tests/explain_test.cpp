@@ -260,6 +260,20 @@ void check_explanation(const std::string& input, const explain_limits& limits = 
   EXPECT_TRUE(e.relation_rows.empty());
 }
 
+// The same writes, justifications and proof, with or without groups.
+void expect_same_writes_but_groups(const explanation& a, const explanation& b) {
+  ASSERT_EQ(a.writes.size(), b.writes.size());
+  for (size_t k = 0; k < a.writes.size(); ++k) {
+    SCOPED_TRACE("write " + std::to_string(k));
+    const explained_write &x = a.writes[k], &y = b.writes[k];
+    EXPECT_EQ(std::tie(x.step, x.dependency, x.column, x.row, x.from, x.to, x.u,
+                       x.v, x.renaming),
+              std::tie(y.step, y.dependency, y.column, y.row, y.from, y.to, y.u,
+                       y.v, y.renaming));
+  }
+  EXPECT_EQ(a.proof, b.proof);
+}
+
 TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
   struct size_class {
     int inputs;
@@ -273,12 +287,18 @@ TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
                               {10, {120, 10, 25, 3, 2, true}}};
   std::mt19937 rng(915);
   int repeats = 0, lossless = 0, proofs_shorter = 0;
+  // Without groups the passes take the plain run's shortcuts: the writes
+  // must be the same.
+  explain_limits no_groups;
+  no_groups.group_rows = 0;
   for (const size_class& size : sizes) {
     for (int i = 0; i < size.inputs; ++i) {
       const std::string input = random_input(rng, size.shape);
       check_explanation(input);
+      check_explanation(input, no_groups);
       if (HasFailure()) return;
       const explanation e = explain(input);
+      expect_same_writes_but_groups(explain(input, no_groups), e);
       repeats += e.repeat_pass > 0;
       lossless += e.lossless;
       proofs_shorter += e.lossless && e.proof.size() < e.writes.size();
@@ -383,14 +403,12 @@ TEST(Explain, GroupsLeftOutPastTheLimit) {
   EXPECT_TRUE(left_out.groups_left_out);
   EXPECT_TRUE(left_out.groups.empty());
   EXPECT_FALSE(kept.groups_left_out);
-  ASSERT_EQ(left_out.writes.size(), kept.writes.size());
+  expect_same_writes_but_groups(left_out, kept);
   for (size_t k = 0; k < kept.writes.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(left_out.writes[k].group, -1);
     EXPECT_GE(kept.writes[k].group, 0);
-    EXPECT_EQ(left_out.writes[k].row, kept.writes[k].row);
   }
-  EXPECT_EQ(left_out.proof, kept.proof);
   std::ostringstream json;
   render_explanation(left_out, explain_format::json, false, json);
   EXPECT_EQ(json.str().find("\"group\""), std::string::npos);

@@ -3,7 +3,6 @@
 // answer stays in `answer` until the next call; the worker copies it out
 // through web_answer_data and web_answer_size.
 #include <cstddef>
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,11 +33,11 @@ int web_run(const char* data, size_t size) {
     if (status != 0) return -1;
     // The verdict line follows an empty line and ends the output.
     const std::string lossless_end = "\n" + std::string(lossless_verdict) + "\n";
-    return std::string_view(answer).size() >= lossless_end.size() &&
-                   answer.compare(answer.size() - lossless_end.size(),
-                                  lossless_end.size(), lossless_end) == 0
-               ? 1
-               : 0;
+    const bool lossless =
+        answer.size() >= lossless_end.size() &&
+        answer.compare(answer.size() - lossless_end.size(), lossless_end.size(),
+                       lossless_end) == 0;
+    return lossless ? 1 : 0;
   } catch (...) {
     answer.clear();
     return -1;
