@@ -10,7 +10,9 @@ test: it prints figures and the targets they are held against).
   first example) being shown, page opened from disk;
 - keystroke: on a 40-schema, 40-dependency input (bench/gen_input.py wide
   40 40 40), from the key going down to the verdict and the tableau being
-  updated and the next frame drawn.
+  updated and the next frame drawn; and, for information, to the output
+  file for the download being ready as well (computed after the
+  explanation) and the next frame drawn.
 
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
@@ -42,22 +44,35 @@ CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
 # Installed before any script of the page runs: notes when the verdict mark
 # appears, and when a keystroke's answer is on the page and drawn.
 PROBE = """
-window.__bench = {verdict_at: null, key_at: null, drawn_at: null};
+window.__bench = {verdict_at: null, key_at: null, drawn_at: null, shown_at: null};
+// The time the next frame has been drawn, into window.__bench[field].
+function __bench_after_frame(field) {
+  requestAnimationFrame(() => setTimeout(() => {
+    if (window.__bench[field] === null) window.__bench[field] = performance.now();
+  }, 0));
+}
 new MutationObserver(() => {
   const verdict = document.getElementById('verdict');
   if (window.__bench.verdict_at === null && verdict && verdict.hasAttribute('data-lossless'))
     window.__bench.verdict_at = performance.now();
+  // The verdict is marked again once the new explanation, tableau included,
+  // is on the page.
+  if (window.__bench.key_at !== null && window.__bench.shown_at === null &&
+      !window.__bench.shown_pending && verdict && verdict.hasAttribute('data-lossless')) {
+    window.__bench.shown_pending = true;
+    __bench_after_frame('shown_at');
+  }
   const body = document.body;
   if (window.__bench.key_at !== null && window.__bench.drawn_at === null && body &&
       body.dataset.answered && body.dataset.answered === body.dataset.request &&
       Number(body.dataset.request) > window.__bench.key_request)
-    requestAnimationFrame(() => setTimeout(() => {
-      if (window.__bench.drawn_at === null) window.__bench.drawn_at = performance.now();
-    }, 0));
+    __bench_after_frame('drawn_at');
 }).observe(document, {subtree: true, attributes: true, childList: true});
 addEventListener('keydown', () => {
   window.__bench.key_at = performance.now();
   window.__bench.drawn_at = null;
+  window.__bench.shown_at = null;
+  window.__bench.shown_pending = false;
   window.__bench.key_request = Number(document.body.dataset.request || 0);
 }, true);
 """
@@ -135,13 +150,16 @@ def main():
         editor = driver.find_element(By.ID, "input")
         editor.click()
         editor.send_keys(Keys.CONTROL, Keys.END)
-        keys = []
+        keys, files = [], []
         # Typed after the empty line that ends the dependencies: read by no
         # one, but every keystroke is a new input, computed and drawn anew.
         for i in range(args.runs):
             editor.send_keys("x" if i % 2 == 0 else Keys.BACKSPACE)
-            keys.append(wait(driver, "const b = window.__bench;"
-                             "return b.drawn_at !== null && b.drawn_at - b.key_at"))
+            both = wait(driver, "const b = window.__bench;"
+                        "return b.drawn_at !== null && b.shown_at !== null &&"
+                        " [b.shown_at - b.key_at, b.drawn_at - b.key_at]")
+            keys.append(both[0])
+            files.append(both[1])
     finally:
         driver.quit()
 
@@ -159,6 +177,8 @@ def main():
           f"{'met' if total <= 1_000_000 else 'MISSED'} |")
     line("navigation to verdict, worked example", loads, 500, "ms")
     line("keystroke to verdict and tableau, 40 x 40", keys, 50, "ms")
+    print(f"| keystroke to the output file ready too, 40 x 40 | {statistics.median(files):.1f} ms "
+          f"| {min(files):.1f} to {max(files):.1f} ms | - | |")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 // The JSON of an explanation (docs/explain-json.md).
+#include <charconv>
 #include <string>
 
 #include "explain_render.h"
@@ -69,10 +70,18 @@ void append_names(std::string& out, const std::vector<std::string>& names) {
 
 void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
 
+// The same text as symbol_text, written in place: JSON output is mostly
+// tableau cells.
 void append_symbol(std::string& out, int32_t code, int32_t column) {
-  out += '"';
-  out += symbol_text(code, column);
-  out += '"';
+  char text[32] = {'"', 'a'};
+  char* end = text + 2;
+  if (code != 0) {
+    text[1] = 'b';
+    end = std::to_chars(end, text + sizeof text, code - 1).ptr;
+    end = std::to_chars(end, text + sizeof text, column).ptr;
+  }
+  *end++ = '"';
+  out.append(text, end);
 }
 
 void append_tableau(std::string& out, const explanation& e,
