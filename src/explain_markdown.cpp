@@ -72,129 +72,74 @@ void print_tableau(std::ostream& out, const explanation& e,
   out << '\n';
 }
 
-void print_steps(std::ostream& out, const explanation& e, size_t first,
-                 size_t end) {
-  out << '\n';
-  for_each_step(e, first, end, [&](size_t i, size_t j) {
-    out << "- " << step_sentence(e, e.writes[i], markdown_words()) << '\n';
-    for (size_t k = i; k < j; ++k) {
-      out << "  - " << write_sentence(e.writes[k], markdown_words()) << '\n';
-    }
-  });
-}
-
 }  // namespace
 
 void render_markdown(const explanation& e, std::ostream& out) {
-  out << "# The lossless-join test, step by step\n\n## Input\n\n"
-         "Schemas (rows of the tableau):\n\n";
-  for (int32_t r = 0; r < e.rows; ++r) {
-    out << "- row " << r << ": " << names_list(e.schemas[r]) << '\n';
-  }
-  out << "\nAttributes (columns, in order): "
-      << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
-      << "\n\nDependencies:\n\n";
-  for (size_t d = 0; d < e.dependencies.size(); ++d) {
-    const explained_dependency& dep = e.dependencies[d];
-    std::string left, right;
-    for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + markdown_name(dep.left[i]);
-    for (size_t i = 0; i < dep.right.size(); ++i) right += (i ? "," : "") + markdown_name(dep.right[i]);
-    out << "- dependency " << d << ": " << left << "->" << right << " (line "
-        << dep.line << ")\n";
-  }
-
-  out << "\n## Initial tableau\n";
-  print_tableau(out, e, e.initial, nullptr);
-  if (e.tableaux_left_out) {
-    out << "The tableaux after the passes are left out: together they would "
-           "hold more than "
-        << e.pass_tableau_cells << " cells. The writes rebuild them.\n\n";
-  }
-
-  for (size_t p = 0; p < e.passes.size(); ++p) {
-    const explained_pass& pass = e.passes[p];
-    out << "## Pass " << p + 1 << '\n';
-    if (pass.first_write == pass.end_write) {
-      out << "\nNo change.\n\n";
-    } else {
-      print_steps(out, e, pass.first_write, pass.end_write);
-      if (!e.tableaux_left_out) {
-        out << "\nTableau after pass " << p + 1
-            << " (cells written in this pass in bold):\n";
-        const auto changed = written_cells(e, pass.first_write, pass.end_write);
-        print_tableau(out, e, pass.tableau, &changed);
-      } else {
-        out << '\n';
-      }
+  outline_hooks h;
+  h.words = markdown_words();
+  h.all_a = "\"a\"";
+  h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
+  h.schema_names = names_list;
+  h.input = [&] {
+    out << "# The lossless-join test, step by step\n\n## Input\n\n"
+           "Schemas (rows of the tableau):\n\n";
+    for (int32_t r = 0; r < e.rows; ++r) {
+      out << "- row " << r << ": " << names_list(e.schemas[r]) << '\n';
     }
-    if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
-      out << "## Finishing by renaming\n\nThe tableau after pass "
-          << e.repeat_pass << " is the one after pass " << e.same_as_pass
-          << ": the passes would repeat forever. The chase is finished by "
-             "renaming symbols column-wide.\n";
-      print_steps(out, e, e.finish_first_write, e.writes.size());
-      if (!e.tableaux_left_out) {
-        out << "\nTableau after the renaming (cells written by it in bold):\n";
-        const auto changed = written_cells(e, e.finish_first_write, e.writes.size());
-        print_tableau(out, e, e.final_tableau, &changed);
-      } else {
-        out << '\n';
-      }
+    out << "\nAttributes (columns, in order): "
+        << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
+        << "\n\nDependencies:\n\n";
+    for (size_t d = 0; d < e.dependencies.size(); ++d) {
+      const explained_dependency& dep = e.dependencies[d];
+      std::string left, right;
+      for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + markdown_name(dep.left[i]);
+      for (size_t i = 0; i < dep.right.size(); ++i) right += (i ? "," : "") + markdown_name(dep.right[i]);
+      out << "- dependency " << d << ": " << left << "->" << right << " (line "
+          << dep.line << ")\n";
     }
-  }
-
-  out << "## Final tableau\n";
-  print_tableau(out, e, e.final_tableau, nullptr);
-
-  if (e.lossless) {
-    out << "## Verdict: lossless\n\nRow " << e.all_a_row << " is all \"a\". ";
-    if (e.proof.empty()) {
-      out << "It is so in the initial tableau.\n";
-      return;
-    }
-    out << "The verdict rests on " << e.proof.size() << " of " << e.writes.size()
-        << " writes:\n\n";
-    int64_t shown_step = -1;
-    for (size_t k : e.proof) {
-      const explained_write& w = e.writes[k];
-      if (w.step != shown_step) out << "- " << step_sentence(e, w, markdown_words()) << '\n';
-      shown_step = w.step;
-      out << "  - " << write_sentence(w, markdown_words()) << '\n';
-    }
-    return;
-  }
-
-  out << "## Verdict: not lossless\n\nA counterexample: the final tableau "
-         "read as a relation (each symbol a value, repeated rows once) "
-         "satisfies every dependency:\n\n";
-  std::vector<std::string> header;
-  for (const std::string& name : e.attributes) header.push_back(markdown_name(name));
-  if (header.empty()) header.push_back("(no attributes)");
-  print_header(out, header);
-  for (int32_t r : e.relation_rows) {
-    std::vector<std::string> row;
-    row.reserve(static_cast<size_t>(e.columns));
-    for (int32_t c = 0; c < e.columns; ++c) {
-      row.push_back(symbol_text(e.cell(e.final_tableau, r, c), c));
-    }
-    print_row(out, row);
-  }
-  for (size_t s = 0; s < e.projections.size(); ++s) {
-    out << "\nIts projection on schema " << s << " ("
-        << names_list(e.schemas[s]) << "):\n\n";
-    header.clear();
-    for (const std::string& name : e.schemas[s]) header.push_back(markdown_name(name));
+    out << '\n';
+  };
+  h.heading = [&](const std::string& title) { out << "## " << title << '\n'; };
+  h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
+    print_tableau(out, e, tableau, written);
+  };
+  h.left_out_note = [&](const std::string& text) { out << text << "\n\n"; };
+  h.pass_heading = [&](size_t pass, bool changed) {
+    out << "## Pass " << pass << '\n' << (changed ? "" : "\nNo change.\n\n");
+  };
+  h.renaming_intro = [&](const std::string& text) {
+    out << "## Finishing by renaming\n\n" << text << '\n';
+  };
+  h.caption = [&](const std::string& after, const std::string& by) {
+    out << "\nTableau after " << after << " (cells written " << by << " in bold):\n";
+  };
+  h.steps_without_tableau = [&] { out << '\n'; };
+  h.steps_begin = "\n";
+  h.step = [&](const std::string& text) { out << "- " << text << '\n'; };
+  h.write = [&](const std::string& text) { out << "  - " << text << '\n'; };
+  h.lossless = [&](int32_t row) {
+    out << "## Verdict: lossless\n\nRow " << row << " is all \"a\". ";
+  };
+  h.not_lossless = [&](const std::string& text) {
+    out << "## Verdict: not lossless\n\n" << text << "\n\n";
+  };
+  h.relation = [&](const std::vector<std::string>& names,
+                   const std::vector<int32_t>& columns,
+                   const std::vector<std::vector<int32_t>>& tuples) {
+    std::vector<std::string> header;
+    for (const std::string& name : names) header.push_back(markdown_name(name));
+    if (header.empty()) header.push_back("(no attributes)");
     print_header(out, header);
-    const auto& columns = e.schema_columns[s];
-    for (const auto& tuple : e.projections[s]) {
+    for (const auto& tuple : tuples) {
       std::vector<std::string> row;
+      row.reserve(columns.size());
       for (size_t k = 0; k < columns.size(); ++k) {
         row.push_back(symbol_text(tuple[k], columns[k]));
       }
       print_row(out, row);
     }
-  }
-  out << "\nThe natural join of the projections holds the tuple of all \"a\" (";
-  for (int32_t c = 0; c < e.columns; ++c) out << (c ? ", " : "") << "a";
-  out << "); the relation does not.\n";
+  };
+  h.projection_intro = [&](const std::string& text) { out << '\n' << text << "\n\n"; };
+  h.closing = [&](const std::string& text) { out << '\n' << text << '\n'; };
+  render_outline(e, h, out);
 }

@@ -37,15 +37,46 @@ std::string write_sentence(const explained_write& w, const render_words& words);
 // Whether each cell of the tableau was written in writes [first, end).
 std::vector<char> written_cells(const explanation& e, size_t first, size_t end);
 
-// Calls `each(first, end)` for the writes of every step in [first, end).
-template <typename F>
-void for_each_step(const explanation& e, size_t first, size_t end, F each) {
-  for (size_t i = first; i < end;) {
-    size_t j = i;
-    while (j < end && e.writes[j].step == e.writes[i].step) ++j;
-    each(i, j);
-    i = j;
-  }
-}
+// What each format writes its own way. The outline (render_outline) puts the
+// parts in order and words the sentences the formats share; a hook writes to
+// the stream its format renders to.
+struct outline_hooks {
+  render_words words;
+  std::string all_a;  // the symbol "a" in "all a"
+  // The tuple of all "a" after "holds the tuple of all a", e.g. " (a, a)".
+  std::function<std::string(const std::string& a_list)> a_tuple;
+  std::function<std::string(const std::vector<std::string>&)> schema_names;
+
+  std::function<void()> input;  // the input as read
+  std::function<void(const std::string& title)> heading;  // before a tableau
+  // `written` marks the cells to show as changed; null for none.
+  std::function<void(const std::vector<int32_t>& tableau,
+                     const std::vector<char>* written)> tableau;
+  std::function<void(const std::string&)> left_out_note;
+  std::function<void(size_t pass, bool changed)> pass_heading;
+  std::function<void(const std::string&)> renaming_intro;
+  // "Tableau after <after> (... written <by> ...)".
+  std::function<void(const std::string& after, const std::string& by)> caption;
+  std::function<void()> steps_without_tableau;
+
+  // A list of steps, each with its writes.
+  std::string steps_begin, step_end, steps_end;
+  std::function<void(const std::string&)> step, write;
+
+  std::function<void(int32_t all_a_row)> lossless;
+  std::function<void(const std::string&)> not_lossless;
+  // A relation: a header of names, then tuples of symbols, the symbol k of
+  // a tuple in the column `columns[k]`.
+  std::function<void(const std::vector<std::string>& names,
+                     const std::vector<int32_t>& columns,
+                     const std::vector<std::vector<int32_t>>& tuples)> relation;
+  std::function<void(const std::string&)> projection_intro;
+  std::function<void(const std::string&)> closing;
+};
+
+// The explanation's outline: input, tableaux, passes, verdict and what it
+// rests on, written through the format's hooks.
+void render_outline(const explanation& e, const outline_hooks& hooks,
+                    std::ostream& out);
 
 #endif  // LOSSLESS_EXPLAIN_RENDER_H_

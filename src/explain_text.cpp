@@ -129,132 +129,66 @@ void print_tableau(std::ostream& out, const explanation& e,
   print_table(out, header, body, colour, "  ", &min_width);
 }
 
-void print_steps(std::ostream& out, const explanation& e, size_t first,
-                 size_t end) {
-  for_each_step(e, first, end, [&](size_t i, size_t j) {
-    print_wrapped(out, step_sentence(e, e.writes[i], plain_words()), "  ", "      ");
-    for (size_t k = i; k < j; ++k) out << "    " << write_sentence(e.writes[k], plain_words()) << '\n';
-  });
-}
-
 }  // namespace
 
 void render_text(const explanation& e, bool colour, std::ostream& out) {
-  out << "Schemas (rows of the tableau)\n";
-  for (int32_t r = 0; r < e.rows; ++r) {
-    out << "  " << r << "  " << joined_names(e.schemas[r]) << '\n';
-  }
-  out << "Attributes (columns, in order):";
-  for (size_t c = 0; c < e.attributes.size(); ++c) {
-    out << (c ? ", " : " ") << e.attributes[c];
-  }
-  if (e.attributes.empty()) out << " none";
-  out << "\nDependencies\n";
-  for (size_t d = 0; d < e.dependencies.size(); ++d) {
-    out << "  " << d << "  " << dependency_text(e.dependencies[d]) << "  (line "
-        << e.dependencies[d].line << ")\n";
-  }
-
-  out << "\nInitial tableau\n";
-  print_tableau(out, e, e.initial, nullptr, colour);
-  if (e.tableaux_left_out) {
+  outline_hooks h;
+  h.words = plain_words();
+  h.all_a = "\"a\"";
+  h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
+  h.schema_names = joined_names;
+  h.input = [&] {
+    out << "Schemas (rows of the tableau)\n";
+    for (int32_t r = 0; r < e.rows; ++r) {
+      out << "  " << r << "  " << joined_names(e.schemas[r]) << '\n';
+    }
+    out << "Attributes (columns, in order):";
+    for (size_t c = 0; c < e.attributes.size(); ++c) {
+      out << (c ? ", " : " ") << e.attributes[c];
+    }
+    if (e.attributes.empty()) out << " none";
+    out << "\nDependencies\n";
+    for (size_t d = 0; d < e.dependencies.size(); ++d) {
+      out << "  " << d << "  " << dependency_text(e.dependencies[d]) << "  (line "
+          << e.dependencies[d].line << ")\n";
+    }
+  };
+  h.heading = [&](const std::string& title) { out << '\n' << title << '\n'; };
+  h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
+    print_tableau(out, e, tableau, written, colour);
+  };
+  auto paragraph = [&](const std::string& text) {
     out << '\n';
-    print_wrapped(out,
-                  "The tableaux after the passes are left out: together they "
-                  "would hold more than " +
-                      std::to_string(e.pass_tableau_cells) +
-                      " cells. The writes rebuild them.",
-                  "", "");
-  }
-
-  for (size_t p = 0; p < e.passes.size(); ++p) {
-    const explained_pass& pass = e.passes[p];
-    out << "\nPass " << p + 1;
-    if (pass.first_write == pass.end_write) {
-      out << ": no change\n";
-    } else {
-      out << '\n';
-      print_steps(out, e, pass.first_write, pass.end_write);
-      if (!e.tableaux_left_out) {
-        out << "  Tableau after pass " << p + 1 << " (* written in this pass)\n";
-        const auto changed = written_cells(e, pass.first_write, pass.end_write);
-        print_tableau(out, e, pass.tableau, &changed, colour);
-      }
-    }
-    if (static_cast<int64_t>(p + 1) == e.repeat_pass) {
-      out << '\n';
-      print_wrapped(out,
-                    "The tableau after pass " + std::to_string(e.repeat_pass) +
-                        " is the one after pass " + std::to_string(e.same_as_pass) +
-                        ": the passes would repeat forever. The chase is "
-                        "finished by renaming symbols column-wide.",
-                    "", "");
-      print_steps(out, e, e.finish_first_write, e.writes.size());
-      if (!e.tableaux_left_out) {
-        out << "  Tableau after the renaming (* written by it)\n";
-        const auto changed = written_cells(e, e.finish_first_write, e.writes.size());
-        print_tableau(out, e, e.final_tableau, &changed, colour);
-      }
-    }
-  }
-
-  out << "\nFinal tableau\n";
-  print_tableau(out, e, e.final_tableau, nullptr, colour);
-
-  if (e.lossless) {
-    out << "\nLossless: row " << e.all_a_row << " is all \"a\".\n";
-    if (e.proof.empty()) {
-      out << "It is so in the initial tableau.\n";
-    } else {
-      out << "The verdict rests on " << e.proof.size() << " of "
-          << e.writes.size() << " writes:\n";
-      int64_t shown_step = -1;
-      for (size_t k : e.proof) {
-        const explained_write& w = e.writes[k];
-        if (w.step != shown_step) print_wrapped(out, step_sentence(e, w, plain_words()), "  ", "      ");
-        shown_step = w.step;
-        out << "    " << write_sentence(w, plain_words()) << '\n';
-      }
-    }
-    return;
-  }
-
-  out << '\n';
-  print_wrapped(out,
-                "Not lossless. A counterexample: the final tableau read as a "
-                "relation (each symbol a value, repeated rows once) satisfies "
-                "every dependency:",
-                "", "");
-  std::vector<std::vector<text_cell>> body;
-  for (int32_t r : e.relation_rows) {
-    std::vector<text_cell> row;
-    row.reserve(static_cast<size_t>(e.columns));
-    for (int32_t c = 0; c < e.columns; ++c) {
-      row.push_back({symbol_text(e.cell(e.final_tableau, r, c), c), false});
-    }
-    body.push_back(std::move(row));
-  }
-  print_table(out, e.attributes, body, colour, "  ");
-  for (size_t s = 0; s < e.projections.size(); ++s) {
-    print_wrapped(out,
-                  "Its projection on schema " + std::to_string(s) + " (" +
-                      joined_names(e.schemas[s]) + "):",
-                  "", "  ");
-    body.clear();
-    const auto& columns = e.schema_columns[s];
-    for (const auto& tuple : e.projections[s]) {
+    print_wrapped(out, text, "", "");
+  };
+  h.left_out_note = paragraph;
+  h.pass_heading = [&](size_t pass, bool changed) {
+    out << "\nPass " << pass << (changed ? "\n" : ": no change\n");
+  };
+  h.renaming_intro = paragraph;
+  h.caption = [&](const std::string& after, const std::string& by) {
+    out << "  Tableau after " << after << " (* written " << by << ")\n";
+  };
+  h.steps_without_tableau = [] {};
+  h.step = [&](const std::string& text) { print_wrapped(out, text, "  ", "      "); };
+  h.write = [&](const std::string& text) { out << "    " << text << '\n'; };
+  h.lossless = [&](int32_t row) { out << "\nLossless: row " << row << " is all \"a\".\n"; };
+  h.not_lossless = [&](const std::string& text) { paragraph("Not lossless. " + text); };
+  h.relation = [&](const std::vector<std::string>& names,
+                   const std::vector<int32_t>& columns,
+                   const std::vector<std::vector<int32_t>>& tuples) {
+    std::vector<std::vector<text_cell>> body;
+    for (const auto& tuple : tuples) {
       std::vector<text_cell> row;
+      row.reserve(columns.size());
       for (size_t k = 0; k < columns.size(); ++k) {
         row.push_back({symbol_text(tuple[k], columns[k]), false});
       }
       body.push_back(std::move(row));
     }
-    print_table(out, e.schemas[s], body, colour, "  ");
-  }
-  std::string tuple;
-  for (int32_t c = 0; c < e.columns; ++c) tuple += c ? ", a" : "a";
-  print_wrapped(out,
-                "The natural join of the projections holds the tuple of all "
-                "\"a\" (" + tuple + "); the relation does not.",
-                "", "");
+    print_table(out, names, body, colour, "  ");
+  };
+  h.projection_intro = [&](const std::string& text) { print_wrapped(out, text, "", "  "); };
+  h.closing = [&](const std::string& text) { print_wrapped(out, text, "", ""); };
+  render_outline(e, h, out);
 }
