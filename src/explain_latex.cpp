@@ -223,6 +223,7 @@ void render_latex(const explanation& e, std::ostream& out) {
                    const std::vector<std::vector<int32_t>>& tuples) {
     if (names.empty()) return;
     std::vector<std::string> header;
+    header.reserve(names.size());
     for (const std::string& name : names) header.push_back(latex_name(name));
     std::vector<std::vector<std::string>> body;
     for (const auto& tuple : tuples) {

@@ -127,6 +127,7 @@ void render_markdown(const explanation& e, std::ostream& out) {
                    const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
     std::vector<std::string> header;
+    header.reserve(names.size());
     for (const std::string& name : names) header.push_back(markdown_name(name));
     if (header.empty()) header.push_back("(no attributes)");
     print_header(out, header);

@@ -1,5 +1,6 @@
 // The outline that every human-readable format follows, and the sentences
 // they share.
+#include <numeric>
 #include <ostream>
 #include <string>
 
@@ -34,8 +35,8 @@ void counterexample(const explanation& e, const outline_hooks& h) {
   h.not_lossless(
       "A counterexample: the final tableau read as a relation (each symbol a "
       "value, repeated rows once) satisfies every dependency:");
-  std::vector<int32_t> columns;
-  for (int32_t c = 0; c < e.columns; ++c) columns.push_back(c);
+  std::vector<int32_t> columns(static_cast<size_t>(e.columns));
+  std::iota(columns.begin(), columns.end(), 0);
   std::vector<std::vector<int32_t>> tuples;
   for (int32_t r : e.relation_rows) {
     std::vector<int32_t> tuple;
