@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "random_input.h"
 #include "run.h"
 #include "v_matrix.h"
 
@@ -35,18 +36,8 @@ input_text textbook_input() {
           5 * 5};
 }
 
-// Schemas {Ai, Ai+1} for i = 0..n-1, dependencies Ai->Ai+1 from i = n-1 down
-// to 1: about n passes.
-input_text chain_input(int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    text += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-  }
-  text += "\n";
-  for (int i = n - 1; i >= 1; --i) {
-    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-  }
-  return {text, static_cast<int64_t>(n) * (n + 1)};
+input_text chain(int n) {
+  return {chain_input(n), static_cast<int64_t>(n) * (n + 1)};
 }
 
 // `rows` schemas of 2 to 6 of `columns` attributes, `deps` dependencies with
@@ -112,7 +103,7 @@ const input_text& input_for(const benchmark::State& state) {
     if (entry.first == std::make_pair(size, columns)) return entry.second;
   }
   input_text input = columns < 0   ? textbook_input()
-                     : columns == 0 ? chain_input(static_cast<int>(size))
+                     : columns == 0 ? chain(static_cast<int>(size))
                                     : wide_input(static_cast<int>(size),
                                                  static_cast<int>(columns),
                                                  static_cast<int>(size), 1);

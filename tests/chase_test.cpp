@@ -271,16 +271,7 @@ TEST(Chase, ManyWritesInOneColumn) {
   }
   input += "\nK->D\nD,B0->C1\nC1->B3\nB3,K->C0,C2\nC0->B1,B2\n";
   expect_literal_then_textbook(input);
-  // A chain read backwards: every pass moves one step.
-  std::string chain;
-  for (int i = 0; i < 60; ++i) {
-    chain += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-  }
-  chain += "\n";
-  for (int i = 59; i >= 1; --i) {
-    chain += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-  }
-  expect_literal_then_textbook(chain);
+  expect_literal_then_textbook(chain_input(60));
 }
 
 }  // namespace

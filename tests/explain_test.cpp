@@ -353,21 +353,9 @@ TEST(Explain, WorkedExamples) {
   }
 }
 
-std::string chain(int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    text += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-  }
-  text += "\n";
-  for (int i = n - 1; i >= 1; --i) {
-    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-  }
-  return text;
-}
-
 TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   // chain 40: 40 rows, 41 columns, 40 passes: 65,600 cells in all.
-  const std::string input = chain(40);
+  const std::string input = chain_input(40);
   explain_limits limits;
   limits.pass_tableau_cells = 65600;
   const explanation kept = explain(input, limits);
@@ -383,8 +371,8 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   }
   EXPECT_EQ(kept.final_tableau, left_out.final_tableau);
   EXPECT_EQ(kept.proof, left_out.proof);
-  check_explanation(chain(100));  // left out with the default limit
-  EXPECT_TRUE(explain(chain(100)).tableaux_left_out);
+  check_explanation(chain_input(100));  // left out with the default limit
+  EXPECT_TRUE(explain(chain_input(100)).tableaux_left_out);
 
   std::ostringstream text;
   render_explanation(left_out, explain_format::text, false, text);
@@ -394,7 +382,7 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
 
 TEST(Explain, GroupsLeftOutPastTheLimit) {
   // chain 30: pass k's steps group k + 1 rows or fewer.
-  const std::string input = chain(30);
+  const std::string input = chain_input(30);
   explain_limits limits;
   limits.group_rows = 40;
   check_explanation(input, limits);
@@ -430,7 +418,7 @@ TEST(Explain, RefusedForSize) {
   std::string huge;  // 100,000 schemas of a new name each: 10^10 cells
   for (int i = 0; i < 100000; ++i) huge += "n" + std::to_string(i) + "\n";
   const size_case cases[] = {
-      {"more writes than the limit", "\n\n" + chain(4), few_writes, 3,
+      {"more writes than the limit", "\n\n" + chain_input(4), few_writes, 3,
        "the chase writes more than 3 cells, too many to explain (the "
        "decomposition is lossless)"},
       {"writes of a lossy input", "A,B\nA,C\nA,D\nA,E\nB,F\n\nA->B,C,D,E\n", few_writes, 1,

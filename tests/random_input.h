@@ -1,5 +1,6 @@
-// Small random tests for the chase: a few schemas over a few attributes and
-// a few dependencies, every dependency name an attribute.
+// Generated inputs for the tests and benchmarks: small random ones for the
+// chase (a few schemas over a few attributes and a few dependencies, every
+// dependency name an attribute), inputs built to be slow, and the chain.
 #ifndef LOSSLESS_TESTS_RANDOM_INPUT_H_
 #define LOSSLESS_TESTS_RANDOM_INPUT_H_
 
@@ -69,6 +70,20 @@ inline std::string random_input(std::mt19937& rng,
   }
   text += "\n";
   for (const std::string& fd : fds) text += fd + "\n";
+  return text;
+}
+
+// The schemas {Ai, Ai+1} for i = 0..n-1 with the dependencies Ai->Ai+1 from
+// i = n-1 down to 1: every pass moves one step, about n passes (lossless).
+inline std::string chain_input(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
+  }
+  text += "\n";
+  for (int i = n - 1; i >= 1; --i) {
+    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
   return text;
 }
 
