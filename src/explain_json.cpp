@@ -71,7 +71,8 @@ void append_names(std::string& out, const std::vector<std::string>& names) {
 void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
 
 // The same text as symbol_text, written in place: JSON output is mostly
-// tableau cells.
+// tableau cells. The arguments come in symbol_text's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void append_symbol(std::string& out, int32_t code, int32_t column) {
   char text[32] = {'"', 'a'};
   char* end = text + 2;
