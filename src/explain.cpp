@@ -8,7 +8,6 @@
 #include <string>
 
 #include "explain_render.h"
-#include "platform.h"
 #include "v_matrix.h"
 
 std::string symbol_text(int32_t code, int32_t column) {
@@ -234,15 +233,12 @@ explanation explain(std::string_view input, const explain_limits& limits) {
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = first_schema_line(input);
-    // Its strings alone would not fit: what `lossless` refuses.
-    const uint64_t physical = physical_memory_bytes();
-    const bool beyond_memory =
-        physical != 0 && static_cast<long double>(cells) * sizeof(std::string) >
-                             static_cast<long double>(physical);
+    // What `lossless` refuses is said as it is.
     e.fault_message = tableau_size(e) +
-                      (beyond_memory ? std::string(" is too large for memory")
-                                     : " is too large to explain (more than " +
-                                           std::to_string(limits.cells) + " cells)");
+                      (!m.tableau_fits_in_memory()
+                           ? std::string(" is too large for memory")
+                           : " is too large to explain (more than " +
+                                 std::to_string(limits.cells) + " cells)");
     return e;
   }
   try {

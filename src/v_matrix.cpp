@@ -229,7 +229,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   }
 }
 
-void v_matrix::kezd_feltolt() {
+bool v_matrix::tableau_fits_in_memory() const {
   // Each cell costs its string and three integers: the chase's working copy
   // of its symbol, the checkpoint of its repeat detection, and, per symbol
   // of a column, its count of rows; and a bit of the chase's record of
@@ -238,10 +238,12 @@ void v_matrix::kezd_feltolt() {
   const long double needed =
       static_cast<long double>(row_count) * col_count * cell_bytes +
       static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
-  if (needed > assured_memory_bytes &&
-      needed > static_cast<long double>(available_memory_bytes())) {
-    throw std::bad_alloc();
-  }
+  return needed <= assured_memory_bytes ||
+         needed <= static_cast<long double>(available_memory_bytes());
+}
+
+void v_matrix::kezd_feltolt() {
+  if (!tableau_fits_in_memory()) throw std::bad_alloc();
 
   std::vector<std::string> column_text(static_cast<size_t>(col_count));
   for (int32_t j = 0; j < col_count; ++j) column_text[j] = IntToString(j);

@@ -100,9 +100,12 @@ class v_matrix {
   v_matrix& operator=(const v_matrix&) = delete;
 
   // Builds the initial tableau; call once, while `matrix` is empty. Throws
-  // std::bad_alloc, before building anything, when the tableau and the
-  // chase's working data need more memory than the process can obtain.
+  // std::bad_alloc, before building anything, unless tableau_fits_in_memory.
   void kezd_feltolt();
+
+  // Whether the tableau and the chase's working data fit in the memory the
+  // process can obtain.
+  bool tableau_fits_in_memory() const;
 
   // One chase pass: applies every dependency of `fds` once, in order, and
   // returns whether any cell changed. Requires kezd_feltolt and leaves the
