@@ -219,11 +219,18 @@ void build_counterexample(explanation& e) {
 }  // namespace
 
 explanation explain(std::string_view input, const explain_limits& limits) {
+  std::istringstream in{std::string(input)};
+  return explain(in, limits);
+}
+
+explanation explain(std::istream& in, const explain_limits& limits) {
   explanation e;
   e.pass_tableau_cells = limits.pass_tableau_cells;
-  std::istringstream in{std::string(input)};
-  std::ostream discard(nullptr);  // the echo goes nowhere
-  v_matrix m(in, discard);
+  // The reader bounds what it holds by the memory to be had; the echo, the
+  // lines as read, tells where the schemas begin.
+  std::ostringstream echo;
+  v_matrix m(in, echo);
+  const int64_t schema_line = first_schema_line(echo.str());
   read_input(m, e);
   if (m.fault.kind != fault_kind::none) {
     e.fault_line = m.fault.line;
@@ -232,7 +239,7 @@ explanation explain(std::string_view input, const explain_limits& limits) {
   }
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
-    e.fault_line = first_schema_line(input);
+    e.fault_line = schema_line;
     // What `lossless` refuses is said as it is.
     e.fault_message = tableau_size(e) +
                       (!m.tableau_fits_in_memory()
@@ -244,7 +251,7 @@ explanation explain(std::string_view input, const explain_limits& limits) {
   try {
     m.kezd_feltolt();
   } catch (const std::bad_alloc&) {
-    e.fault_line = first_schema_line(input);
+    e.fault_line = schema_line;
     e.fault_message = tableau_size(e) + " is too large for memory";
     return e;
   }
@@ -276,7 +283,7 @@ explanation explain(std::string_view input, const explain_limits& limits) {
   if (e.groups_left_out) std::vector<std::vector<int32_t>>().swap(trace.groups);
   e.lossless = m.check();
   if (trace.truncated) {
-    e.fault_line = first_schema_line(input);
+    e.fault_line = schema_line;
     e.verdict_known = true;
     e.fault_message = "the chase writes more than " +
                       std::to_string(limits.writes) +

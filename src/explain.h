@@ -101,6 +101,8 @@ struct explanation {
 // as `lossless` does, recording it, and builds the explanation or the
 // refusal. Throws nothing but std::bad_alloc from outside the chase.
 explanation explain(std::string_view input, const explain_limits& limits = {});
+// The same, reading the input from a stream.
+explanation explain(std::istream& in, const explain_limits& limits = {});
 
 // "a", or "b" + row + column: the cell text of the tableau.
 std::string symbol_text(int32_t code, int32_t column);

@@ -5,9 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -70,22 +68,6 @@ bool parse_format(const std::string& name, explain_format& format) {
   return false;
 }
 
-// Reads the whole input: the file, or standard input for "-".
-bool read_input(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return !std::cin.bad();
-  }
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  std::ifstream in(path);
-  if (!in.is_open()) return false;
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  text = whole.str();
-  return !in.bad();
-}
-
 int run(int argc, char** argv) {
   options o;
   bool have_input = false;
@@ -131,14 +113,17 @@ int run(int argc, char** argv) {
   }
   if (!have_input) return wrong_command_line("no INPUT");
 
-  std::string text;
-  try {
-    if (!read_input(o.input, text)) return complain(o.input, "cannot be read");
-  } catch (const std::bad_alloc&) {
-    return complain(o.input, "the input is too large for memory");
+  // The reader takes the input line by line, within the memory to be had.
+  std::ifstream file;
+  if (o.input != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(o.input, error)) {
+      return complain(o.input, "cannot be read");
+    }
+    file.open(o.input);
+    if (!file.is_open()) return complain(o.input, "cannot be read");
   }
-  const explanation e = explain(text);
-  std::string().swap(text);
+  const explanation e = explain(o.input == "-" ? std::cin : file);
   if (e.refused()) {
     return complain(o.input + ":" + std::to_string(e.fault_line), e.fault_message);
   }

@@ -82,6 +82,14 @@ def case_huge_tableau():
                 status=1)
 
 
+def case_read_error():
+    # Reading /proc/self/mem fails at once: the reader says so at line 1.
+    return Case("read_error", ["/proc/self/mem"], None,
+                stderr=b"lossless-explain: /proc/self/mem:1: reading the input"
+                b" failed here\n",
+                status=1)
+
+
 def coloured(name, env, colour):
     # Only cells written in a pass are coloured, so the escape shows exactly
     # when colours are on.
@@ -107,7 +115,7 @@ def case_readme_example():
                 stdout=blocks[3])
 
 
-GENERATED = [case_huge_tableau, case_readme_example]
+GENERATED = [case_huge_tableau, case_read_error, case_readme_example]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
             "terminal_no_color": coloured("terminal_no_color",
                                           {"NO_COLOR": "1"}, False),
