@@ -32,13 +32,10 @@ struct input_text {
 };
 
 input_text textbook_input() {
-  return {"A,D\nA,B\nB,E\nC,D,E\nA,E\n\nA->C\nB->C\nC->D\nD,E->C\nC,E->A\n",
-          5 * 5};
+  return {"A,D\nA,B\nB,E\nC,D,E\nA,E\n\nA->C\nB->C\nC->D\nD,E->C\nC,E->A\n", 5 * 5};
 }
 
-input_text chain(int n) {
-  return {chain_input(n), static_cast<int64_t>(n) * (n + 1)};
-}
+input_text chain(int n) { return {chain_input(n), static_cast<int64_t>(n) * (n + 1)}; }
 
 // `rows` schemas of 2 to 6 of `columns` attributes, `deps` dependencies with
 // 1 to 3 names on the left and 1 to 2 on the right, all used by a schema.
@@ -102,10 +99,9 @@ const input_text& input_for(const benchmark::State& state) {
   for (const auto& entry : made) {
     if (entry.first == std::make_pair(size, columns)) return entry.second;
   }
-  input_text input = columns < 0   ? textbook_input()
+  input_text input = columns < 0    ? textbook_input()
                      : columns == 0 ? chain(static_cast<int>(size))
-                                    : wide_input(static_cast<int>(size),
-                                                 static_cast<int>(columns),
+                                    : wide_input(static_cast<int>(size), static_cast<int>(columns),
                                                  static_cast<int>(size), 1);
   made.emplace_back(std::make_pair(size, columns), std::move(input));
   return made.back().second;
@@ -115,14 +111,11 @@ void report_cells(benchmark::State& state, const input_text& input) {
   state.counters["cells"] = static_cast<double>(input.cells);
   state.counters["s_per_cell"] = benchmark::Counter(
       static_cast<double>(input.cells),
-      benchmark::Counter::kIsIterationInvariantRate |
-          benchmark::Counter::kInvert);
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void bm_read(benchmark::State& state) {
@@ -140,8 +133,7 @@ void bm_read(benchmark::State& state) {
 // Times `stage` alone on a freshly read record, after kezd_feltolt when
 // `with_tableau`.
 template <typename stage_function>
-void time_stage(benchmark::State& state, bool with_tableau,
-                stage_function stage) {
+void time_stage(benchmark::State& state, bool with_tableau, stage_function stage) {
   const input_text& input = input_for(state);
   null_buffer sink;
   std::ostream out(&sink);

@@ -143,13 +143,12 @@ std::vector<std::set<std::string>> schemas(const reading& test) {
   return result;
 }
 
-std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>
-dependencies(const reading& test) {
+std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> dependencies(
+    const reading& test) {
   std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> result;
   for (const std::string& line : test.dependency_lines) {
     const size_t arrow = line.find("->");
-    result.emplace_back(comma_fields(line.substr(0, arrow)),
-                        comma_fields(line.substr(arrow + 2)));
+    result.emplace_back(comma_fields(line.substr(0, arrow)), comma_fields(line.substr(arrow + 2)));
   }
   return result;
 }
@@ -186,8 +185,7 @@ bool textbook_lossless(const reading& test) {
   std::vector<std::pair<std::vector<size_t>, std::vector<size_t>>> fds;
   for (const std::string& line : test.dependency_lines) {
     const size_t arrow = line.find("->");
-    fds.emplace_back(columns_of(line.substr(0, arrow)),
-                     columns_of(line.substr(arrow + 2)));
+    fds.emplace_back(columns_of(line.substr(0, arrow)), columns_of(line.substr(arrow + 2)));
   }
 
   // Rows that agree on the left side get one symbol in each right column.

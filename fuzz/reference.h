@@ -29,8 +29,8 @@ std::string dependency_fault(const reading& test);
 // The names of each schema line, and the two sides of each dependency line;
 // the latter requires an empty dependency_fault.
 std::vector<std::set<std::string>> schemas(const reading& test);
-std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>
-dependencies(const reading& test);
+std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> dependencies(
+    const reading& test);
 
 // Number of columns: the distinct names of all schema lines.
 size_t column_count(const reading& test);

@@ -18,8 +18,7 @@ constexpr size_t large_tableau_cells = 50'000'000;
 // The chase in tests/ compares every pair of rows: kept to small tableaux.
 constexpr size_t pairwise_rows = 256;
 
-[[noreturn]] void fail(const char* what, const std::string& expected,
-                       const std::string& got) {
+[[noreturn]] void fail(const char* what, const std::string& expected, const std::string& got) {
   std::fprintf(stderr,
                "lossless_fuzz: %s\n--- expected (%zu bytes):\n%s\n"
                "--- got (%zu bytes):\n%s\n",
@@ -27,8 +26,7 @@ constexpr size_t pairwise_rows = 256;
   __builtin_trap();
 }
 
-void expect_equal(const char* what, const std::string& expected,
-                  const std::string& got) {
+void expect_equal(const char* what, const std::string& expected, const std::string& got) {
   if (expected != got) fail(what, expected, got);
 }
 
@@ -77,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   expect_equal("verdict", verdict_text(reference::textbook_lossless(test)), verdict);
   if (test.schema_lines.size() <= pairwise_rows) {
-    expect_equal("verdict of tests/textbook_chase",
-                 verdict_text(textbook_chase(reference::schemas(test),
-                                             reference::dependencies(test))
-                                  .lossless),
-                 verdict);
+    expect_equal(
+        "verdict of tests/textbook_chase",
+        verdict_text(
+            textbook_chase(reference::schemas(test), reference::dependencies(test)).lossless),
+        verdict);
   }
   return 0;
 }

@@ -11,12 +11,9 @@ namespace {
 
 // A 64-bit key for a symbol standing in a cell (Zobrist hashing).
 uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
-  uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) *
-                   0x9E3779B97F4A7C15ULL ^
-               static_cast<uint64_t>(static_cast<uint32_t>(col)) *
-                   0xC2B2AE3D27D4EB4FULL ^
-               static_cast<uint64_t>(static_cast<uint32_t>(symbol)) *
-                   0x165667B19E3779F9ULL;
+  uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) * 0x9E3779B97F4A7C15ULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(col)) * 0xC2B2AE3D27D4EB4FULL ^
+               static_cast<uint64_t>(static_cast<uint32_t>(symbol)) * 0x165667B19E3779F9ULL;
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ULL;
   x ^= x >> 27;
@@ -35,8 +32,7 @@ unsigned lowest_bit(uint64_t bits) {
 #endif
 }
 
-void trace_write(chase_trace& trace, chase_trace::step& step, int32_t row,
-                 int32_t before) {
+void trace_write(chase_trace& trace, chase_trace::step& step, int32_t row, int32_t before) {
   if (++trace.write_count > trace.write_limit) trace.truncated = true;
   step.writes.push_back({row, before});
 }
@@ -93,8 +89,7 @@ void v_matrix::start_chase() {
 
 // Resolves every dependency's names to columns, once.
 void v_matrix::load_columns() {
-  auto resolve = [&](const std::vector<std::string>& names,
-                     std::vector<int32_t>& columns) {
+  auto resolve = [&](const std::vector<std::string>& names, std::vector<int32_t>& columns) {
     bool usable = true;
     for (const std::string& name : names) {
       int32_t column = indexof(name);
@@ -135,9 +130,8 @@ void v_matrix::load_columns() {
     }
     std::vector<int32_t> right_set = right;
     std::sort(right_set.begin(), right_set.end());
-    const auto [it, is_new] = record_of.emplace(
-        std::make_pair(left, right_set),
-        static_cast<int32_t>(chase.record_columns.size()));
+    const auto [it, is_new] = record_of.emplace(std::make_pair(left, right_set),
+                                                static_cast<int32_t>(chase.record_columns.size()));
     if (is_new) {
       auto& columns = chase.record_columns.emplace_back(left);
       columns.insert(columns.end(), right_set.begin(), right_set.end());
@@ -155,8 +149,7 @@ void v_matrix::load_columns() {
   auto distinct = [&](int32_t c) {
     if (all_distinct[c] < 0) {
       const int32_t* count = holders_of(c);
-      all_distinct[c] = std::all_of(count, count + row_count + 1,
-                                    [](int32_t n) { return n < 2; });
+      all_distinct[c] = std::all_of(count, count + row_count + 1, [](int32_t n) { return n < 2; });
     }
     return all_distinct[c] == 1;
   };
@@ -425,8 +418,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   const auto rows_end = first.begin() + row_count;
   for (int32_t s = search_from; s < row_count && open > 0; ++s) {
     if (one_symbol) {
-      s = static_cast<int32_t>(std::find(first.begin() + s, rows_end, only_symbol) -
-                               first.begin());
+      s = static_cast<int32_t>(std::find(first.begin() + s, rows_end, only_symbol) - first.begin());
       if (s == row_count) break;
     } else if (symbol_stamp[first[s]] != stamp) {
       continue;
@@ -474,10 +466,16 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
                 if (column[dirty[d]] == 0) source = std::min(source, dirty[d]);
               }
             }
-            chase.pending_steps.push_back(
-                {{head[j], rank},
-                 {static_cast<int32_t>(chase.calls), false, static_cast<int32_t>(fd),
-                  c, -1, -1, source, target, {}}});
+            chase.pending_steps.push_back({{head[j], rank},
+                                           {static_cast<int32_t>(chase.calls),
+                                            false,
+                                            static_cast<int32_t>(fd),
+                                            c,
+                                            -1,
+                                            -1,
+                                            source,
+                                            target,
+                                            {}}});
             step = &chase.pending_steps.back().second;
           }
           trace_write(*trace, *step, row, column[row]);
@@ -498,8 +496,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
       for (int32_t s = first_row(symbol); s < row_count && unseen > 0; ++s) {
         if (first[s] != symbol) continue;
         --unseen;
-        if (row_stamp[s] != stamp && column[s] != target &&
-            rep_of(s) == static_cast<int32_t>(j)) {
+        if (row_stamp[s] != stamp && column[s] != target && rep_of(s) == static_cast<int32_t>(j)) {
           record(s);
           write_cell(s, c, target);
           changed = true;
@@ -512,9 +509,7 @@ int v_matrix::apply_to_dirty_rows(size_t fd) {
   return changed ? 1 : 0;
 }
 
-bool v_matrix::tracing() const {
-  return trace != nullptr && !trace->truncated;
-}
+bool v_matrix::tracing() const { return trace != nullptr && !trace->truncated; }
 
 int32_t v_matrix::trace_group(int32_t head) {
   size_t size = 0;
@@ -539,10 +534,9 @@ void v_matrix::flush_traced_steps() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& entry : pending) {
     auto& writes = entry.second.writes;
-    std::sort(writes.begin(), writes.end(),
-              [](const chase_trace::write& a, const chase_trace::write& b) {
-                return a.row < b.row;
-              });
+    std::sort(
+        writes.begin(), writes.end(),
+        [](const chase_trace::write& a, const chase_trace::write& b) { return a.row < b.row; });
     trace->steps.push_back(std::move(entry.second));
   }
   pending.clear();
@@ -550,11 +544,17 @@ void v_matrix::flush_traced_steps() {
 
 // Not const: it writes to the trace that the record points to.
 // NOLINTNEXTLINE(readability-make-member-function-const)
-chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col,
-                                        int32_t group, int32_t u, int32_t v,
-                                        int32_t after) {
-  trace->steps.push_back({static_cast<int32_t>(chase.calls), renaming,
-                          static_cast<int32_t>(fd), col, group, u, v, after, {}});
+chase_trace::step& v_matrix::trace_step(bool renaming, size_t fd, int32_t col, int32_t group,
+                                        int32_t u, int32_t v, int32_t after) {
+  trace->steps.push_back({static_cast<int32_t>(chase.calls),
+                          renaming,
+                          static_cast<int32_t>(fd),
+                          col,
+                          group,
+                          u,
+                          v,
+                          after,
+                          {}});
   return trace->steps.back();
 }
 
@@ -566,8 +566,8 @@ inline void v_matrix::write_cell(int32_t row, int32_t col, int32_t symbol) {
   ++count[symbol];
   if (symbol == 0) chase.first_a_row[col] = std::min(chase.first_a_row[col], row);
   cell = symbol;
-  const size_t bit = static_cast<size_t>(row) * static_cast<size_t>(col_count) +
-                     static_cast<size_t>(col);
+  const size_t bit =
+      static_cast<size_t>(row) * static_cast<size_t>(col_count) + static_cast<size_t>(col);
   uint64_t& word = chase.written_cells[bit / 64];
   const uint64_t mask = uint64_t{1} << (bit % 64);
   if ((word & mask) == 0) {
@@ -727,8 +727,7 @@ bool v_matrix::apply_pass_traced(size_t fd) {
 // Applies one dependency as the textbook chase does: the symbols that a
 // class holds in a right column become one, "a" winning, else the symbol of
 // the lowest row of origin, and they are renamed throughout the column.
-bool v_matrix::apply_renaming(size_t fd,
-                              std::vector<std::vector<int32_t>>& parent) {
+bool v_matrix::apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent) {
   group_rows(chase.fd_left[fd]);
   bool changed = false;
   if (tracing()) {
@@ -843,8 +842,7 @@ bool v_matrix::found_repeat() {
   const int64_t call = chase.calls;
   if (chase.repeat_check_at == call) {
     chase.repeat_check_at = 0;
-    if (chase.tableau_hash == chase.checkpoint_hash &&
-        chase.symbols == chase.checkpoint) {
+    if (chase.tableau_hash == chase.checkpoint_hash && chase.symbols == chase.checkpoint) {
       return true;
     }
     std::vector<std::vector<int32_t>>().swap(chase.checkpoint);  // a collision

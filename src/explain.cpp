@@ -41,18 +41,16 @@ std::string fault_message(const input_fault_info& fault) {
       return "this line, or the input, is too large for memory";
     default:
       return fault.text.empty() ? std::string("the input cannot be read here")
-                                : "the input cannot be read here: \"" +
-                                      fault.text + "\"";
+                                : "the input cannot be read here: \"" + fault.text + "\"";
   }
 }
 
 std::string tableau_size(const explanation& e) {
-  return "the tableau of " + std::to_string(e.rows) + " rows and " +
-         std::to_string(e.columns) + " columns";
+  return "the tableau of " + std::to_string(e.rows) + " rows and " + std::to_string(e.columns) +
+         " columns";
 }
 
-std::vector<int32_t> distinct_columns(const v_matrix& m,
-                                      const std::vector<std::string>& names) {
+std::vector<int32_t> distinct_columns(const v_matrix& m, const std::vector<std::string>& names) {
   std::vector<int32_t> columns;
   columns.reserve(names.size());
   for (const std::string& name : names) columns.push_back(m.indexof(name));
@@ -94,8 +92,7 @@ void collect_writes(chase_trace& trace, int64_t calls, explanation& e) {
     auto& list = s.renaming ? finish : by_pass.at(static_cast<size_t>(s.call - 1));
     for (const chase_trace::write& w : s.writes) {
       list.push_back({step, s.dependency, s.column, w.row, w.before, s.after,
-                      s.renaming ? s.u : w.row, s.v,
-                      e.groups_left_out ? -1 : s.group, s.renaming});
+                      s.renaming ? s.u : w.row, s.v, e.groups_left_out ? -1 : s.group, s.renaming});
     }
     ++step;
   }
@@ -141,12 +138,10 @@ void replay(explanation& e) {
         need(w.u, w.column);
         need(w.v, w.column);
         need(w.row, w.column);
-        std::sort(needs.begin() + static_cast<std::ptrdiff_t>(needs_begin[k]),
-                  needs.end());
-        needs.erase(std::unique(needs.begin() + static_cast<std::ptrdiff_t>(
-                                                    needs_begin[k]),
-                                needs.end()),
-                    needs.end());
+        std::sort(needs.begin() + static_cast<std::ptrdiff_t>(needs_begin[k]), needs.end());
+        needs.erase(
+            std::unique(needs.begin() + static_cast<std::ptrdiff_t>(needs_begin[k]), needs.end()),
+            needs.end());
       }
       for (size_t k = i; k < j; ++k) {
         const explained_write& w = e.writes[k];
@@ -241,11 +236,10 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   if (cells > limits.cells) {
     e.fault_line = schema_line;
     // What `lossless` refuses is said as it is.
-    e.fault_message = tableau_size(e) +
-                      (!m.tableau_fits_in_memory()
-                           ? std::string(" is too large for memory")
-                           : " is too large to explain (more than " +
-                                 std::to_string(limits.cells) + " cells)");
+    e.fault_message = tableau_size(e) + (!m.tableau_fits_in_memory()
+                                             ? std::string(" is too large for memory")
+                                             : " is too large to explain (more than " +
+                                                   std::to_string(limits.cells) + " cells)");
     return e;
   }
   try {
@@ -258,12 +252,12 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   e.initial.assign(static_cast<size_t>(cells), 0);
   for (int32_t r = 0; r < e.rows; ++r) {
     for (int32_t c = 0; c < e.columns; ++c) {
-      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                static_cast<size_t>(c)] = r + 1;
+      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c)] =
+          r + 1;
     }
     for (int32_t c : e.schema_columns[r]) {
-      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                static_cast<size_t>(c)] = 0;
+      e.initial[static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c)] =
+          0;
     }
   }
 
@@ -285,17 +279,15 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   if (trace.truncated) {
     e.fault_line = schema_line;
     e.verdict_known = true;
-    e.fault_message = "the chase writes more than " +
-                      std::to_string(limits.writes) +
+    e.fault_message = "the chase writes more than " + std::to_string(limits.writes) +
                       " cells, too many to explain (the decomposition is " +
                       (e.lossless ? "lossless)" : "not lossless)");
     return e;
   }
   e.repeat_pass = trace.repeat_call;
   e.same_as_pass = trace.repeat_of_call;
-  e.tableaux_left_out =
-      static_cast<long double>(cells) * static_cast<long double>(calls) >
-      static_cast<long double>(limits.pass_tableau_cells);
+  e.tableaux_left_out = static_cast<long double>(cells) * static_cast<long double>(calls) >
+                        static_cast<long double>(limits.pass_tableau_cells);
   collect_writes(trace, calls, e);
   std::vector<chase_trace::step>().swap(trace.steps);
   replay(e);
@@ -303,8 +295,8 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   return e;
 }
 
-void render_explanation(const explanation& e, explain_format format,
-                        bool colour, std::ostream& out) {
+void render_explanation(const explanation& e, explain_format format, bool colour,
+                        std::ostream& out) {
   switch (format) {
     case explain_format::text:
       render_text(e, colour, out);
@@ -370,8 +362,7 @@ std::string rows_text(const std::vector<int32_t>& rows) {
     text += (i ? ", " : "") + std::to_string(rows[i]);
   }
   if (shown < rows.size()) {
-    text += ", ..., " + std::to_string(rows.back()) + " (" +
-            std::to_string(rows.size()) + " rows)";
+    text += ", ..., " + std::to_string(rows.back()) + " (" + std::to_string(rows.size()) + " rows)";
   }
   return text;
 }
@@ -383,32 +374,27 @@ std::string step_sentence(const explanation& e, const explained_write& w,
   const explained_dependency& d = e.dependencies[w.dependency];
   std::vector<std::string> left;
   for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
-  std::string text = "step " + std::to_string(w.step) + ": " +
-                     joined(d.left, words) + words.arrow + joined(d.right, words) +
-                     " (dependency " + std::to_string(w.dependency) +
+  std::string text = "step " + std::to_string(w.step) + ": " + joined(d.left, words) + words.arrow +
+                     joined(d.right, words) + " (dependency " + std::to_string(w.dependency) +
                      "), column " + words.name(e.attributes[w.column]);
   if (w.group >= 0) {
-    text += "; rows " + rows_text(e.groups[w.group]) + " agree on " +
-            joined(left, words);
+    text += "; rows " + rows_text(e.groups[w.group]) + " agree on " + joined(left, words);
   } else if (!w.renaming) {
-    text += "; the rows that agree with row " + std::to_string(w.v) + " on " +
-            joined(left, words);
+    text += "; the rows that agree with row " + std::to_string(w.v) + " on " + joined(left, words);
   }
   if (w.renaming) {
     const std::string from = words.symbol(w.from, w.column);
     const std::string to = words.symbol(w.to, w.column);
     text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
-            (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") +
-            " hold " + from + " and " + to + ": every " + from +
-            " of the column becomes " + to;
+            (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") + " hold " + from +
+            " and " + to + ": every " + from + " of the column becomes " + to;
   }
   return text;
 }
 
 std::string write_sentence(const explained_write& w, const render_words& words) {
-  std::string text = "row " + std::to_string(w.row) + ": " +
-                     words.symbol(w.from, w.column) + " " + words.arrow + " " +
-                     words.symbol(w.to, w.column);
+  std::string text = "row " + std::to_string(w.row) + ": " + words.symbol(w.from, w.column) + " " +
+                     words.arrow + " " + words.symbol(w.to, w.column);
   if (!w.renaming) text += ", taken from row " + std::to_string(w.v);
   return text;
 }

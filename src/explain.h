@@ -52,7 +52,7 @@ struct explained_dependency {
 
 struct explained_pass {
   size_t first_write = 0, end_write = 0;  // range of explanation::writes
-  std::vector<int32_t> tableau;  // by row, after the pass; empty if left out
+  std::vector<int32_t> tableau;           // by row, after the pass; empty if left out
 };
 
 struct explanation {
@@ -62,7 +62,7 @@ struct explanation {
   std::string fault_message;
   bool verdict_known = false;
 
-  std::vector<std::string> attributes;  // column order
+  std::vector<std::string> attributes;            // column order
   std::vector<std::vector<std::string>> schemas;  // by row, column order
   std::vector<std::vector<int32_t>> schema_columns;
   std::vector<explained_dependency> dependencies;
@@ -74,11 +74,11 @@ struct explanation {
   std::vector<std::vector<int32_t>> groups;  // rows, ascending
   bool groups_left_out = false;
   std::vector<explained_pass> passes;  // one per algoritmus call
-  int64_t repeat_pass = 0;  // from 1; 0 when the passes settle
+  int64_t repeat_pass = 0;             // from 1; 0 when the passes settle
   int64_t same_as_pass = 0;
   size_t finish_first_write = 0;  // the renaming writes run to the end
   bool tableaux_left_out = false;
-  uint64_t pass_tableau_cells = 0;  // the limit that left them out
+  uint64_t pass_tableau_cells = 0;     // the limit that left them out
   std::vector<int32_t> final_tableau;  // by row
 
   bool lossless = false;
@@ -90,8 +90,7 @@ struct explanation {
   std::vector<std::vector<std::vector<int32_t>>> projections;
 
   bool refused() const { return !fault_message.empty(); }
-  int32_t cell(const std::vector<int32_t>& tableau, int32_t row,
-               int32_t column) const {
+  int32_t cell(const std::vector<int32_t>& tableau, int32_t row, int32_t column) const {
     return tableau[static_cast<size_t>(row) * static_cast<size_t>(columns) +
                    static_cast<size_t>(column)];
   }
@@ -111,8 +110,8 @@ enum class explain_format { text, markdown, latex, json };
 
 // Writes the explanation (not a refusal) in the format. `colour` marks the
 // changed cells of text output with terminal colours too.
-void render_explanation(const explanation& e, explain_format format,
-                        bool colour, std::ostream& out);
+void render_explanation(const explanation& e, explain_format format, bool colour,
+                        std::ostream& out);
 
 // The explanation of an input file's bytes, as the JSON of docs/explain-json.md.
 // A faulty input gives {"version": 1, "fault": {"line": N, "message": "..."}}.

@@ -43,8 +43,7 @@ void append_string(std::string& out, const std::string& text) {
       if (c == 0xF0) low = 0x90;
       if (c == 0xF4) high = 0x8F;
     }
-    bool valid = length > 0 && i + length <= n && byte(i + 1) >= low &&
-                 byte(i + 1) <= high;
+    bool valid = length > 0 && i + length <= n && byte(i + 1) >= low && byte(i + 1) <= high;
     for (size_t k = 2; valid && k < length; ++k) {
       valid = byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
     }
@@ -85,8 +84,8 @@ void append_symbol(std::string& out, int32_t code, int32_t column) {
   out.append(text, end);
 }
 
-void append_tableau(std::string& out, const explanation& e,
-                    const std::vector<int32_t>& tableau, const char* indent) {
+void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
+                    const char* indent) {
   out += '[';
   for (int32_t r = 0; r < e.rows; ++r) {
     out += r ? ",\n" : "\n";
@@ -101,8 +100,8 @@ void append_tableau(std::string& out, const explanation& e,
   out += ']';
 }
 
-void append_writes(std::string& out, const explanation& e, size_t first,
-                   size_t end, const char* indent) {
+void append_writes(std::string& out, const explanation& e, size_t first, size_t end,
+                   const char* indent) {
   out += '[';
   for (size_t k = first; k < end; ++k) {
     const explained_write& w = e.writes[k];
@@ -248,8 +247,7 @@ std::string render_json(const explanation& e) {
     }
     out += "]}";
   }
-  out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true"
-                             : ",\n\"tableaux_left_out\": false";
+  out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";
   if (e.groups_left_out) {
     out += ",\n\"groups_left_out\": true}\n";
     return out;

@@ -11,8 +11,8 @@ namespace {
 // Letters of Latin-1 and Latin Extended-A, which pdflatex sets from UTF-8
 // input with T1 fonts.
 bool latex_letter(uint32_t code) {
-  return code >= 0xC0 && code <= 0x17F && code != 0xD7 && code != 0xF7 &&
-         code != 0x149 && code != 0x17F;
+  return code >= 0xC0 && code <= 0x17F && code != 0xD7 && code != 0xF7 && code != 0x149 &&
+         code != 0x17F;
 }
 
 // A name in text mode: TeX's special characters escaped, ligatures broken,
@@ -29,21 +29,51 @@ std::string latex_name(const std::string& name) {
     if (c < 0x80) {
       ++i;
       switch (c) {
-        case '\\': text += "\\textbackslash{}"; break;
-        case '{': text += "\\{"; break;
-        case '}': text += "\\}"; break;
-        case '$': text += "\\$"; break;
-        case '&': text += "\\&"; break;
-        case '#': text += "\\#"; break;
-        case '%': text += "\\%"; break;
-        case '_': text += "\\_"; break;
-        case '^': text += "\\textasciicircum{}"; break;
-        case '~': text += "\\textasciitilde{}"; break;
-        case '<': text += "\\textless{}"; break;
-        case '>': text += "\\textgreater{}"; break;
-        case '|': text += "\\textbar{}"; break;
-        case '"': text += "\\textquotedbl{}"; break;
-        case '-': case '`': case '\'':
+        case '\\':
+          text += "\\textbackslash{}";
+          break;
+        case '{':
+          text += "\\{";
+          break;
+        case '}':
+          text += "\\}";
+          break;
+        case '$':
+          text += "\\$";
+          break;
+        case '&':
+          text += "\\&";
+          break;
+        case '#':
+          text += "\\#";
+          break;
+        case '%':
+          text += "\\%";
+          break;
+        case '_':
+          text += "\\_";
+          break;
+        case '^':
+          text += "\\textasciicircum{}";
+          break;
+        case '~':
+          text += "\\textasciitilde{}";
+          break;
+        case '<':
+          text += "\\textless{}";
+          break;
+        case '>':
+          text += "\\textgreater{}";
+          break;
+        case '|':
+          text += "\\textbar{}";
+          break;
+        case '"':
+          text += "\\textquotedbl{}";
+          break;
+        case '-':
+        case '`':
+        case '\'':
           text += static_cast<char>(c);
           text += "{}";
           break;
@@ -77,8 +107,7 @@ std::string latex_name(const std::string& name) {
       code = (code << 6) | (byte(i + k) & 0x3F);
     }
     const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= least[length] && code <= 0x10FFFF &&
-            (code < 0xD800 || code > 0xDFFF);
+    valid = valid && code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (!valid) {
       text += "[0x";
       text += hex[c >> 4];
@@ -104,14 +133,13 @@ std::string latex_name(const std::string& name) {
 std::string latex_symbol(int32_t code, int32_t column, bool bold) {
   const char* b = bold ? "\\mathbf{b}" : "b";
   if (code == 0) return bold ? "$\\mathbf{a}$" : "$a$";
-  return std::string("$") + b + "_{" + std::to_string(code - 1) + "," +
-         std::to_string(column) + "}$";
+  return std::string("$") + b + "_{" + std::to_string(code - 1) + "," + std::to_string(column) +
+         "}$";
 }
 
 const render_words& latex_words() {
   static const render_words words{
-      latex_name,
-      [](int32_t code, int32_t column) { return latex_symbol(code, column, false); },
+      latex_name, [](int32_t code, int32_t column) { return latex_symbol(code, column, false); },
       "$\\to$"};
   return words;
 }
@@ -125,8 +153,7 @@ std::string names_list(const std::vector<std::string>& names) {
 }
 
 void print_tabular(std::ostream& out, const std::vector<std::string>& header,
-                   const std::vector<std::vector<std::string>>& body,
-                   size_t label_columns) {
+                   const std::vector<std::vector<std::string>>& body, size_t label_columns) {
   out << "\n\\begin{tabular}{|";
   for (size_t c = 0; c < header.size(); ++c) out << (c < label_columns ? "l|" : "c|");
   out << "}\n\\hline\n";
@@ -140,8 +167,7 @@ void print_tabular(std::ostream& out, const std::vector<std::string>& header,
   out << "\\hline\n\\end{tabular}\n\n";
 }
 
-void print_tableau(std::ostream& out, const explanation& e,
-                   const std::vector<int32_t>& tableau,
+void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
                    const std::vector<char>* changed) {
   std::vector<std::string> header{"row", "schema"};
   for (const std::string& name : e.attributes) header.push_back(latex_name(name));
@@ -149,8 +175,8 @@ void print_tableau(std::ostream& out, const explanation& e,
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<std::string> row{std::to_string(r), names_list(e.schemas[r])};
     for (int32_t c = 0; c < e.columns; ++c) {
-      const size_t i = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                       static_cast<size_t>(c);
+      const size_t i =
+          static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
       row.push_back(latex_symbol(tableau[i], c, changed && (*changed)[i]));
     }
     body.push_back(std::move(row));
@@ -177,15 +203,16 @@ void render_latex(const explanation& e, std::ostream& out) {
       out << "\\item row " << r << ": " << names_list(e.schemas[r]) << '\n';
     }
     if (e.rows == 0) out << "\\item none\n";
-    out << "\\end{itemize}\nAttributes (columns, in order): "
-        << names_list(e.attributes) << ".\n\nDependencies:\n\\begin{itemize}\n";
+    out << "\\end{itemize}\nAttributes (columns, in order): " << names_list(e.attributes)
+        << ".\n\nDependencies:\n\\begin{itemize}\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
       const explained_dependency& dep = e.dependencies[d];
       std::string left, right;
       for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + latex_name(dep.left[i]);
-      for (size_t i = 0; i < dep.right.size(); ++i) right += (i ? "," : "") + latex_name(dep.right[i]);
-      out << "\\item dependency " << d << ": " << left << " $\\to$ " << right
-          << " (line " << dep.line << ")\n";
+      for (size_t i = 0; i < dep.right.size(); ++i)
+        right += (i ? "," : "") + latex_name(dep.right[i]);
+      out << "\\item dependency " << d << ": " << left << " $\\to$ " << right << " (line "
+          << dep.line << ")\n";
     }
     if (e.dependencies.empty()) out << "\\item none\n";
     out << "\\end{itemize}\n\n";
@@ -208,9 +235,7 @@ void render_latex(const explanation& e, std::ostream& out) {
   h.steps_begin = "\\begin{itemize}\n";
   h.step_end = "  \\end{itemize}\n";
   h.steps_end = "\\end{itemize}\n";
-  h.step = [&](const std::string& text) {
-    out << "\\item " << text << "\n  \\begin{itemize}\n";
-  };
+  h.step = [&](const std::string& text) { out << "\\item " << text << "\n  \\begin{itemize}\n"; };
   h.write = [&](const std::string& text) { out << "  \\item " << text << '\n'; };
   h.lossless = [&](int32_t row) {
     out << "\\subsection*{Verdict: lossless}\n\nRow " << row << " is all $a$. ";
@@ -218,8 +243,7 @@ void render_latex(const explanation& e, std::ostream& out) {
   h.not_lossless = [&](const std::string& text) {
     out << "\\subsection*{Verdict: not lossless}\n\n" << text << '\n';
   };
-  h.relation = [&](const std::vector<std::string>& names,
-                   const std::vector<int32_t>& columns,
+  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
     if (names.empty()) return;
     std::vector<std::string> header;

@@ -54,11 +54,10 @@ int complain(const std::string& where, const std::string& what) {
 }
 
 bool parse_format(const std::string& name, explain_format& format) {
-  const std::pair<const char*, explain_format> formats[] = {
-      {"text", explain_format::text},
-      {"markdown", explain_format::markdown},
-      {"latex", explain_format::latex},
-      {"json", explain_format::json}};
+  const std::pair<const char*, explain_format> formats[] = {{"text", explain_format::text},
+                                                            {"markdown", explain_format::markdown},
+                                                            {"latex", explain_format::latex},
+                                                            {"json", explain_format::json}};
   for (const auto& f : formats) {
     if (name == f.first) {
       format = f.second;
@@ -130,8 +129,8 @@ int run(int argc, char** argv) {
 
   if (o.output.empty()) {
     const char* no_color = std::getenv("NO_COLOR");
-    const bool colour = o.format == explain_format::text && no_color == nullptr &&
-                        stdout_is_terminal();
+    const bool colour =
+        o.format == explain_format::text && no_color == nullptr && stdout_is_terminal();
     render_explanation(e, o.format, colour, std::cout);
     std::cout.flush();
     if (!std::cout) return complain("standard output", "cannot be written");

@@ -14,8 +14,8 @@ std::string markdown_name(const std::string& name) {
   std::string text;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) ||
-        (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E)) {
+    if ((u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+        (u >= 0x7B && u <= 0x7E)) {
       text += '\\';
     }
     text += c;
@@ -25,9 +25,7 @@ std::string markdown_name(const std::string& name) {
 
 const render_words& markdown_words() {
   static const render_words words{
-      markdown_name,
-      [](int32_t code, int32_t column) { return symbol_text(code, column); },
-      "->"};
+      markdown_name, [](int32_t code, int32_t column) { return symbol_text(code, column); }, "->"};
   return words;
 }
 
@@ -52,8 +50,7 @@ void print_header(std::ostream& out, const std::vector<std::string>& cells) {
   out << '\n';
 }
 
-void print_tableau(std::ostream& out, const explanation& e,
-                   const std::vector<int32_t>& tableau,
+void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
                    const std::vector<char>* changed) {
   std::vector<std::string> header{"row", "schema"};
   for (const std::string& name : e.attributes) header.push_back(markdown_name(name));
@@ -62,8 +59,8 @@ void print_tableau(std::ostream& out, const explanation& e,
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<std::string> row{std::to_string(r), names_list(e.schemas[r])};
     for (int32_t c = 0; c < e.columns; ++c) {
-      const size_t i = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                       static_cast<size_t>(c);
+      const size_t i =
+          static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
       const std::string symbol = symbol_text(tableau[i], c);
       row.push_back(changed && (*changed)[i] ? "**" + symbol + "**" : symbol);
     }
@@ -92,10 +89,12 @@ void render_markdown(const explanation& e, std::ostream& out) {
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
       const explained_dependency& dep = e.dependencies[d];
       std::string left, right;
-      for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + markdown_name(dep.left[i]);
-      for (size_t i = 0; i < dep.right.size(); ++i) right += (i ? "," : "") + markdown_name(dep.right[i]);
-      out << "- dependency " << d << ": " << left << "->" << right << " (line "
-          << dep.line << ")\n";
+      for (size_t i = 0; i < dep.left.size(); ++i)
+        left += (i ? "," : "") + markdown_name(dep.left[i]);
+      for (size_t i = 0; i < dep.right.size(); ++i)
+        right += (i ? "," : "") + markdown_name(dep.right[i]);
+      out << "- dependency " << d << ": " << left << "->" << right << " (line " << dep.line
+          << ")\n";
     }
     out << '\n';
   };
@@ -123,8 +122,7 @@ void render_markdown(const explanation& e, std::ostream& out) {
   h.not_lossless = [&](const std::string& text) {
     out << "## Verdict: not lossless\n\n" << text << "\n\n";
   };
-  h.relation = [&](const std::vector<std::string>& names,
-                   const std::vector<int32_t>& columns,
+  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
     std::vector<std::string> header;
     header.reserve(names.size());

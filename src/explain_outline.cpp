@@ -11,8 +11,8 @@ namespace {
 // Lists the writes index(0), ..., index(count - 1) by step: the step's
 // sentence, then one line per write.
 template <typename Index>
-void list_steps(const explanation& e, const outline_hooks& h, std::ostream& out,
-                size_t count, Index index) {
+void list_steps(const explanation& e, const outline_hooks& h, std::ostream& out, size_t count,
+                Index index) {
   out << h.steps_begin;
   for (size_t i = 0; i < count; ++i) {
     const explained_write& w = e.writes[index(i)];
@@ -26,8 +26,8 @@ void list_steps(const explanation& e, const outline_hooks& h, std::ostream& out,
   out << h.steps_end;
 }
 
-void list_writes(const explanation& e, const outline_hooks& h, std::ostream& out,
-                 size_t first, size_t end) {
+void list_writes(const explanation& e, const outline_hooks& h, std::ostream& out, size_t first,
+                 size_t end) {
   list_steps(e, h, out, end - first, [first](size_t i) { return first + i; });
 }
 
@@ -52,22 +52,21 @@ void counterexample(const explanation& e, const outline_hooks& h) {
   }
   std::string a_list;
   for (int32_t c = 0; c < e.columns; ++c) a_list += c ? ", a" : "a";
-  h.closing("The natural join of the projections holds the tuple of all " +
-            h.all_a + h.a_tuple(a_list) + "; the relation does not.");
+  h.closing("The natural join of the projections holds the tuple of all " + h.all_a +
+            h.a_tuple(a_list) + "; the relation does not.");
 }
 
 }  // namespace
 
-void render_outline(const explanation& e, const outline_hooks& h,
-                    std::ostream& out) {
+void render_outline(const explanation& e, const outline_hooks& h, std::ostream& out) {
   h.input();
   h.heading("Initial tableau");
   h.tableau(e.initial, nullptr);
   if (e.tableaux_left_out) {
     h.left_out_note(
         "The tableaux after the passes are left out: together they would hold "
-        "more than " + std::to_string(e.pass_tableau_cells) +
-        " cells. The writes rebuild them.");
+        "more than " +
+        std::to_string(e.pass_tableau_cells) + " cells. The writes rebuild them.");
   }
 
   for (size_t p = 0; p < e.passes.size(); ++p) {
@@ -112,7 +111,6 @@ void render_outline(const explanation& e, const outline_hooks& h,
     out << "It is so in the initial tableau.\n";
     return;
   }
-  out << "The verdict rests on " << e.proof.size() << " of " << e.writes.size()
-      << " writes:\n";
+  out << "The verdict rests on " << e.proof.size() << " of " << e.writes.size() << " writes:\n";
   list_steps(e, h, out, e.proof.size(), [&e](size_t i) { return e.proof[i]; });
 }

@@ -47,11 +47,11 @@ struct outline_hooks {
   std::function<std::string(const std::string& a_list)> a_tuple;
   std::function<std::string(const std::vector<std::string>&)> schema_names;
 
-  std::function<void()> input;  // the input as read
+  std::function<void()> input;                            // the input as read
   std::function<void(const std::string& title)> heading;  // before a tableau
   // `written` marks the cells to show as changed; null for none.
-  std::function<void(const std::vector<int32_t>& tableau,
-                     const std::vector<char>* written)> tableau;
+  std::function<void(const std::vector<int32_t>& tableau, const std::vector<char>* written)>
+      tableau;
   std::function<void(const std::string&)> left_out_note;
   std::function<void(size_t pass, bool changed)> pass_heading;
   std::function<void(const std::string&)> renaming_intro;
@@ -67,16 +67,15 @@ struct outline_hooks {
   std::function<void(const std::string&)> not_lossless;
   // A relation: a header of names, then tuples of symbols, the symbol k of
   // a tuple in the column `columns[k]`.
-  std::function<void(const std::vector<std::string>& names,
-                     const std::vector<int32_t>& columns,
-                     const std::vector<std::vector<int32_t>>& tuples)> relation;
+  std::function<void(const std::vector<std::string>& names, const std::vector<int32_t>& columns,
+                     const std::vector<std::vector<int32_t>>& tuples)>
+      relation;
   std::function<void(const std::string&)> projection_intro;
   std::function<void(const std::string&)> closing;
 };
 
 // The explanation's outline: input, tableaux, passes, verdict and what it
 // rests on, written through the format's hooks.
-void render_outline(const explanation& e, const outline_hooks& hooks,
-                    std::ostream& out);
+void render_outline(const explanation& e, const outline_hooks& hooks, std::ostream& out);
 
 #endif  // LOSSLESS_EXPLAIN_RENDER_H_

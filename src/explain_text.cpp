@@ -11,8 +11,7 @@ namespace {
 const render_words& plain_words() {
   static const render_words words{
       [](const std::string& name) { return name; },
-      [](int32_t code, int32_t column) { return symbol_text(code, column); },
-      "->"};
+      [](int32_t code, int32_t column) { return symbol_text(code, column); }, "->"};
   return words;
 }
 
@@ -28,8 +27,8 @@ size_t shown_width(const std::string& text) {
 
 // Prints `text` as lines of at most 80 characters where blanks allow, the
 // first line after `first`, the others after `rest`.
-void print_wrapped(std::ostream& out, const std::string& text,
-                   const std::string& first, const std::string& rest) {
+void print_wrapped(std::ostream& out, const std::string& text, const std::string& first,
+                   const std::string& rest) {
   const size_t limit = 80;
   std::string line = first;
   size_t used = shown_width(first);
@@ -66,8 +65,8 @@ struct text_cell {
 // Left-aligned columns, two blanks apart; a changed cell gets "*".
 // `min_width`, when given, holds a least width for every column.
 void print_table(std::ostream& out, const std::vector<std::string>& header,
-                 const std::vector<std::vector<text_cell>>& body, bool colour,
-                 const char* indent, const std::vector<size_t>* min_width = nullptr) {
+                 const std::vector<std::vector<text_cell>>& body, bool colour, const char* indent,
+                 const std::vector<size_t>* min_width = nullptr) {
   std::vector<size_t> width(header.size());
   for (size_t c = 0; c < header.size(); ++c) {
     width[c] = std::max(shown_width(header[c]), min_width ? (*min_width)[c] : 0);
@@ -101,8 +100,7 @@ void print_table(std::ostream& out, const std::vector<std::string>& header,
   for (const auto& row : body) line(row);
 }
 
-void print_tableau(std::ostream& out, const explanation& e,
-                   const std::vector<int32_t>& tableau,
+void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
                    const std::vector<char>* changed, bool colour) {
   std::vector<std::string> header{"row"};
   header.insert(header.end(), e.attributes.begin(), e.attributes.end());
@@ -110,8 +108,8 @@ void print_tableau(std::ostream& out, const explanation& e,
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<text_cell> row{{std::to_string(r) + " " + joined_names(e.schemas[r]), false}};
     for (int32_t c = 0; c < e.columns; ++c) {
-      const size_t i = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                       static_cast<size_t>(c);
+      const size_t i =
+          static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
       row.push_back({symbol_text(tableau[i], c), changed && (*changed)[i]});
     }
     body.push_back(std::move(row));
@@ -174,8 +172,7 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   h.write = [&](const std::string& text) { out << "    " << text << '\n'; };
   h.lossless = [&](int32_t row) { out << "\nLossless: row " << row << " is all \"a\".\n"; };
   h.not_lossless = [&](const std::string& text) { paragraph("Not lossless. " + text); };
-  h.relation = [&](const std::vector<std::string>& names,
-                   const std::vector<int32_t>& columns,
+  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
     std::vector<std::vector<text_cell>> body;
     for (const auto& tuple : tuples) {

@@ -5,9 +5,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <windows.h>
-#include <psapi.h>
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,9 +23,7 @@ namespace {
 
 constexpr uint64_t unknown = UINT64_MAX;
 
-uint64_t left_under(uint64_t limit, uint64_t used) {
-  return limit > used ? limit - used : 0;
-}
+uint64_t left_under(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
 
 #ifndef _WIN32
 
@@ -70,8 +68,8 @@ std::string mount_path(const std::string& field) {
   std::string path;
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
-      path += static_cast<char>((field[i + 1] - '0') * 64 +
-                                (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      path += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                (field[i + 3] - '0'));
       i += 3;
     } else {
       path += field[i];
@@ -105,8 +103,7 @@ struct cgroup_mount {
 // The memory left in the group at `group` of `mount` and in each of its
 // ancestors, under their `limit_file`, less their `usage_file`.
 uint64_t memory_left_in_groups(const std::string& root, const cgroup_mount& mount,
-                               std::string group, const char* limit_file,
-                               const char* usage_file) {
+                               std::string group, const char* limit_file, const char* usage_file) {
   if (mount.group_root != "/") {
     if (group.compare(0, mount.group_root.size(), mount.group_root) != 0) return unknown;
     group.erase(0, mount.group_root.size());
@@ -174,8 +171,8 @@ uint64_t available_memory_bytes() {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION job = {};
   PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof(counters);
-  if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job,
-                                sizeof(job), nullptr) &&
+  if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof(job),
+                                nullptr) &&
       K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
     const DWORD flags = job.BasicLimitInformation.LimitFlags;
     if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
@@ -240,12 +237,11 @@ uint64_t memory_left_under(const std::string& root) {
     const std::string& type = dash[1];
     const cgroup_mount mount = {mount_path(fields[4]), mount_path(fields[3])};
     if (type == "cgroup2" && has_v2) {
-      left = std::min(left, memory_left_in_groups(root, mount, v2_group, "memory.max",
-                                                  "memory.current"));
+      left = std::min(left,
+                      memory_left_in_groups(root, mount, v2_group, "memory.max", "memory.current"));
     } else if (type == "cgroup" && has_v1 &&
                ("," + dash[3] + ",").find(",memory,") != std::string::npos) {
-      left = std::min(left, memory_left_in_groups(root, mount, v1_group,
-                                                  "memory.limit_in_bytes",
+      left = std::min(left, memory_left_in_groups(root, mount, v1_group, "memory.limit_in_bytes",
                                                   "memory.usage_in_bytes"));
     }
   }

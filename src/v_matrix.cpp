@@ -113,8 +113,7 @@ std::string console_quote(const std::string& text) {
 std::vector<std::string> split_names(const std::string& text) {
   std::vector<std::string> names;
   size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos;
-       start = comma + 1) {
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
     names.push_back(text.substr(start, comma - start));
   }
   names.push_back(text.substr(start));
@@ -235,9 +234,8 @@ bool v_matrix::tableau_fits_in_memory() const {
   // of a column, its count of rows; and a bit of the chase's record of
   // written cells.
   const long double cell_bytes = sizeof(std::string) + 3 * sizeof(int32_t) + 1.0L / 8;
-  const long double needed =
-      static_cast<long double>(row_count) * col_count * cell_bytes +
-      static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
+  const long double needed = static_cast<long double>(row_count) * col_count * cell_bytes +
+                             static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
   return needed <= assured_memory_bytes ||
          needed <= static_cast<long double>(available_memory_bytes());
 }

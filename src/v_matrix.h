@@ -15,8 +15,8 @@
 // What keeps an input from being chased: the first fault met.
 enum class fault_kind {
   none,
-  no_arrow,      // a dependency line without "->"; `text` is the line
-  unknown_name,  // a dependency names no attribute; `text` is the name
+  no_arrow,       // a dependency line without "->"; `text` is the line
+  unknown_name,   // a dependency names no attribute; `text` is the name
   unreadable,     // reading failed (not the end of the input); no `text`
   out_of_memory,  // a line, or the input, is more than the memory to be had
 };
@@ -145,8 +145,8 @@ class v_matrix {
   // integer in the column it belongs to: 0 for "a", k + 1 for the initial
   // symbol of row k.
   struct chase_state {
-    std::vector<std::vector<int32_t>> symbols;  // by column, then row
-    std::vector<std::vector<int32_t>> fd_left;  // per dependency, distinct
+    std::vector<std::vector<int32_t>> symbols;   // by column, then row
+    std::vector<std::vector<int32_t>> fd_left;   // per dependency, distinct
     std::vector<std::vector<int32_t>> fd_right;  // distinct, none on the left
     // All names of the dependency are attributes, and it can write: its
     // right side names a column outside its left side, and none of its left
@@ -160,7 +160,7 @@ class v_matrix {
     // A dependency stays satisfied until a cell of one of its columns is
     // written; steps number the applications of dependencies.
     std::vector<int64_t> column_written;  // step of the latest write
-    std::vector<int64_t> fd_applied;  // per record: latest step, or -1
+    std::vector<int64_t> fd_applied;      // per record: latest step, or -1
     int64_t step = 0;
     // The rows written in each column, in order, kept from the start of the
     // previous round (a pass, or a round of the renaming chase) on: a
@@ -169,8 +169,8 @@ class v_matrix {
     // first write ever; `fd_seen` holds the log ends, in the order of the
     // record's columns, after the dependency last ran.
     std::vector<std::vector<int32_t>> written_rows;
-    std::vector<int64_t> log_base;  // position of written_rows[c][0]
-    std::vector<int64_t> round_start;  // log end when this round began
+    std::vector<int64_t> log_base;              // position of written_rows[c][0]
+    std::vector<int64_t> round_start;           // log end when this round began
     std::vector<std::vector<int64_t>> fd_seen;  // per record
     // The columns written in this round and in the one before: only their
     // logs change at the end of a round.
@@ -227,8 +227,8 @@ class v_matrix {
   bool tracing() const;
   int32_t trace_group(int32_t head);
   void flush_traced_steps();
-  chase_trace::step& trace_step(bool renaming, size_t fd, int32_t col,
-                                int32_t group, int32_t u, int32_t v, int32_t after);
+  chase_trace::step& trace_step(bool renaming, size_t fd, int32_t col, int32_t group, int32_t u,
+                                int32_t v, int32_t after);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
   void finish_by_renaming();
 

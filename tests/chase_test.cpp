@@ -32,9 +32,7 @@ tableau textbook_tableau(const v_matrix& m) {
   for (const auto& row : chased.cells) {
     std::vector<std::string> texts;
     for (size_t c = 0; c < row.size(); ++c) {
-      texts.push_back(row[c] == 0 ? "a"
-                                  : "b" + std::to_string(row[c] - 1) +
-                                        std::to_string(c));
+      texts.push_back(row[c] == 0 ? "a" : "b" + std::to_string(row[c] - 1) + std::to_string(c));
     }
     cells.push_back(texts);
   }
@@ -54,45 +52,39 @@ struct chase_case {
 };
 
 TEST(Chase, WorkedExamplesCallByCall) {
-  const tableau example_3_end = {{"a", "a", "a", "a"},
-                                 {"b10", "a", "a", "a"},
-                                 {"b20", "b21", "a", "a"}};
+  const tableau example_3_end = {
+      {"a", "a", "a", "a"}, {"b10", "a", "a", "a"}, {"b20", "b21", "a", "a"}};
   const chase_case cases[] = {
-      {"lossless", "A,B\nB,C\n\nB->C\n",
+      {"lossless",
+       "A,B\nB,C\n\nB->C\n",
        {{true, {{"a", "a", "a"}, {"b10", "a", "a"}}},
         {false, {{"a", "a", "a"}, {"b10", "a", "a"}}}},
        true},
       {"target from the head row, change used later in the pass",
        "A,B\nA,C\nB,D\n\nA->D\nD->C\n",
-       {{true,
-         {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"},
-          {"b20", "a", "b22", "a"}}},
-        {false,
-         {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"},
-          {"b20", "a", "b22", "a"}}}},
+       {{true, {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"}, {"b20", "a", "b22", "a"}}},
+        {false, {{"a", "a", "a", "b03"}, {"a", "b11", "a", "b03"}, {"b20", "a", "b22", "a"}}}},
        false},
-      {"C->D before B->C takes three calls", "A,B\nB,C\nC,D\n\nC->D\nB->C\n",
-       {{true,
-         {{"a", "a", "a", "b03"}, {"b10", "a", "a", "a"},
-          {"b20", "b21", "a", "a"}}},
+      {"C->D before B->C takes three calls",
+       "A,B\nB,C\nC,D\n\nC->D\nB->C\n",
+       {{true, {{"a", "a", "a", "b03"}, {"b10", "a", "a", "a"}, {"b20", "b21", "a", "a"}}},
         {true, example_3_end},
         {false, example_3_end}},
        true},
-      {"B->C before C->D takes two", "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
+      {"B->C before C->D takes two",
+       "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
        {{true, example_3_end}, {false, example_3_end}},
        true},
-      {"schema order: settles", "A,B\nA\nB\nC\n\nA->C\nB->C\n",
-       {{true,
-         {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"},
-          {"b30", "b31", "a"}}},
+      {"schema order: settles",
+       "A,B\nA\nB\nC\n\nA->C\nB->C\n",
+       {{true, {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"}, {"b30", "b31", "a"}}},
         {false,
-         {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"},
-          {"b30", "b31", "a"}}}},
+         {{"a", "a", "b02"}, {"a", "b11", "b02"}, {"b20", "a", "b02"}, {"b30", "b31", "a"}}}},
        false},
-      {"no dependencies", "A\nB\n\n", {{false, {{"a", "b01"}, {"b10", "a"}}}},
-       false},
+      {"no dependencies", "A\nB\n\n", {{false, {{"a", "b01"}, {"b10", "a"}}}}, false},
       {"one schema", "A,B\n\nA->B\nB->A\n", {{false, {{"a", "a"}}}}, true},
-      {"right side repeating the left side", "A,B\nA,C\n\nA,B->B\nA,A->C,C\n",
+      {"right side repeating the left side",
+       "A,B\nA,C\n\nA,B->B\nA,A->C,C\n",
        {{true, {{"a", "a", "a"}, {"a", "b11", "a"}}},
         {false, {{"a", "a", "a"}, {"a", "b11", "a"}}}},
        true},
@@ -101,18 +93,11 @@ TEST(Chase, WorkedExamplesCallByCall) {
        // Call 2 leaves call 1's tableau again: its hash comes back. Call 3
        // leaves it once more, which a whole comparison confirms: it
        // finishes with the renaming chase, and call 4 finds nothing to do.
-       {{true,
-         {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"},
-          {"b30", "b31", "a"}}},
-        {true,
-         {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"},
-          {"b30", "b31", "a"}}},
-        {true,
-         {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"},
-          {"b30", "b31", "a"}}},
+       {{true, {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"}, {"b30", "b31", "a"}}},
+        {true, {{"a", "b01", "b02"}, {"b10", "a", "b12"}, {"a", "a", "b12"}, {"b30", "b31", "a"}}},
+        {true, {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"}, {"b30", "b31", "a"}}},
         {false,
-         {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"},
-          {"b30", "b31", "a"}}}},
+         {{"a", "b01", "b02"}, {"b10", "a", "b02"}, {"a", "a", "b02"}, {"b30", "b31", "a"}}}},
        false},
   };
   for (const chase_case& c : cases) {
@@ -142,8 +127,7 @@ TEST(Chase, DependenciesWithoutNames) {
   auto m = load("A\nB\nC\n");
   m->fds = {{{}, {"B", "C"}}};  // no left side: one group of every row
   EXPECT_TRUE(m->algoritmus());
-  EXPECT_EQ(m->matrix, (tableau{{"a", "a", "a"}, {"b10", "a", "a"},
-                                {"b20", "a", "a"}}));
+  EXPECT_EQ(m->matrix, (tableau{{"a", "a", "a"}, {"b10", "a", "a"}, {"b20", "a", "a"}}));
   EXPECT_FALSE(m->algoritmus());
 
   auto n = load("A\nB\n");
@@ -170,10 +154,8 @@ bool expect_literal_then_textbook(const std::string& input) {
     }
     const bool fast_changed = fast->algoritmus();
     const bool literal_changed = literal_algoritmus(*literal);
-    const bool repeated =
-        literal_changed &&
-        std::find(literal_states.begin(), literal_states.end(),
-                  literal->matrix) != literal_states.end();
+    const bool repeated = literal_changed && std::find(literal_states.begin(), literal_states.end(),
+                                                       literal->matrix) != literal_states.end();
     literal_states.push_back(literal->matrix);
     if (fast->matrix != literal->matrix || fast_changed != literal_changed) {
       EXPECT_TRUE(repeated) << "call " << calls << " differs";
@@ -235,9 +217,8 @@ TEST(Chase, TracedCallsAreThePlainCalls) {
   int repeats = 0;
   for (int i = 0; i < 3000; ++i) {
     const bool cycle = i % 2 == 1;
-    const std::string input =
-        i % 10 == 0 ? slow_input(rng, 1 + i % 9, i % 7, 1 + i % 3)
-                    : random_input(rng, {cycle ? 8 : 30, 8, 8, 5, 3, cycle});
+    const std::string input = i % 10 == 0 ? slow_input(rng, 1 + i % 9, i % 7, 1 + i % 3)
+                                          : random_input(rng, {cycle ? 8 : 30, 8, 8, 5, 3, cycle});
     SCOPED_TRACE(input);
     auto plain = load(input);
     auto traced = load(input);

@@ -1,6 +1,8 @@
 // The explanation: call by call against algoritmus, and a checker that
 // knows nothing of the chase code: it replays the writes, checks every
 // justification, the proof and the counterexample.
+#include "explain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <set>
 #include <sstream>
 
-#include "explain.h"
 #include "random_input.h"
 #include "v_matrix.h"
 
@@ -19,8 +20,7 @@ using codes = std::vector<int32_t>;  // a tableau by row
 using tableau = std::vector<std::vector<std::string>>;
 
 int32_t at(const explanation& e, const codes& t, int32_t row, int32_t column) {
-  return t[static_cast<size_t>(row) * static_cast<size_t>(e.columns) +
-           static_cast<size_t>(column)];
+  return t[static_cast<size_t>(row) * static_cast<size_t>(e.columns) + static_cast<size_t>(column)];
 }
 
 tableau texts(const explanation& e, const codes& t) {
@@ -28,9 +28,7 @@ tableau texts(const explanation& e, const codes& t) {
   for (int32_t r = 0; r < e.rows; ++r) {
     for (int32_t c = 0; c < e.columns; ++c) {
       const int32_t code = at(e, t, r, c);
-      cells[r].push_back(code == 0 ? "a"
-                                   : "b" + std::to_string(code - 1) +
-                                         std::to_string(c));
+      cells[r].push_back(code == 0 ? "a" : "b" + std::to_string(code - 1) + std::to_string(c));
     }
   }
   return cells;
@@ -49,8 +47,7 @@ struct replayed {
 // write is left out: each group is a whole class of rows agreeing on the
 // left columns, and a pass takes "a" from its first row holding it, or else
 // the group's first row's symbol.
-replayed replay_checked(const explanation& e, const std::vector<char>& keep,
-                        bool all) {
+replayed replay_checked(const explanation& e, const std::vector<char>& keep, bool all) {
   codes state(static_cast<size_t>(e.rows) * static_cast<size_t>(e.columns));
   for (int32_t r = 0; r < e.rows; ++r) {
     for (int32_t c = 0; c < e.columns; ++c) {
@@ -62,8 +59,7 @@ replayed replay_checked(const explanation& e, const std::vector<char>& keep,
   }
   EXPECT_EQ(state, e.initial);
   auto cell = [&](const codes& t, int32_t r, int32_t c) { return at(e, t, r, c); };
-  auto agree = [&](const codes& t, const std::vector<int32_t>& columns,
-                   int32_t a, int32_t b) {
+  auto agree = [&](const codes& t, const std::vector<int32_t>& columns, int32_t a, int32_t b) {
     for (int32_t c : columns) {
       if (cell(t, a, c) != cell(t, b, c)) return false;
     }
@@ -78,8 +74,7 @@ replayed replay_checked(const explanation& e, const std::vector<char>& keep,
       for (size_t k = i; k < j; ++k) {
         if (!keep[k]) continue;
         const explained_write& w = e.writes[k];
-        SCOPED_TRACE("write " + std::to_string(k) + " of step " +
-                     std::to_string(w.step));
+        SCOPED_TRACE("write " + std::to_string(k) + " of step " + std::to_string(w.step));
         const explained_write& head = e.writes[i];
         EXPECT_EQ(w.dependency, head.dependency);
         EXPECT_EQ(w.column, head.column);
@@ -182,8 +177,7 @@ void check_counterexample(const explanation& e) {
     std::vector<int32_t> columns;
     for (const std::string& name : e.schemas[s]) {
       columns.push_back(static_cast<int32_t>(
-          std::find(e.attributes.begin(), e.attributes.end(), name) -
-          e.attributes.begin()));
+          std::find(e.attributes.begin(), e.attributes.end(), name) - e.attributes.begin()));
     }
     std::set<codes> expected;
     for (const codes& t : tuples) {
@@ -266,10 +260,8 @@ void expect_same_writes_but_groups(const explanation& a, const explanation& b) {
   for (size_t k = 0; k < a.writes.size(); ++k) {
     SCOPED_TRACE("write " + std::to_string(k));
     const explained_write &x = a.writes[k], &y = b.writes[k];
-    EXPECT_EQ(std::tie(x.step, x.dependency, x.column, x.row, x.from, x.to, x.u,
-                       x.v, x.renaming),
-              std::tie(y.step, y.dependency, y.column, y.row, y.from, y.to, y.u,
-                       y.v, y.renaming));
+    EXPECT_EQ(std::tie(x.step, x.dependency, x.column, x.row, x.from, x.to, x.u, x.v, x.renaming),
+              std::tie(y.step, y.dependency, y.column, y.row, y.from, y.to, y.u, y.v, y.renaming));
   }
   EXPECT_EQ(a.proof, b.proof);
 }
@@ -279,12 +271,9 @@ TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
     int inputs;
     random_input_shape shape;
   };
-  const size_class sizes[] = {{600, {5, 4, 4, 4, 3, false}},
-                              {300, {10, 7, 6, 7, 3, false}},
-                              {100, {40, 12, 15, 12, 3, false}},
-                              {600, {6, 5, 4, 2, 2, true}},
-                              {150, {20, 8, 10, 3, 2, true}},
-                              {10, {120, 10, 25, 3, 2, true}}};
+  const size_class sizes[] = {{600, {5, 4, 4, 4, 3, false}},     {300, {10, 7, 6, 7, 3, false}},
+                              {100, {40, 12, 15, 12, 3, false}}, {600, {6, 5, 4, 2, 2, true}},
+                              {150, {20, 8, 10, 3, 2, true}},    {10, {120, 10, 25, 3, 2, true}}};
   std::mt19937 rng(915);
   int repeats = 0, lossless = 0, proofs_shorter = 0;
   // Without groups the passes take the plain run's shortcuts: the writes
@@ -331,12 +320,24 @@ TEST(Explain, WorkedExamples) {
       // B->C gives rows 0 and 2 row 1's "a" in C (writes 0, 1), B->D rows 0
       // and 1 row 2's "a" in D (writes 2, 3): row 0 needs writes 0 and 2.
       {"proof leaves out what row 0 does not need",
-       "A,B\nB,C\nB,D\n\nB->C\nB->D\n", 2, 4, 0, 0, true, {0, 2}},
+       "A,B\nB,C\nB,D\n\nB->C\nB->D\n",
+       2,
+       4,
+       0,
+       0,
+       true,
+       {0, 2}},
       // Pass 1: C->D gives row 1 "a" in D (write 0), B->C row 0 "a" in C
       // (write 1); pass 2: C->D gives row 0 "a" in D from row 1 (write 2),
       // which rests on both.
       {"a write resting on writes of the pass before",
-       "A,B\nB,C\nC,D\n\nC->D\nB->C\n", 3, 3, 0, 0, true, {0, 1, 2}},
+       "A,B\nB,C\nC,D\n\nC->D\nB->C\n",
+       3,
+       3,
+       0,
+       0,
+       true,
+       {0, 1, 2}},
       // Row 2 takes row 0's C, then row 1's; call 3 is back at call 2.
       {"never settles", "A\nB\nA,B\nC\n\nA->C\nB->C\n", 4, 8, 3, 2, false, {}},
   };
@@ -427,7 +428,10 @@ TEST(Explain, RefusedForSize) {
       {"more cells than the limit", "\r\nA,B\nC\n", few_cells, 2,
        "the tableau of 2 rows and 3 columns is too large to explain (more "
        "than 5 cells)"},
-      {"a tableau beyond memory", huge, {}, 1,
+      {"a tableau beyond memory",
+       huge,
+       {},
+       1,
        "the tableau of 100000 rows and 100000 columns is too large for memory"},
   };
   for (const size_case& c : cases) {

@@ -1,5 +1,7 @@
 // The memory that the tool counts on: the machine's available memory and
 // the control groups' limits, read from a made-up system tree.
+#include "platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform.h"
 
 #ifndef _WIN32
 
@@ -43,8 +43,7 @@ const std::string meminfo =
     "MemTotal:       24683548 kB\nMemFree:         1000000 kB\n"
     "MemAvailable:     800000 kB\nBuffers:           12 kB\n";
 const uint64_t mem_available = 800000ULL * 1024;
-const std::string v2_mount =
-    "31 22 0:28 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n";
+const std::string v2_mount = "31 22 0:28 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n";
 const std::string v1_mounts =
     "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
     "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n";
@@ -82,8 +81,7 @@ TEST(Platform, MemoryLeftUnderLimits) {
        0},
       {"v2 mounted at a group of its own",
        {{"proc/self/cgroup", "0::/outer/inner\n"},
-        {"proc/self/mountinfo",
-         "31 22 0:28 /outer /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
+        {"proc/self/mountinfo", "31 22 0:28 /outer /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
         {"sys/fs/cgroup/inner/memory.max", "70000\n"},
         {"sys/fs/cgroup/inner/memory.current", "10000\n"}},
        60000},
@@ -105,8 +103,7 @@ TEST(Platform, MemoryLeftUnderLimits) {
        8000},
       {"a mount point with a blank, written \\040",
        {{"proc/self/cgroup", "0::/a\n"},
-        {"proc/self/mountinfo",
-         "31 22 0:28 / /sys/fs/c\\040g rw - cgroup2 cgroup2 rw\n"},
+        {"proc/self/mountinfo", "31 22 0:28 / /sys/fs/c\\040g rw - cgroup2 cgroup2 rw\n"},
         {"sys/fs/c g/a/memory.max", "7000\n"},
         {"sys/fs/c g/a/memory.current", "2000\n"}},
        5000},

@@ -23,11 +23,10 @@ struct random_input_shape {
 };
 
 // The text of an input file of the given shape.
-inline std::string random_input(std::mt19937& rng,
-                                const random_input_shape& shape) {
+inline std::string random_input(std::mt19937& rng, const random_input_shape& shape) {
   auto below = [&](int n) { return static_cast<int>(rng() % n); };
-  const int attribute_count = std::max(
-      2 + below(shape.max_attributes - 1), shape.plant_cycle ? 3 : 2);
+  const int attribute_count =
+      std::max(2 + below(shape.max_attributes - 1), shape.plant_cycle ? 3 : 2);
   auto attribute = [&](int k) { return std::string(1, static_cast<char>('A' + k)); };
 
   std::vector<std::vector<std::string>> rows(1 + below(shape.max_rows));
@@ -52,10 +51,8 @@ inline std::string random_input(std::mt19937& rng,
     std::vector<int> picks(attribute_count);
     for (int k = 0; k < attribute_count; ++k) picks[k] = k;
     std::shuffle(picks.begin(), picks.end(), rng);
-    const std::string p = attribute(picks[0]), q = attribute(picks[1]),
-                      z = attribute(picks[2]);
-    for (const auto& row : std::vector<std::vector<std::string>>{
-             {p}, {q}, {p, q}, {z}}) {
+    const std::string p = attribute(picks[0]), q = attribute(picks[1]), z = attribute(picks[2]);
+    for (const auto& row : std::vector<std::vector<std::string>>{{p}, {q}, {p, q}, {z}}) {
       rows.insert(rows.begin() + below(static_cast<int>(rows.size()) + 1), row);
     }
     for (const std::string& fd : {p + "->" + z, q + "->" + z}) {
@@ -103,17 +100,25 @@ inline std::string slow_input(std::mt19937& rng, int n, int ballast, int repeats
   std::vector<std::string> chain, extra;
   for (int i = n - 1; i >= 1; --i) {
     const std::string l = a(i), r = a(i + 1);
-    const std::string spellings[] = {l + "->" + r, l + "," + l + "->" + r,
-                                     l + "->" + r + "," + l, l + "->" + r + "," + r};
+    const std::string spellings[] = {l + "->" + r, l + "," + l + "->" + r, l + "->" + r + "," + l,
+                                     l + "->" + r + "," + r};
     for (int k = 0; k < repeats; ++k) chain.push_back(spellings[(k + i) % 4]);
   }
   for (int k = 0; k < ballast; ++k) {
     const int i = 1 + below(n);
     switch (below(4)) {
-      case 0: extra.push_back(a(i) + "," + a(i - 1) + "->" + a(i)); break;
-      case 1: extra.push_back("W->" + a(i)); break;
-      case 2: extra.push_back("W," + a(i) + "->" + a(i - 1) + "," + a(i)); break;
-      default: extra.push_back("->"); break;
+      case 0:
+        extra.push_back(a(i) + "," + a(i - 1) + "->" + a(i));
+        break;
+      case 1:
+        extra.push_back("W->" + a(i));
+        break;
+      case 2:
+        extra.push_back("W," + a(i) + "->" + a(i - 1) + "," + a(i));
+        break;
+      default:
+        extra.push_back("->");
+        break;
     }
     if (below(4) == 0) extra.push_back(extra.back());
   }

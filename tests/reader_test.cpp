@@ -31,61 +31,97 @@ const std::string ten_lines =
 const std::string nine_echoed =
     "\nName,Dept,Name\nDept,Floor\nPhone,Floor\n\n\nDept->Floor\n"
     "Name,Dept->Phone,Floor\n\n";
-const name_sets ten_schemas = {
-    {"Dept", "Name"}, {"Dept", "Floor"}, {"Floor", "Phone"}};
+const name_sets ten_schemas = {{"Dept", "Name"}, {"Dept", "Floor"}, {"Floor", "Phone"}};
 const names ten_attributes = {"Dept", "Floor", "Name", "Phone"};
-const dependencies ten_fds = {{{"Dept"}, {"Floor"}},
-                              {{"Name", "Dept"}, {"Phone", "Floor"}}};
+const dependencies ten_fds = {{{"Dept"}, {"Floor"}}, {{"Name", "Dept"}, {"Phone", "Floor"}}};
 
 TEST(Reader, FillsTheRecordAndEchoesEveryLineRead) {
   const reader_case cases[] = {
-      {"ten lines: reading stops at the empty line after the dependencies",
-       ten_lines, nine_echoed, ten_schemas, ten_attributes, ten_fds, ""},
-      {"CR LF line ends read like LF", "\r\nName,Dept,Name\r\nDept,Floor\r\n"
+      {"ten lines: reading stops at the empty line after the dependencies", ten_lines, nine_echoed,
+       ten_schemas, ten_attributes, ten_fds, ""},
+      {"CR LF line ends read like LF",
+       "\r\nName,Dept,Name\r\nDept,Floor\r\n"
        "Phone,Floor\r\n\r\n\r\nDept->Floor\r\nName,Dept->Phone,Floor\r\n\r\n"
-       "Floor->Dept\r\n", nine_echoed, ten_schemas, ten_attributes, ten_fds,
-       ""},
+       "Floor->Dept\r\n",
+       nine_echoed, ten_schemas, ten_attributes, ten_fds, ""},
       {"final line end: one more read, echoed as an empty line",
-       ten_lines.substr(0, nine_echoed.size() - 1), nine_echoed, ten_schemas,
-       ten_attributes, ten_fds, ""},
-      {"no final line end: no further read",
-       ten_lines.substr(0, nine_echoed.size() - 2),
-       nine_echoed.substr(0, nine_echoed.size() - 1), ten_schemas,
-       ten_attributes, ten_fds, ""},
+       ten_lines.substr(0, nine_echoed.size() - 1), nine_echoed, ten_schemas, ten_attributes,
+       ten_fds, ""},
+      {"no final line end: no further read", ten_lines.substr(0, nine_echoed.size() - 2),
+       nine_echoed.substr(0, nine_echoed.size() - 1), ten_schemas, ten_attributes, ten_fds, ""},
       {"empty file", "", "\n", {}, {}, {}, ""},
       {"three empty lines", "\n\n\n", "\n\n\n\n", {}, {}, {}, ""},
-      {"one schema line", "P,Q\n", "P,Q\n\n", {{"P", "Q"}}, {"P", "Q"}, {},
+      {"one schema line", "P,Q\n", "P,Q\n\n", {{"P", "Q"}}, {"P", "Q"}, {}, ""},
+      {"one schema line, no line end", "P,Q", "P,Q\n", {{"P", "Q"}}, {"P", "Q"}, {}, ""},
+      {"schema line then empty lines",
+       "P,Q\n\n\n\n",
+       "P,Q\n\n\n\n\n",
+       {{"P", "Q"}},
+       {"P", "Q"},
+       {},
        ""},
-      {"one schema line, no line end", "P,Q", "P,Q\n", {{"P", "Q"}},
-       {"P", "Q"}, {}, ""},
-      {"schema line then empty lines", "P,Q\n\n\n\n", "P,Q\n\n\n\n\n",
-       {{"P", "Q"}}, {"P", "Q"}, {}, ""},
-      {"byte-wise order, empty names", "b,B,a\n,AB,A\n", "b,B,a\n,AB,A\n\n",
-       {{"B", "a", "b"}, {"", "A", "AB"}}, {"", "A", "AB", "B", "a", "b"}, {},
+      {"byte-wise order, empty names",
+       "b,B,a\n,AB,A\n",
+       "b,B,a\n,AB,A\n\n",
+       {{"B", "a", "b"}, {"", "A", "AB"}},
+       {"", "A", "AB", "B", "a", "b"},
+       {},
        ""},
-      {"bytes above 127 come last", "\xe9,z,Z\n", "\xe9,z,Z\n\n",
-       {{"Z", "z", "\xe9"}}, {"Z", "z", "\xe9"}, {}, ""},
-      {"repeated schema lines count again", "P,Q\nP,Q\nQ,P\n",
-       "P,Q\nP,Q\nQ,P\n\n", {{"P", "Q"}, {"P", "Q"}, {"P", "Q"}}, {"P", "Q"},
-       {}, ""},
-      {"a blank and a lone comma are names", " \n,\n", " \n,\n\n", {{" "}, {""}},
-       {"", " "}, {}, ""},
-      {"a CR inside a line or at the very end is kept", "A\rB,C\r",
-       "A\rB,C\r\n", {{"A\rB", "C\r"}}, {"A\rB", "C\r"}, {}, ""},
-      {"a NUL byte is part of a name", std::string("N\0m,X\n", 6),
-       std::string("N\0m,X\n\n", 7), {{std::string("N\0m", 3), "X"}},
-       {std::string("N\0m", 3), "X"}, {}, ""},
+      {"bytes above 127 come last",
+       "\xe9,z,Z\n",
+       "\xe9,z,Z\n\n",
+       {{"Z", "z", "\xe9"}},
+       {"Z", "z", "\xe9"},
+       {},
+       ""},
+      {"repeated schema lines count again",
+       "P,Q\nP,Q\nQ,P\n",
+       "P,Q\nP,Q\nQ,P\n\n",
+       {{"P", "Q"}, {"P", "Q"}, {"P", "Q"}},
+       {"P", "Q"},
+       {},
+       ""},
+      {"a blank and a lone comma are names",
+       " \n,\n",
+       " \n,\n\n",
+       {{" "}, {""}},
+       {"", " "},
+       {},
+       ""},
+      {"a CR inside a line or at the very end is kept",
+       "A\rB,C\r",
+       "A\rB,C\r\n",
+       {{"A\rB", "C\r"}},
+       {"A\rB", "C\r"},
+       {},
+       ""},
+      {"a NUL byte is part of a name",
+       std::string("N\0m,X\n", 6),
+       std::string("N\0m,X\n\n", 7),
+       {{std::string("N\0m", 3), "X"}},
+       {std::string("N\0m", 3), "X"},
+       {},
+       ""},
       {"no arrow: no left name, right side from the second character",
-       "P,Q\n\nPQ\nP\nP,Q\n", "P,Q\n\nPQ\nP\nP,Q\n\n", {{"P", "Q"}},
-       {"P", "Q"}, {{{}, {"Q"}}, {{}, {""}}, {{}, {"", "Q"}}},
+       "P,Q\n\nPQ\nP\nP,Q\n",
+       "P,Q\n\nPQ\nP\nP,Q\n\n",
+       {{"P", "Q"}},
+       {"P", "Q"},
+       {{{}, {"Q"}}, {{}, {""}}, {{}, {"", "Q"}}},
        "Hibas fuggoseg: \"PQ\""},
       {"first fault in file order, left side first",
-       "P,Q\n\nP->Q\nX,P->Y\nPQ\n", "P,Q\n\nP->Q\nX,P->Y\nPQ\n\n",
-       {{"P", "Q"}}, {"P", "Q"},
+       "P,Q\n\nP->Q\nX,P->Y\nPQ\n",
+       "P,Q\n\nP->Q\nX,P->Y\nPQ\n\n",
+       {{"P", "Q"}},
+       {"P", "Q"},
        {{{"P"}, {"Q"}}, {{"X", "P"}, {"Y"}}, {{}, {"Q"}}},
        "Ismeretlen attributum: \"X\""},
-      {"a name only in a dependency is no attribute", "P\n\nP->Q\n",
-       "P\n\nP->Q\n\n", {{"P"}}, {"P"}, {{{"P"}, {"Q"}}},
+      {"a name only in a dependency is no attribute",
+       "P\n\nP->Q\n",
+       "P\n\nP->Q\n\n",
+       {{"P"}},
+       {"P"},
+       {{{"P"}, {"Q"}}},
        "Ismeretlen attributum: \"Q\""},
   };
   for (const reader_case& c : cases) {
@@ -147,7 +183,6 @@ TEST(Reader, ReadsOnWhenTheOutputFails) {
   EXPECT_EQ(m.fds.size(), 1u);
 }
 
-
 // An input that hands out its text a few bytes at a time and, once
 // `fail_at` bytes are out, fails as a disk or network share can.
 class failing_input : public std::streambuf {
@@ -188,10 +223,8 @@ TEST(Reader, ReadErrorEndsTheReading) {
       {"right after a line end", 4, "A,B\n", 2},
       {"inside the empty line between the sections", 8, "A,B\nB,C\n", 3},
       {"inside a dependency line", 16, "A,B\nB,C\n\nB->C\n", 5},
-      {"right before the LF of the last dependency", 18,
-       "A,B\nB,C\n\nB->C\n", 5},
-      {"where the empty line that ends the reading is due", 19,
-       "A,B\nB,C\n\nB->C\nA->B\n", 6},
+      {"right before the LF of the last dependency", 18, "A,B\nB,C\n\nB->C\n", 5},
+      {"where the empty line that ends the reading is due", 19, "A,B\nB,C\n\nB->C\nA->B\n", 6},
   };
   for (const error_case& c : cases) {
     for (size_t piece : {size_t{1}, size_t{3}, size_t{64}}) {
@@ -242,16 +275,16 @@ TEST(Reader, LinesAroundThePieceLength) {
         SCOPED_TRACE(std::to_string(length) + (line_end == "\n" ? " LF" : " CR LF") +
                      (final_line_end ? "" : ", none at the end"));
         const std::string name(length, 'N');
-        const std::string input = "P," + name + line_end + line_end + "Q->" + name +
-                                  (final_line_end ? line_end : "");
+        const std::string input =
+            "P," + name + line_end + line_end + "Q->" + name + (final_line_end ? line_end : "");
         std::istringstream in(input);
         std::ostringstream out;
         v_matrix m(in, out);
         // Compared as truth values: a failure would print megabytes.
         EXPECT_TRUE(m.schemas == name_sets({{"P", name}}));
         EXPECT_TRUE(m.fds == dependencies({{{"Q"}, {name}}}));
-        EXPECT_TRUE(out.str() == "P," + name + "\n\nQ->" + name + "\n" +
-                                     (final_line_end ? "\n" : ""));
+        EXPECT_TRUE(out.str() ==
+                    "P," + name + "\n\nQ->" + name + "\n" + (final_line_end ? "\n" : ""));
         EXPECT_EQ(m.input_fault, "Ismeretlen attributum: \"Q\"");
       }
     }
@@ -261,21 +294,56 @@ TEST(Reader, LinesAroundThePieceLength) {
 TEST(Reader, ByteOrderMarkOnlyAtTheVeryStart) {
   const std::string mark = "\xEF\xBB\xBF";
   const reader_case cases[] = {
-      {"before the first name", mark + "A,B\nA,C\n\nA->B\n", "A,B\nA,C\n\nA->B\n\n",
-       {{"A", "B"}, {"A", "C"}}, {"A", "B", "C"}, {{{"A"}, {"B"}}}, ""},
-      {"before CR LF line ends", mark + "A,B\r\n\r\nA->B\r\n", "A,B\n\nA->B\n\n",
-       {{"A", "B"}}, {"A", "B"}, {{{"A"}, {"B"}}}, ""},
-      {"alone on the first line, which is then empty", mark + "\nA\n", "\nA\n\n",
-       {{"A"}}, {"A"}, {}, ""},
+      {"before the first name",
+       mark + "A,B\nA,C\n\nA->B\n",
+       "A,B\nA,C\n\nA->B\n\n",
+       {{"A", "B"}, {"A", "C"}},
+       {"A", "B", "C"},
+       {{{"A"}, {"B"}}},
+       ""},
+      {"before CR LF line ends",
+       mark + "A,B\r\n\r\nA->B\r\n",
+       "A,B\n\nA->B\n\n",
+       {{"A", "B"}},
+       {"A", "B"},
+       {{{"A"}, {"B"}}},
+       ""},
+      {"alone on the first line, which is then empty",
+       mark + "\nA\n",
+       "\nA\n\n",
+       {{"A"}},
+       {"A"},
+       {},
+       ""},
       {"the whole input", mark, "\n", {}, {}, {}, ""},
-      {"a second mark stays", mark + mark + "A\n", mark + "A\n\n", {{mark + "A"}},
-       {mark + "A"}, {}, ""},
-      {"on the second line it stays", "A\n" + mark + "B\n", "A\n" + mark + "B\n\n",
-       {{"A"}, {mark + "B"}}, {"A", mark + "B"}, {}, ""},
-      {"after empty lines it stays", "\n" + mark + "A\n", "\n" + mark + "A\n\n",
-       {{mark + "A"}}, {mark + "A"}, {}, ""},
-      {"two of its bytes are a name", "\xEF\xBB,A\n", "\xEF\xBB,A\n\n",
-       {{"\xEF\xBB", "A"}}, {"A", "\xEF\xBB"}, {}, ""},
+      {"a second mark stays",
+       mark + mark + "A\n",
+       mark + "A\n\n",
+       {{mark + "A"}},
+       {mark + "A"},
+       {},
+       ""},
+      {"on the second line it stays",
+       "A\n" + mark + "B\n",
+       "A\n" + mark + "B\n\n",
+       {{"A"}, {mark + "B"}},
+       {"A", mark + "B"},
+       {},
+       ""},
+      {"after empty lines it stays",
+       "\n" + mark + "A\n",
+       "\n" + mark + "A\n\n",
+       {{mark + "A"}},
+       {mark + "A"},
+       {},
+       ""},
+      {"two of its bytes are a name",
+       "\xEF\xBB,A\n",
+       "\xEF\xBB,A\n\n",
+       {{"\xEF\xBB", "A"}},
+       {"A", "\xEF\xBB"},
+       {},
+       ""},
   };
   for (const reader_case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -300,41 +368,37 @@ TEST(Reader, ConsoleMessagesEscapeAndCutTheQuotedText) {
     std::string message;
   };
   const std::string a200(200, 'a');
-  const std::string e_acute = "\xC3\xA9";  // two bytes in UTF-8
+  const std::string e_acute = "\xC3\xA9";   // two bytes in UTF-8
   const std::string euro = "\xE2\x82\xAC";  // three bytes
   const quote_case cases[] = {
       {"terminal escape sequence and bell", "A->\x1b[2J\x07", "\x1b[2J\x07",
        "Ismeretlen attributum: \"\\x1b[2J\\x07\""},
-      {"no arrow, tab and DEL", "A\tB\x7f", "A\tB\x7f",
-       "Hibas fuggoseg: \"A\\x09B\\x7f\""},
-      {"NUL, CR and byte 31", std::string("A->\0\r\x1f", 6),
-       std::string("\0\r\x1f", 3), "Ismeretlen attributum: \"\\x00\\x0d\\x1f\""},
-      {"bytes from 128 on stay", "A->" + e_acute + "\xff\x80",
-       e_acute + "\xff\x80", "Ismeretlen attributum: \"" + e_acute + "\xff\x80\""},
-      {"a backslash stays", "A->\\x41", "\\x41",
-       "Ismeretlen attributum: \"\\x41\""},
+      {"no arrow, tab and DEL", "A\tB\x7f", "A\tB\x7f", "Hibas fuggoseg: \"A\\x09B\\x7f\""},
+      {"NUL, CR and byte 31", std::string("A->\0\r\x1f", 6), std::string("\0\r\x1f", 3),
+       "Ismeretlen attributum: \"\\x00\\x0d\\x1f\""},
+      {"bytes from 128 on stay", "A->" + e_acute + "\xff\x80", e_acute + "\xff\x80",
+       "Ismeretlen attributum: \"" + e_acute + "\xff\x80\""},
+      {"a backslash stays", "A->\\x41", "\\x41", "Ismeretlen attributum: \"\\x41\""},
       {"exactly 200 bytes", a200, a200, "Hibas fuggoseg: \"" + a200 + "\""},
       {"201 bytes", a200 + "b", a200 + "b", "Hibas fuggoseg: \"" + a200 + "...\""},
-      {"cut counts bytes of the input, not of the escapes",
+      {"cut counts bytes of the input, not of the escapes", std::string(150, '\x1b') + a200,
        std::string(150, '\x1b') + a200,
-       std::string(150, '\x1b') + a200, [] {
+       [] {
          std::string m = "Hibas fuggoseg: \"";
          for (int i = 0; i < 150; ++i) m += "\\x1b";
          return m + std::string(50, 'a') + "...\"";
        }()},
-      {"a character across the cut is left out whole",
-       std::string(199, 'a') + e_acute + "z", std::string(199, 'a') + e_acute + "z",
+      {"a character across the cut is left out whole", std::string(199, 'a') + e_acute + "z",
+       std::string(199, 'a') + e_acute + "z",
        "Hibas fuggoseg: \"" + std::string(199, 'a') + "...\""},
-      {"a three-byte character across the cut",
-       std::string(198, 'a') + euro + "z", std::string(198, 'a') + euro + "z",
-       "Hibas fuggoseg: \"" + std::string(198, 'a') + "...\""},
-      {"a character ending at the cut stays",
-       std::string(198, 'a') + e_acute + "z", std::string(198, 'a') + e_acute + "z",
+      {"a three-byte character across the cut", std::string(198, 'a') + euro + "z",
+       std::string(198, 'a') + euro + "z", "Hibas fuggoseg: \"" + std::string(198, 'a') + "...\""},
+      {"a character ending at the cut stays", std::string(198, 'a') + e_acute + "z",
+       std::string(198, 'a') + e_acute + "z",
        "Hibas fuggoseg: \"" + std::string(198, 'a') + e_acute + "...\""},
       {"stray continuation bytes are cut at 200", std::string(300, '\x80'),
        std::string(300, '\x80'), "Hibas fuggoseg: \"" + std::string(200, '\x80') + "...\""},
-      {"a one-megabyte name", "A->" + std::string(1 << 20, 'x'),
-       std::string(1 << 20, 'x'),
+      {"a one-megabyte name", "A->" + std::string(1 << 20, 'x'), std::string(1 << 20, 'x'),
        "Ismeretlen attributum: \"" + std::string(200, 'x') + "...\""},
   };
   for (const quote_case& c : cases) {

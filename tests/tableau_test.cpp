@@ -32,13 +32,11 @@ TEST(Tableau, InitialSymbols) {
   };
   const tableau_case cases[] = {
       {"A,B\nB,C\nA,C,D\n",
-       {{"a", "a", "b02", "b03"}, {"b10", "a", "a", "b13"},
-        {"a", "b21", "a", "a"}},
+       {{"a", "a", "b02", "b03"}, {"b10", "a", "a", "b13"}, {"a", "b21", "a", "a"}},
        false},
       {"B,C,D,E,F,G,H,I,J,K,L,M\nA,B\n",
        {{"b00", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a"},
-        {"a", "a", "b12", "b13", "b14", "b15", "b16", "b17", "b18", "b19",
-         "b110", "b111", "b112"}},
+        {"a", "a", "b12", "b13", "b14", "b15", "b16", "b17", "b18", "b19", "b110", "b111", "b112"}},
        false},
       {"A,B,C\nB\n", {{"a", "a", "a"}, {"b10", "a", "b12"}}, true},
       {"A\nB\n", {{"a", "b01"}, {"b10", "a"}}, false},
@@ -101,9 +99,8 @@ TEST(Tableau, IndexofFindsExactNames) {
   std::istringstream in("A,B\nC,D\n");
   std::ostringstream out;
   v_matrix m(in, out);
-  const std::pair<std::string, int32_t> cases[] = {
-      {"C", 2}, {"A", 0}, {"D", 3}, {"E", -1}, {"c", -1}, {" C", -1},
-      {"", -1}, {"AB", -1}};
+  const std::pair<std::string, int32_t> cases[] = {{"C", 2},  {"A", 0},   {"D", 3}, {"E", -1},
+                                                   {"c", -1}, {" C", -1}, {"", -1}, {"AB", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     EXPECT_EQ(m.indexof(c.first), c.second);
@@ -111,9 +108,13 @@ TEST(Tableau, IndexofFindsExactNames) {
 }
 
 TEST(Tableau, IntToString) {
-  const std::pair<int32_t, const char*> cases[] = {
-      {0, "0"}, {7, "7"}, {12, "12"}, {110, "110"}, {-3, "-3"},
-      {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  const std::pair<int32_t, const char*> cases[] = {{0, "0"},
+                                                   {7, "7"},
+                                                   {12, "12"},
+                                                   {110, "110"},
+                                                   {-3, "-3"},
+                                                   {2147483647, "2147483647"},
+                                                   {-2147483647 - 1, "-2147483648"}};
   for (const auto& c : cases) EXPECT_EQ(IntToString(c.first), c.second);
 }
 

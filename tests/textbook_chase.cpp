@@ -5,8 +5,7 @@
 
 textbook_result textbook_chase(
     const std::vector<std::set<std::string>>& schemas,
-    const std::vector<std::pair<std::vector<std::string>,
-                                std::vector<std::string>>>& fds) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>& fds) {
   std::map<std::string, int> column;
   for (const auto& schema : schemas) {
     for (const std::string& name : schema) column.emplace(name, 0);

@@ -20,7 +20,6 @@ struct textbook_result {
 // passed over.
 textbook_result textbook_chase(
     const std::vector<std::set<std::string>>& schemas,
-    const std::vector<std::pair<std::vector<std::string>,
-                                std::vector<std::string>>>& fds);
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>& fds);
 
 #endif  // LOSSLESS_TESTS_TEXTBOOK_CHASE_H_

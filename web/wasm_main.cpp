@@ -35,8 +35,7 @@ int web_run(const char* data, size_t size) {
     const std::string lossless_end = "\n" + std::string(lossless_verdict) + "\n";
     const bool lossless =
         answer.size() >= lossless_end.size() &&
-        answer.compare(answer.size() - lossless_end.size(), lossless_end.size(),
-                       lossless_end) == 0;
+        answer.compare(answer.size() - lossless_end.size(), lossless_end.size(), lossless_end) == 0;
     return lossless ? 1 : 0;
   } catch (...) {
     answer.clear();
@@ -50,8 +49,7 @@ double web_tableau_cells(const char* data, size_t size) {
     std::istringstream in{std::string(bytes_of(data, size))};
     std::ostream no_echo(nullptr);
     v_matrix test(in, no_echo);
-    return static_cast<double>(test.schemas.size()) *
-           static_cast<double>(test.attributes.size());
+    return static_cast<double>(test.schemas.size()) * static_cast<double>(test.attributes.size());
   } catch (...) {
     return -1;
   }
