@@ -2,7 +2,12 @@
 """Assembles the web page: index.html with the style sheet, the page's
 script, the worker (the compiled module followed by worker.js) and the
 bundled examples inlined, so that the page is one file that works from
-disk."""
+disk.
+
+The page's script is its modules (--script, in the order given: each may use
+what an earlier one declares) followed by app.js, which wires them; they
+share one inline module script, since a page opened from disk may not load
+other files."""
 
 import argparse
 import base64
@@ -28,6 +33,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--source", required=True, help="the web/ folder")
     parser.add_argument("--module", required=True, help="emscripten's output")
+    parser.add_argument("--script", action="append", default=[], metavar="FILE",
+                        help="a module of the page's script, in order")
     parser.add_argument("--example", nargs=2, action="append", default=[],
                         metavar=("FILE", "TITLE"))
     parser.add_argument("--output", required=True)
@@ -36,6 +43,10 @@ def main():
     page = read_text(os.path.join(args.source, "index.html"))
     worker = read_text(args.module) + "\n" + read_text(
         os.path.join(args.source, "worker.js"))
+    scripts = []
+    for path in args.script + [os.path.join(args.source, "app.js")]:
+        name = os.path.relpath(path, args.source).replace(os.sep, "/")
+        scripts.append(f"// ---- {name}\n" + raw_text(read_text(path), name))
     options = []
     for path, title in args.example:
         with open(path, "rb") as f:
@@ -44,8 +55,7 @@ def main():
     parts = {
         "style": raw_text(read_text(os.path.join(args.source, "style.css")),
                           "style.css"),
-        "script": raw_text(read_text(os.path.join(args.source, "page.js")),
-                           "page.js"),
+        "script": "\n".join(scripts),
         "worker": raw_text(worker, "the worker"),
         "examples": "\n".join(options),
     }

@@ -1,0 +1,175 @@
+// The page: an editor for the input, the verdict, and the chase step by
+// step. The project's C++ code, compiled to WebAssembly, does all the work
+// in a worker; the modules in js/ show what it answers, and this script only
+// wires them to each other and to the page's controls.
+
+// Tableaux with more cells get the verdict only.
+const tableau_cell_limit = 20000;
+
+const element = (id) => document.getElementById(id);
+
+const input = create_input({
+  editor: element("input"), gutter: element("gutter"), fault_band: element("fault-band"),
+});
+const share = create_share({
+  box: element("share-box"), field: element("share-link"), message: element("share-message"),
+});
+const verdict = create_verdict({
+  verdict: element("verdict"), fault_box: element("fault-box"), fault_text: element("input-fault"),
+  show_line_button: element("show-fault-line"), status: element("status"),
+});
+const chase = create_chase_view({
+  section: element("chase-section"), step_info: element("step-info"), note: element("chase-note"),
+  table: element("tableau"), pass_select: element("pass-select"), position: element("position"),
+  buttons: { first: element("first"), back: element("back"), forward: element("forward"), last: element("last") },
+});
+const details = create_details({
+  element: element("verdict-details"), download_button: element("download"),
+  choose_write: (index) => {
+    chase.go_to(index + 1);
+    element("step-info").scrollIntoView({ block: "nearest" });
+  },
+});
+const client = create_worker_client({
+  source: element("worker-source").textContent, cell_limit: tableau_cell_limit, on_answer,
+});
+
+// ---- Answers --------------------------------------------------------------
+function hide_explanation() {
+  chase.hide();
+  details.hide();
+}
+
+function show_explanation(json) {
+  if (json.fault) {
+    verdict.show_fault(json.fault);
+    input.mark_fault_line(json.fault.line);
+    hide_explanation();
+    return;
+  }
+  verdict.show(json.lossless);
+  const steps = create_chase_steps(json);
+  chase.show(steps);
+  details.show(steps);
+}
+
+function on_answer(answer, request) {
+  if (answer.kind !== "run") verdict.stop_progress();
+  if (answer.kind === "run") {
+    details.set_output(answer.output);
+    if (answer.verdict >= 0 && !request.empty && !verdict.shown()) verdict.show(answer.verdict === 1);
+  } else if (answer.kind === "error") {
+    verdict.clear("No result");
+    verdict.say("The computation failed: " + answer.message);
+    hide_explanation();
+  } else if (answer.kind === "too_large") {
+    hide_explanation();
+    verdict.say(`The tableau has ${answer.cells.toLocaleString("en")} cells: too large to show ` +
+      "step by step. The verdict is that of the whole chase.");
+  } else if (request.empty) {
+    verdict.clear("Type an input or choose an example.");
+    hide_explanation();
+  } else {
+    show_explanation(JSON.parse(answer.json));
+  }
+}
+
+// ---- The input ------------------------------------------------------------
+function input_changed() {
+  client.compute(input.bytes());
+  details.set_output(null);
+  verdict.wait_for(client.request);
+  input.update_gutter();
+  input.unmark_fault_line();
+  share.hide();
+}
+
+function load_bytes(bytes) {
+  input.load(bytes);
+  input_changed();
+}
+
+element("input").addEventListener("input", input_changed);
+element("show-fault-line").addEventListener("click", () => input.select_fault_line());
+
+element("example").addEventListener("change", (event) => {
+  const option = event.target.selectedOptions[0];
+  if (option && option.dataset.bytes) load_bytes(base64url_decode(option.dataset.bytes));
+});
+
+async function open_file(file) {
+  element("example").value = "";
+  load_bytes(new Uint8Array(await file.arrayBuffer()));
+}
+
+const file_input = element("file-input");
+element("open-file").addEventListener("click", () => file_input.click());
+file_input.addEventListener("change", () => {
+  if (file_input.files.length > 0) open_file(file_input.files[0]);
+  file_input.value = "";
+});
+// A file dropped anywhere on the page is opened, not navigated to.
+const editor_box = element("editor");
+const carries_files = (event) => event.dataTransfer && event.dataTransfer.types.includes("Files");
+document.addEventListener("dragover", (event) => {
+  if (!carries_files(event)) return;
+  event.preventDefault();
+  editor_box.classList.add("dropping");
+});
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) editor_box.classList.remove("dropping");
+});
+document.addEventListener("drop", (event) => {
+  editor_box.classList.remove("dropping");
+  if (!carries_files(event)) return;
+  event.preventDefault();
+  if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
+});
+
+element("share").addEventListener("click", () => share.show(input.bytes()));
+
+// ---- The chase's controls ---------------------------------------------------
+element("first").addEventListener("click", () => chase.go_to(0));
+element("back").addEventListener("click", () => chase.step(-1));
+element("forward").addEventListener("click", () => chase.step(1));
+element("last").addEventListener("click", () => chase.last());
+element("pass-select").addEventListener("change", (event) => chase.go_to_pass(Number(event.target.value)));
+
+document.addEventListener("keydown", (event) => {
+  if (!chase.steps() || event.altKey || event.ctrlKey || event.metaKey) return;
+  const target = event.target;
+  if (target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement ||
+      target instanceof HTMLSelectElement) return;
+  const actions = {
+    ArrowRight: () => chase.step(1),
+    ArrowLeft: () => chase.step(-1),
+    Home: () => chase.go_to(0),
+    End: () => chase.last(),
+    PageDown: () => chase.jump_pass(1),
+    PageUp: () => chase.jump_pass(-1),
+  };
+  if (actions[event.key]) {
+    event.preventDefault();
+    actions[event.key]();
+  }
+});
+
+// ---- Start: a shared input, or the first example ----------------------------
+function load_from_location() {
+  const bytes = linked_input(location.hash);
+  if (bytes === undefined) return false;
+  if (!bytes) {
+    verdict.say("The link's input is not valid base64url.");
+    return false;
+  }
+  element("example").value = "";
+  load_bytes(bytes);
+  return true;
+}
+
+window.addEventListener("hashchange", load_from_location);
+if (!load_from_location()) {
+  const select = element("example");
+  select.selectedIndex = 1;
+  select.dispatchEvent(new Event("change"));
+}

@@ -1,0 +1,213 @@
+// The chase step by step on the page: the tableau, the step's marks and its
+// description, the pass menu and the position. It draws a chase_steps model
+// and moves it; a newer model of the same shape reuses the table, as while
+// typing dependencies.
+
+function create_chase_view({ section, step_info, note, table, pass_select, position, buttons }) {
+  let steps = null;
+  // The table's nodes: header cells by column, rows, cells by row and column.
+  let drawn = null;
+  // [node, class] of every mark of the step shown.
+  let marked = [];
+
+  function mark(node, name) {
+    node.classList.add(name);
+    marked.push([node, name]);
+  }
+
+  function unmark() {
+    for (const [node, name] of marked) node.classList.remove(name);
+    marked = [];
+  }
+
+  function show_cell(row, column, cell) {
+    const td = drawn.tds[row][column];
+    if (td.dataset.symbol === cell) return;
+    td.dataset.symbol = cell;
+    td.replaceChildren(...symbol_parts(cell, column));
+  }
+
+  function row_label(row) {
+    const label = document.createElement("span");
+    label.append(`${row}: `, names_node(steps.json.schemas[row], ","));
+    return label;
+  }
+
+  function draw_table() {
+    const head = document.createElement("thead");
+    const head_row = head.insertRow();
+    const corner = document.createElement("th");
+    corner.textContent = "row: schema";
+    corner.scope = "col";
+    head_row.append(corner);
+    const headers = steps.json.attributes.map((name) => {
+      const th = document.createElement("th");
+      th.scope = "col";
+      th.append(name_node(name));
+      head_row.append(th);
+      return th;
+    });
+    const body = document.createElement("tbody");
+    const rows = [];
+    const tds = steps.cells.map((row, r) => {
+      const tr = body.insertRow();
+      rows.push(tr);
+      const th = document.createElement("th");
+      th.scope = "row";
+      th.append(row_label(r));
+      tr.append(th);
+      return row.map((cell, c) => {
+        const td = tr.insertCell();
+        td.dataset.symbol = cell;
+        td.append(...symbol_parts(cell, c));
+        return td;
+      });
+    });
+    table.replaceChildren(head, body);
+    drawn = { shape: steps.shape, headers, rows, tds };
+  }
+
+  function fill_pass_select() {
+    const options = [new Option("Initial tableau", "-1")];
+    steps.passes.forEach((pass, i) => {
+      const what = pass.count === 0 ? "changes nothing" : `${pass.count} write${pass.count === 1 ? "" : "s"}`;
+      options.push(new Option(`${pass.label} (${what})`, String(i)));
+    });
+    pass_select.replaceChildren(...options);
+  }
+
+  function mark_write(write, group) {
+    for (const r of group) mark(drawn.rows[r], "group");
+    for (const c of steps.left_columns[write.dependency]) mark(drawn.headers[c], "left-column");
+    mark(drawn.headers[write.column], "right-column");
+    mark(drawn.tds[write.because[1]][write.column], "source");
+    mark(drawn.tds[write.row][write.column], "written");
+  }
+
+  function describe_write(write, group) {
+    const { json } = steps;
+    const dependency = json.dependencies[write.dependency];
+    const [u, v] = write.because;
+    const heading = document.createElement("p");
+    heading.className = "step-heading";
+    const where = write.pass > 0 ? `Pass ${write.pass}` : "Finish by renaming";
+    heading.append(`${where}, step ${write.step}: dependency `, dependency_node(dependency),
+      ` (line ${dependency.line})`);
+    const agree = document.createElement("p");
+    agree.append(group.length > 1 ? `Rows ${group.join(", ")} agree on ` : `Row ${group[0]} alone has its values of `,
+      names_node(dependency.left, ","), ".");
+    const change = document.createElement("p");
+    change.className = "change";
+    change.append(`Row ${write.row}, column `, name_node(json.attributes[write.column]), ": ",
+      symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
+    if (write.pass > 0) {
+      change.append(`, the symbol of row ${v}` + (write.to === "a" ? " (the first row with a)." : " (the group's first row)."));
+    } else {
+      change.append(`: rows ${u} and ${v} agree on the left side, so their symbols `,
+        symbol_node(write.from, write.column), " and ", symbol_node(write.to, write.column),
+        " are made one everywhere in the column.");
+    }
+    return [heading, agree, change];
+  }
+
+  function show_end_note() {
+    const { json } = steps;
+    const notes = [];
+    if (json.repeat) {
+      notes.push(`After pass ${json.repeat.pass} the tableau was the same as after pass ` +
+        `${json.repeat.same_as_pass}: the passes would never settle, so the chase ` +
+        "was finished by renaming symbols.");
+    } else {
+      notes.push(`Pass ${json.passes.length} changed nothing: the chase is over.`);
+    }
+    if (json.lossless) {
+      notes.push(`Row ${json.all_a_row} is all a.`);
+      drawn.rows[json.all_a_row].querySelectorAll("td").forEach((td) => mark(td, "all-a"));
+    } else {
+      notes.push("No row is all a.");
+    }
+    note.textContent = notes.join(" ");
+  }
+
+  function show_step() {
+    const { writes } = steps;
+    const at = steps.position;
+    unmark();
+    position.textContent = `Write ${at} of ${writes.length}`;
+    buttons.first.disabled = buttons.back.disabled = at === 0;
+    buttons.forward.disabled = buttons.last.disabled = at === writes.length;
+    step_info.replaceChildren();
+    for (const name of ["write", "step", "dependency", "row", "column", "from", "to"]) {
+      delete step_info.dataset[name];
+    }
+    if (at === 0) {
+      step_info.append("The initial tableau: row i holds a in the columns of schema i ",
+        "and b with subscripts i and the column elsewhere.");
+    } else {
+      const write = writes[at - 1];
+      Object.assign(step_info.dataset, {
+        write: at - 1, step: write.step, dependency: write.dependency,
+        row: write.row, column: write.column, from: write.from, to: write.to,
+      });
+      const group = write_group(steps, write);
+      mark_write(write, group);
+      step_info.append(...describe_write(write, group));
+    }
+    note.textContent = "";
+    if (at === writes.length) show_end_note();
+  }
+
+  // Shows the tableau after `target` writes; the pass menu shows
+  // `pass_index`, or else the pass of that write.
+  function go_to(target, pass_index) {
+    if (!steps) return;
+    target = move_steps(steps, target, show_cell);
+    pass_select.value = String(pass_index === undefined ? pass_of_position(steps, target) : pass_index);
+    show_step();
+  }
+
+  return {
+    go_to,
+
+    steps: () => steps,
+
+    step(by) {
+      if (steps) go_to(steps.position + by);
+    },
+
+    last() {
+      if (steps) go_to(steps.writes.length);
+    },
+
+    // Moves by `by` passes from the one in the menu.
+    jump_pass(by) {
+      if (!steps) return;
+      const current = Number(pass_select.value);
+      const index = Math.max(-1, Math.min(steps.passes.length - 1, current + by));
+      go_to(pass_position(steps, index), index);
+    },
+
+    go_to_pass(index) {
+      if (steps) go_to(pass_position(steps, index), index);
+    },
+
+    show(new_steps) {
+      steps = new_steps;
+      unmark();
+      if (drawn && drawn.shape === steps.shape) {
+        steps.cells.forEach((row, r) => row.forEach((cell, c) => show_cell(r, c, cell)));
+      } else {
+        draw_table();
+      }
+      fill_pass_select();
+      section.hidden = false;
+      go_to(steps.writes.length);
+    },
+
+    hide() {
+      steps = null;
+      drawn = null;
+      section.hidden = true;
+    },
+  };
+}

@@ -1,0 +1,143 @@
+// The details under the verdict: the writes a lossless verdict rests on, or
+// the counterexample to a lossy one; and the output file's download.
+
+// Counterexamples with more cells are drawn when asked for.
+const counterexample_cells_shown = 400;
+
+function create_details({ element, download_button, choose_write }) {
+  let output_bytes = null;
+
+  function write_summary(steps, index) {
+    const { json, writes } = steps;
+    const write = writes[index];
+    const span = document.createElement("span");
+    span.append(write.pass > 0 ? `Pass ${write.pass}: ` : "Renaming: ",
+      dependency_node(json.dependencies[write.dependency]),
+      `; row ${write.row}, `, name_node(json.attributes[write.column]), ": ",
+      symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
+    return span;
+  }
+
+  function proof_nodes(steps) {
+    const { json, writes } = steps;
+    const text = document.createElement("p");
+    if (json.proof.length === 0) {
+      text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+        ") is all a from the start: that schema holds every attribute.");
+      return [text];
+    }
+    text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      `) became all a. The verdict rests on ${json.proof.length} of the ` +
+      `${writes.length} writes; choose one to see it:`);
+    const list = document.createElement("ol");
+    list.id = "proof";
+    for (const index of json.proof) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "link";
+      button.dataset.write = index;
+      button.append(write_summary(steps, index));
+      button.addEventListener("click", () => choose_write(index));
+      const item = document.createElement("li");
+      item.append(button);
+      list.append(item);
+    }
+    return [text, list];
+  }
+
+  function relation_table(steps, columns, rows, caption) {
+    const table = document.createElement("table");
+    table.className = "relation";
+    if (caption) {
+      const node = table.createCaption();
+      node.append(caption);
+    }
+    const head_row = table.createTHead().insertRow();
+    for (const c of columns) {
+      const th = document.createElement("th");
+      th.scope = "col";
+      th.append(name_node(steps.json.attributes[c]));
+      head_row.append(th);
+    }
+    const body = table.createTBody();
+    for (const row of rows) {
+      const tr = body.insertRow();
+      row.forEach((cell, i) => tr.insertCell().append(symbol_node(cell, columns[i])));
+    }
+    return table;
+  }
+
+  function counterexample_tables(steps, example) {
+    const { json, columns } = steps;
+    const all_columns = json.attributes.map((_, i) => i);
+    const projections = document.createElement("div");
+    projections.className = "projections";
+    json.schemas.forEach((schema, i) => {
+      const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
+      const caption = document.createElement("span");
+      caption.title = `r projected on schema ${i}`;
+      const names = document.createElement("sub");
+      names.append(names_node(schema, ","));
+      caption.append("π", names, "(r)");
+      projections.append(relation_table(steps, schema_columns, example.projections[i], caption));
+    });
+    const join = document.createElement("p");
+    join.textContent = "The natural join of these projections holds the tuple below, " +
+      "which r does not hold: joining the schemas adds a tuple.";
+    return [relation_table(steps, all_columns, example.relation, "r"), projections, join,
+      relation_table(steps, all_columns, [example.tuple], "the added tuple")];
+  }
+
+  function counterexample_nodes(steps) {
+    const { json } = steps;
+    const example = json.counterexample;
+    const intro = document.createElement("p");
+    intro.textContent = "A counterexample: the final tableau read as a relation r " +
+      "(each symbol a value) satisfies every dependency.";
+    const cells = example.relation.length * json.attributes.length +
+      example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
+    if (cells <= counterexample_cells_shown) return [intro, ...counterexample_tables(steps, example)];
+    // Large: drawn when asked for, so that typing stays quick.
+    const more = document.createElement("details");
+    const summary = document.createElement("summary");
+    summary.textContent = `Show r (${example.relation.length} rows), its ` +
+      `${example.projections.length} projections and the added tuple`;
+    more.append(summary);
+    more.addEventListener("toggle", () => {
+      if (more.open && more.childElementCount === 1) more.append(...counterexample_tables(steps, example));
+    });
+    return [intro, more];
+  }
+
+  download_button.addEventListener("click", () => {
+    if (!output_bytes) return;
+    const url = URL.createObjectURL(new Blob([output_bytes], { type: "text/plain" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = "output.txt";
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  });
+
+  return {
+    show(steps) {
+      const { json } = steps;
+      let parts = [];
+      if (json.lossless) parts = proof_nodes(steps);
+      else if (json.counterexample) parts = counterexample_nodes(steps);
+      element.replaceChildren(...parts);
+    },
+
+    hide() {
+      element.replaceChildren();
+    },
+
+    // The output file's bytes, or null while there are none.
+    set_output(bytes) {
+      output_bytes = bytes;
+      download_button.disabled = !bytes;
+    },
+  };
+}

@@ -1,0 +1,97 @@
+// The input: the editor's bytes, its line-number gutter and the band that
+// marks a fault's line.
+//
+// The editor holds text. A file or link loaded as bytes is used as those very
+// bytes while the text stays as loaded (CR LF, a lone CR, bytes that are not
+// UTF-8); once edited, the text is UTF-8 with the line ends the loaded input
+// used throughout (CR LF or LF).
+
+// Height of an editor line in pixels, as style.css sets it.
+const editor_line_height = 20;
+const editor_padding_top = 8;
+
+function uses_crlf(bytes) {
+  let lf = 0;
+  let crlf = 0;
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] === 10) {
+      lf++;
+      if (i > 0 && bytes[i - 1] === 13) crlf++;
+    }
+  }
+  return lf > 0 && crlf === lf;
+}
+
+function create_input({ editor, gutter, fault_band }) {
+  let loaded = null;
+  let line_end = "\n";
+  let gutter_lines = 0;
+  let fault_line = 0;
+
+  function sync_scroll() {
+    gutter.scrollTop = editor.scrollTop;
+    if (fault_line > 0) {
+      fault_band.style.top =
+        `${editor_padding_top + (fault_line - 1) * editor_line_height - editor.scrollTop}px`;
+    }
+  }
+  editor.addEventListener("scroll", sync_scroll);
+
+  return {
+    // Puts loaded bytes in the editor; the caller then treats it as an edit.
+    load(bytes) {
+      editor.value = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
+      loaded = { bytes, text: editor.value };
+      line_end = uses_crlf(bytes) ? "\r\n" : "\n";
+    },
+
+    bytes() {
+      if (loaded && editor.value === loaded.text) return loaded.bytes;
+      const text = line_end === "\n" ? editor.value : editor.value.replace(/\n/g, line_end);
+      return new TextEncoder().encode(text);
+    },
+
+    update_gutter() {
+      let lines = 1;
+      const text = editor.value;
+      for (let i = text.indexOf("\n"); i !== -1; i = text.indexOf("\n", i + 1)) lines++;
+      if (lines !== gutter_lines) {
+        gutter_lines = lines;
+        const numbers = new Array(lines);
+        for (let i = 0; i < lines; i++) numbers[i] = i + 1;
+        gutter.textContent = numbers.join("\n");
+      }
+      sync_scroll();
+    },
+
+    // Line 0: no line to mark.
+    mark_fault_line(line) {
+      fault_line = line;
+      fault_band.hidden = !(line > 0);
+      sync_scroll();
+    },
+
+    unmark_fault_line() {
+      fault_band.hidden = true;
+      fault_line = 0;
+    },
+
+    // Selects the fault's line and scrolls it into sight.
+    select_fault_line() {
+      const line = fault_line;
+      const text = editor.value;
+      let start = 0;
+      for (let i = 1; i < line && start !== -1; i++) {
+        start = text.indexOf("\n", start);
+        if (start !== -1) start++;
+      }
+      if (start === -1) start = text.length;
+      let end = text.indexOf("\n", start);
+      if (end === -1) end = text.length;
+      editor.focus();
+      editor.setSelectionRange(start, end);
+      editor.scrollTop = Math.max(0, (line - 3) * editor_line_height);
+      sync_scroll();
+    },
+  };
+}

@@ -1,0 +1,50 @@
+// Names, dependencies and tableau symbols as page nodes.
+
+function name_node(name) {
+  const span = document.createElement("span");
+  span.className = "name";
+  if (name === "") {
+    span.classList.add("empty");
+    span.textContent = "(empty)";
+    span.title = "the empty name";
+  } else {
+    span.textContent = name;
+  }
+  return span;
+}
+
+function names_node(names, separator = ", ") {
+  const span = document.createElement("span");
+  names.forEach((name, i) => {
+    if (i > 0) span.append(separator);
+    span.append(name_node(name));
+  });
+  return span;
+}
+
+function dependency_node(dependency) {
+  const span = document.createElement("span");
+  span.className = "dependency";
+  span.append(names_node(dependency.left, ","), " → ", names_node(dependency.right, ","));
+  return span;
+}
+
+// "b" + row + column, the symbol that row started with in that column, as b
+// with the row and column below; "a" and anything else as it is.
+function symbol_parts(cell, column) {
+  const suffix = String(column);
+  const match = /^b([0-9]+)$/.exec(cell);
+  if (match && match[1].length > suffix.length && match[1].endsWith(suffix)) {
+    const sub = document.createElement("sub");
+    sub.textContent = `${match[1].slice(0, -suffix.length)},${suffix}`;
+    return ["b", sub];
+  }
+  return [cell];
+}
+
+function symbol_node(cell, column) {
+  const span = document.createElement("span");
+  span.className = "symbol";
+  span.append(...symbol_parts(cell, column));
+  return span;
+}

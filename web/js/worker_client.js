@@ -1,0 +1,65 @@
+// The worker client: sends the input to the worker (worker.js) and hands its
+// answers for the latest input to the page; a newer input cancels the
+// computation of an older one by terminating a busy worker.
+//
+// Messages. To the worker: { id, bytes, cell_limit }. From it, each with the
+// request's id and `last` on the request's last answer:
+//   explain    { json }: the explanation, or the input's fault, as JSON
+//   run        { verdict, output }: 1 lossless, 0 lossy, -1 no verdict; the
+//              bytes lossless writes to its output file
+//   too_large  { cells }: the tableau has more cells than cell_limit, so
+//              there is no explanation; follows `run`
+//   error      { message }: the computation failed; always the last
+//
+// For tests, document.body carries data-request (the latest request's id)
+// and data-answered (the id of the latest request fully answered).
+
+function create_worker_client({ source, cell_limit, on_answer }) {
+  const worker_url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+  let worker = null;
+  // The latest request: its id, when it started, whether its input is empty
+  // and whether the worker is still on it.
+  const request = { id: 0, started: 0, empty: true, busy: false };
+
+  function answered(answer) {
+    if (answer.id !== request.id) return;
+    if (answer.kind === "error") {
+      // The module may be broken after a failure: start afresh next time.
+      if (worker) worker.terminate();
+      worker = null;
+    }
+    on_answer(answer, request);
+    if (answer.last || answer.kind === "error") {
+      request.busy = false;
+      document.body.dataset.answered = request.id;
+    }
+  }
+
+  function start_worker() {
+    worker = new Worker(worker_url);
+    worker.onmessage = (event) => answered(event.data);
+    worker.onerror = (event) => {
+      event.preventDefault();
+      answered({ id: request.id, kind: "error", message: event.message || "the worker stopped" });
+    };
+  }
+
+  return {
+    request,
+
+    compute(bytes) {
+      request.id++;
+      if (worker && request.busy) {
+        worker.terminate();
+        worker = null;
+      }
+      if (!worker) start_worker();
+      request.busy = true;
+      request.started = performance.now();
+      request.empty = bytes.length === 0;
+      document.body.dataset.request = request.id;
+      const copy = bytes.slice();
+      worker.postMessage({ id: request.id, bytes: copy, cell_limit }, [copy.buffer]);
+    },
+  };
+}
