@@ -42,9 +42,18 @@ function hide_explanation() {
 
 function show_explanation(json) {
   if (json.fault) {
-    verdict.show_fault(json.fault);
-    input.mark_fault_line(json.fault.line);
     hide_explanation();
+    // The verdict of lossless stands: only its explanation is refused.
+    if (verdict.known()) {
+      verdict.say(`The explanation is too large to show step by step: ${json.fault.message}. ` +
+        "The verdict is that of the whole chase.");
+    } else if (verdict.out_of_memory()) {
+      verdict.clear("No verdict: the input is too large for this page's memory.");
+      verdict.say(json.fault.message);
+    } else {
+      verdict.show_fault(json.fault);
+      input.mark_fault_line(json.fault.line);
+    }
     return;
   }
   verdict.show(json.lossless);
@@ -57,9 +66,9 @@ function on_answer(answer, request) {
   if (answer.kind !== "run") verdict.stop_progress();
   if (answer.kind === "run") {
     details.set_output(answer.output);
-    if (answer.verdict >= 0 && !request.empty && !verdict.shown()) verdict.show(answer.verdict === 1);
+    verdict.show_run(answer.verdict, request.empty);
   } else if (answer.kind === "error") {
-    verdict.clear("No result");
+    if (!verdict.known()) verdict.clear("No result");
     verdict.say("The computation failed: " + answer.message);
     hide_explanation();
   } else if (answer.kind === "too_large") {

@@ -22,7 +22,8 @@ std::string_view bytes_of(const char* data, size_t size) { return {data, size}; 
 extern "C" {
 
 // The bytes `lossless` writes to its output file for this input. Returns 1
-// for a lossless verdict, 0 for a lossy one, -1 when there is no verdict.
+// for a lossless verdict, 0 for a lossy one, -1 when the input has a fault,
+// -2 when the module ran out of memory (the verdict is not known then).
 int web_run(const char* data, size_t size) {
   try {
     std::istringstream in{std::string(bytes_of(data, size))};
@@ -30,7 +31,7 @@ int web_run(const char* data, size_t size) {
     std::ostringstream console;
     const int status = run_test(in, out, console);
     answer = out.str();
-    if (status != 0) return -1;
+    if (status != 0) return console.str() == std::string(out_of_memory_message) + "\n" ? -2 : -1;
     // The verdict line follows an empty line and ends the output.
     const std::string lossless_end = "\n" + std::string(lossless_verdict) + "\n";
     const bool lossless =
@@ -39,7 +40,7 @@ int web_run(const char* data, size_t size) {
     return lossless ? 1 : 0;
   } catch (...) {
     answer.clear();
-    return -1;
+    return -2;
   }
 }
 

@@ -1,7 +1,8 @@
 // The worker: runs the compiled module on the page's input and posts back
-// the explanation (or, for a tableau too large to show step by step, the
-// verdict alone) and the output file; the last answer says so. The page
-// terminates a busy worker when a newer input comes.
+// the output file and the verdict of `lossless`, then the explanation (or,
+// for a tableau too large to show step by step, its size); the last answer
+// says so. js/worker_client.js lists the messages. The page terminates a busy
+// worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
 // asking for them, so no request is ever made.
 self.fetch = undefined;
@@ -18,27 +19,18 @@ onmessage = async (event) => {
     const module = await module_ready;
     const where = module._malloc(Math.max(bytes.length, 1));
     module.HEAPU8.set(bytes, where);
-    const explain = (last) => {
-      module._web_explain(where, bytes.length);
-      const json = new TextDecoder().decode(answer_bytes(module));
-      postMessage({ id, kind: "explain", json, last });
-    };
-    const run = (last) => {
-      const verdict = module._web_run(where, bytes.length);
-      const output = answer_bytes(module);
-      postMessage({ id, kind: "run", verdict, output, last }, [output.buffer]);
-      return verdict;
-    };
-    // The explanation holds the verdict: it goes first, and the output file
-    // for the download follows.
-    const cells = module._web_tableau_cells(where, bytes.length);
-    if (cells <= cell_limit) {
-      explain(false);
-      run(true);
-    } else if (run(false) >= 0) {
+    // The verdict goes first: it stands even when the explanation is refused
+    // for size or does not fit in memory.
+    const verdict = module._web_run(where, bytes.length);
+    const output = answer_bytes(module);
+    postMessage({ id, kind: "run", verdict, output, last: false }, [output.buffer]);
+    const cells = verdict >= 0 ? module._web_tableau_cells(where, bytes.length) : 0;
+    if (cells > cell_limit) {
       postMessage({ id, kind: "too_large", cells, last: true });
     } else {
-      explain(true);  // the fault
+      module._web_explain(where, bytes.length);
+      const json = new TextDecoder().decode(answer_bytes(module));
+      postMessage({ id, kind: "explain", json, last: true });
     }
     module._free(where);
   } catch (error) {

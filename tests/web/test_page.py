@@ -455,6 +455,21 @@ class Page(unittest.TestCase):
                       self.js("return document.getElementById('status').textContent"))
         self.assertTrue(self.js("return document.getElementById('chase-section').hidden"))
 
+    def test_an_explanation_refused_for_size_keeps_the_verdict(self):
+        self.open()
+        # 39 cells, but ten rows flip their C symbol at every one of the 34,000
+        # dependencies in each of three passes: over a million writes.
+        data = ("A\nB\n" + "A,B\n" * 10 + "C\n\n" + "A->C\nB->C\n" * 17000).encode()
+        self.set_input(data.decode())
+        self.assertEqual(self.verdict(), lossless_verdict(data))
+        self.assertIsNotNone(self.verdict())
+        self.assertEqual(self.fault(), "")
+        self.assertTrue(self.js("return document.getElementById('fault-box').hidden"))
+        self.assertTrue(self.js("return document.getElementById('fault-band').hidden"))
+        self.assertIn("too large to show step by step",
+                      self.js("return document.getElementById('status').textContent"))
+        self.assertTrue(self.js("return document.getElementById('chase-section').hidden"))
+
     def test_a_newer_edit_replaces_an_older_computation(self):
         self.open()
         generated = subprocess.run(

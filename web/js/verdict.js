@@ -4,6 +4,9 @@
 function create_verdict({ verdict, fault_box, fault_text, show_line_button, status }) {
   // Whether the latest input's verdict (or fault) is on the page.
   let shown = false;
+  // What the run of lossless gave for the latest input (worker_client.js),
+  // null before it answers.
+  let run_verdict = null;
   let progress_timer = 0;
 
   function clear(text) {
@@ -12,16 +15,29 @@ function create_verdict({ verdict, fault_box, fault_text, show_line_button, stat
     verdict.textContent = text;
   }
 
+  function show(lossless) {
+    verdict.className = lossless ? "lossless" : "lossy";
+    verdict.textContent = lossless
+      ? "Lossless: the join of the schemas gives back the relation."
+      : "Not lossless: the join of the schemas can add tuples.";
+    verdict.setAttribute("data-lossless", lossless ? "true" : "false");
+    shown = true;
+  }
+
   return {
     clear,
 
-    shown: () => shown,
+    // Whether lossless gave a verdict for the latest input, or ran out of
+    // memory.
+    known: () => run_verdict !== null && run_verdict >= 0,
+    out_of_memory: () => run_verdict === -2,
 
     // A new input: the older verdict stays in sight, dimmed and unmarked,
     // until the new one comes (no flicker while typing); after 0.3 s the
     // status line counts the seconds.
     wait_for(request) {
       shown = false;
+      run_verdict = null;
       verdict.removeAttribute("data-lossless");
       verdict.classList.add("pending");
       fault_box.hidden = true;
@@ -44,14 +60,13 @@ function create_verdict({ verdict, fault_box, fault_text, show_line_button, stat
       status.textContent = "";
     },
 
-    show(lossless) {
-      verdict.className = lossless ? "lossless" : "lossy";
-      verdict.textContent = lossless
-        ? "Lossless: the join of the schemas gives back the relation."
-        : "Not lossless: the join of the schemas can add tuples.";
-      verdict.setAttribute("data-lossless", lossless ? "true" : "false");
-      shown = true;
+    // The run's answer: shows a verdict unless the input is empty.
+    show_run(verdict, empty) {
+      run_verdict = verdict;
+      if (verdict >= 0 && !empty) show(verdict === 1);
     },
+
+    show,
 
     show_fault(fault) {
       clear("No verdict: the input has a fault.");

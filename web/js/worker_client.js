@@ -3,12 +3,15 @@
 // computation of an older one by terminating a busy worker.
 //
 // Messages. To the worker: { id, bytes, cell_limit }. From it, each with the
-// request's id and `last` on the request's last answer:
-//   explain    { json }: the explanation, or the input's fault, as JSON
-//   run        { verdict, output }: 1 lossless, 0 lossy, -1 no verdict; the
-//              bytes lossless writes to its output file
-//   too_large  { cells }: the tableau has more cells than cell_limit, so
-//              there is no explanation; follows `run`
+// request's id and `last` on the request's last answer, in this order:
+//   run        { verdict, output }: the verdict of lossless, 1 lossless, 0
+//              lossy, -1 none for a fault of the input, -2 none for want of
+//              memory; the bytes lossless writes to its output file
+//   explain    { json }: the explanation as JSON, or its refusal (the
+//              input's fault, or a size or memory refusal when `run` gave a
+//              verdict)
+//   too_large  { cells }: instead of `explain` when the run gave a verdict
+//              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
 //
 // For tests, document.body carries data-request (the latest request's id)
