@@ -1,0 +1,499 @@
+// Closures, covers, projections, keys, normal forms and preservation.
+#include "dependency_theory.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace {
+
+void make_set(attribute_set& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+// Sets of attributes of one schema as bits, for the many subset tests of the
+// key search: bit i stands for the schema's i-th attribute.
+class bit_sets {
+ public:
+  explicit bit_sets(size_t bits) : words_((bits + 63) / 64) {}
+  size_t words() const { return words_; }
+  size_t size() const { return count_; }
+  size_t bits() const { return bits_.size(); }
+  void add(const std::vector<uint64_t>& set) {
+    bits_.insert(bits_.end(), set.begin(), set.end());
+    ++count_;
+  }
+  // Whether some set held is within `set`.
+  bool some_within(const std::vector<uint64_t>& set) const {
+    if (words_ == 0) return count_ != 0;
+    for (size_t k = 0; k < bits_.size(); k += words_) {
+      size_t w = 0;
+      while (w < words_ && (bits_[k + w] & ~set[w]) == 0) ++w;
+      if (w == words_) return true;
+    }
+    return false;
+  }
+
+ private:
+  size_t words_;
+  size_t count_ = 0;
+  std::vector<uint64_t> bits_;
+};
+
+}  // namespace
+
+bool is_subset(const attribute_set& a, const attribute_set& b) {
+  return std::includes(b.begin(), b.end(), a.begin(), a.end());
+}
+
+attribute_set set_union(const attribute_set& a, const attribute_set& b) {
+  attribute_set r;
+  r.reserve(a.size() + b.size());
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  return r;
+}
+
+attribute_set set_intersection(const attribute_set& a, const attribute_set& b) {
+  attribute_set r;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  return r;
+}
+
+attribute_set set_difference(const attribute_set& a, const attribute_set& b) {
+  attribute_set r;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  return r;
+}
+
+// --- Closures ---
+
+dependency_set::dependency_set(int32_t width, std::vector<dependency> fds)
+    : width_(width),
+      fds_(std::move(fds)),
+      uses_(static_cast<size_t>(width)),
+      disabled_(fds_.size(), 0),
+      reached_(static_cast<size_t>(width), 0),
+      counted_(fds_.size(), 0),
+      missing_(fds_.size(), 0) {
+  for (size_t d = 0; d < fds_.size(); ++d) {
+    make_set(fds_[d].left);
+    make_set(fds_[d].right);
+    if (fds_[d].left.empty()) empty_left_.push_back(static_cast<int32_t>(d));
+    for (int32_t a : fds_[d].left) uses_[static_cast<size_t>(a)].push_back(static_cast<int32_t>(d));
+  }
+}
+
+void dependency_set::run(const attribute_set& x, std::vector<closure_step>* steps,
+                         int32_t skip) const {
+  if (++epoch_ == 0) {  // wrapped: forget every old mark
+    std::fill(reached_.begin(), reached_.end(), 0);
+    std::fill(counted_.begin(), counted_.end(), 0);
+    epoch_ = 1;
+  }
+  order_.clear();
+  uint64_t work = x.size() + empty_left_.size();
+  auto reach = [&](int32_t a) {
+    if (reached_[static_cast<size_t>(a)] == epoch_) return false;
+    reached_[static_cast<size_t>(a)] = epoch_;
+    order_.push_back(a);
+    return true;
+  };
+  auto fire = [&](int32_t d) {
+    const size_t before = order_.size();
+    const attribute_set& right = fds_[static_cast<size_t>(d)].right;
+    work += right.size();
+    for (int32_t a : right) reach(a);
+    if (steps != nullptr && order_.size() != before) {
+      attribute_set added(order_.begin() + static_cast<std::ptrdiff_t>(before), order_.end());
+      std::sort(added.begin(), added.end());
+      steps->push_back({d, std::move(added)});
+    }
+  };
+  for (int32_t a : x) reach(a);
+  for (int32_t d : empty_left_) {
+    if (d != skip && !disabled_[static_cast<size_t>(d)]) fire(d);
+  }
+  for (size_t next = 0; next < order_.size(); ++next) {
+    const auto& uses = uses_[static_cast<size_t>(order_[next])];
+    work += uses.size();
+    for (int32_t d : uses) {
+      const auto du = static_cast<size_t>(d);
+      if (d == skip || disabled_[du]) continue;
+      if (counted_[du] != epoch_) {
+        counted_[du] = epoch_;
+        missing_[du] = static_cast<int32_t>(fds_[du].left.size());
+      }
+      if (--missing_[du] == 0) fire(d);
+    }
+  }
+  work_ += work;
+}
+
+attribute_set dependency_set::closure(const attribute_set& x, std::vector<closure_step>* steps,
+                                      int32_t skip) const {
+  run(x, steps, skip);
+  attribute_set result = order_;
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+bool dependency_set::implies(const attribute_set& x, const attribute_set& y, int32_t skip) const {
+  run(x, nullptr, skip);
+  return std::all_of(y.begin(), y.end(),
+                     [this](int32_t a) { return reached_[static_cast<size_t>(a)] == epoch_; });
+}
+
+// --- Covers ---
+
+cover_result minimal_cover(const dependency_set& f, const theory_limits& limits) {
+  cover_result result;
+  const uint64_t budget_end = f.work() + limits.work;
+  std::set<dependency> seen;
+  std::vector<dependency> current;
+  const auto& fds = f.dependencies();
+  for (size_t d = 0; d < fds.size(); ++d) {
+    for (int32_t a : fds[d].right) {
+      dependency single{fds[d].left, {a}};
+      result.split.push_back(single);
+      result.split_from.push_back(static_cast<int32_t>(d));
+      if (std::binary_search(single.left.begin(), single.left.end(), a)) {
+        result.steps.push_back({cover_step::action::trivial, single, -1, {}});
+      } else if (!seen.insert(single).second) {
+        result.steps.push_back({cover_step::action::repeated, single, -1, {}});
+      } else {
+        current.push_back(std::move(single));
+      }
+    }
+  }
+  // Every set along the way is equivalent to F, so F's own closures decide
+  // whether a left attribute is extraneous.
+  for (dependency& d : current) {
+    for (size_t i = 0; i < d.left.size();) {
+      if (f.work() > budget_end) return result;
+      attribute_set rest = d.left;
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      if (f.implies(rest, d.right)) {
+        result.steps.push_back({cover_step::action::extraneous, d, d.left[i], f.closure(rest)});
+        d.left = std::move(rest);
+      } else {
+        ++i;
+      }
+    }
+  }
+  dependency_set g(f.width(), current);
+  const uint64_t g_budget_end = budget_end - f.work();
+  for (size_t d = 0; d < current.size(); ++d) {
+    if (g.work() > g_budget_end) return result;
+    const auto skip = static_cast<int32_t>(d);
+    if (g.implies(current[d].left, current[d].right, skip)) {
+      result.steps.push_back({cover_step::action::redundant, current[d], -1,
+                              g.closure(current[d].left, nullptr, skip)});
+      g.disable(skip);
+    } else {
+      result.minimal.push_back(current[d]);
+    }
+  }
+  std::sort(result.minimal.begin(), result.minimal.end());
+  for (const dependency& d : result.minimal) {
+    if (!result.canonical.empty() && result.canonical.back().left == d.left) {
+      result.canonical.back().right.push_back(d.right[0]);
+    } else {
+      result.canonical.push_back(d);
+    }
+  }
+  result.complete = true;
+  return result;
+}
+
+// --- Projections ---
+
+projection_result project(const dependency_set& f, const attribute_set& s,
+                          const theory_limits& limits) {
+  projection_result result;
+  const uint64_t budget_end = f.work() + limits.work;
+  uint64_t work = 0;
+  // Only dependencies whose left side lies within S+ can ever act on a
+  // subset of S.
+  const attribute_set reach = f.closure(s);
+  std::vector<char> in_reach(static_cast<size_t>(f.width()), 0);
+  std::vector<char> in_s(static_cast<size_t>(f.width()), 0);
+  for (int32_t a : reach) in_reach[static_cast<size_t>(a)] = 1;
+  for (int32_t a : s) in_s[static_cast<size_t>(a)] = 1;
+
+  std::vector<dependency> held;  // one right attribute each; dead: right -1
+  std::set<dependency> seen;
+  for (const dependency& d : f.dependencies()) {
+    if (!std::all_of(d.left.begin(), d.left.end(),
+                     [&](int32_t a) { return in_reach[static_cast<size_t>(a)]; })) {
+      continue;
+    }
+    for (int32_t a : d.right) {
+      dependency single{d.left, {a}};
+      if (!std::binary_search(d.left.begin(), d.left.end(), a) && seen.insert(single).second) {
+        held.push_back(std::move(single));
+      }
+    }
+  }
+  if (held.size() > limits.projection_dependencies) return result;
+
+  // Whether some live dependency with the same right side has a left side
+  // within `d`'s: then `d` adds nothing.
+  auto dominated = [&](const dependency& d, size_t skip) {
+    for (size_t i = 0; i < held.size(); ++i) {
+      ++work;
+      if (i != skip && held[i].right == d.right && is_subset(held[i].left, d.left)) return true;
+    }
+    return false;
+  };
+
+  std::vector<uint64_t> into(static_cast<size_t>(f.width()), 0), from(into);
+  for (;;) {
+    // Eliminate the attribute outside S with the fewest pairs to resolve;
+    // one that no dependency held names needs nothing.
+    int32_t b = -1;
+    uint64_t best_pairs = UINT64_MAX;
+    for (const dependency& d : held) {
+      work += d.left.size() + 1;
+      ++into[static_cast<size_t>(d.right[0])];
+      for (int32_t a : d.left) ++from[static_cast<size_t>(a)];
+    }
+    auto consider = [&](int32_t a) {
+      const auto i = static_cast<size_t>(a);
+      if (!in_s[i] && (into[i] != 0 || from[i] != 0) && into[i] * from[i] < best_pairs) {
+        best_pairs = into[i] * from[i];
+        b = a;
+      }
+    };
+    for (const dependency& d : held) {
+      consider(d.right[0]);
+      for (int32_t a : d.left) consider(a);
+    }
+    for (const dependency& d : held) {
+      into[static_cast<size_t>(d.right[0])] = 0;
+      for (int32_t a : d.left) from[static_cast<size_t>(a)] = 0;
+    }
+    if (b < 0) break;
+    if (work + f.work() > budget_end) return result;
+    std::vector<dependency> to_b, with_b, kept;
+    for (dependency& d : held) {
+      if (d.right[0] == b) {
+        to_b.push_back(std::move(d));
+      } else if (std::binary_search(d.left.begin(), d.left.end(), b)) {
+        with_b.push_back(std::move(d));
+      } else {
+        kept.push_back(std::move(d));
+      }
+    }
+    held = std::move(kept);
+    for (const dependency& x : to_b) {
+      for (const dependency& y : with_b) {
+        work += x.left.size() + y.left.size();
+        if (work + f.work() > budget_end) return result;
+        attribute_set rest = y.left;
+        rest.erase(std::lower_bound(rest.begin(), rest.end(), b));
+        dependency r{set_union(x.left, rest), y.right};
+        if (std::binary_search(r.left.begin(), r.left.end(), r.right[0])) continue;
+        if (dominated(r, SIZE_MAX)) continue;
+        // Drop the ones it makes useless.
+        held.erase(std::remove_if(held.begin(), held.end(),
+                                  [&](const dependency& h) {
+                                    return h.right == r.right && is_subset(r.left, h.left);
+                                  }),
+                   held.end());
+        held.push_back(std::move(r));
+        if (held.size() > limits.projection_dependencies) return result;
+      }
+    }
+  }
+  // Every left side now lies within S, and so does every right side.
+  held.erase(
+      std::remove_if(held.begin(), held.end(),
+                     [&](const dependency& d) { return !in_s[static_cast<size_t>(d.right[0])]; }),
+      held.end());
+  std::sort(held.begin(), held.end());
+  result.cover = std::move(held);
+  result.complete = true;
+  return result;
+}
+
+// --- Keys ---
+
+key_result candidate_keys(const dependency_set& f, const attribute_set& s,
+                          const std::vector<dependency>& s_cover, const theory_limits& limits) {
+  key_result result;
+  const uint64_t budget_end = f.work() + limits.work;
+  uint64_t work = 0;
+  std::vector<int32_t> local(static_cast<size_t>(f.width()), -1);
+  for (size_t i = 0; i < s.size(); ++i) local[static_cast<size_t>(s[i])] = static_cast<int32_t>(i);
+  // Attributes on no right side of the cover are in every key.
+  std::vector<char> derivable(s.size(), 0);
+  for (const dependency& d : s_cover) {
+    for (int32_t a : d.right) {
+      if (local[static_cast<size_t>(a)] >= 0)
+        derivable[static_cast<size_t>(local[static_cast<size_t>(a)])] = 1;
+    }
+  }
+  bit_sets found(s.size());
+  auto bits_of = [&](const attribute_set& x) {
+    std::vector<uint64_t> bits(found.words(), 0);
+    for (int32_t a : x) {
+      const auto i = static_cast<size_t>(local[static_cast<size_t>(a)]);
+      bits[i / 64] |= uint64_t{1} << (i % 64);
+    }
+    return bits;
+  };
+  auto over_budget = [&] { return f.work() + work > budget_end; };
+  // Reduces a superkey of S to a key, dropping attributes in column order.
+  auto reduce = [&](attribute_set k) {
+    for (size_t i = 0; i < k.size() && !over_budget();) {
+      if (!derivable[static_cast<size_t>(local[static_cast<size_t>(k[i])])]) {
+        ++i;
+        continue;
+      }
+      attribute_set rest = k;
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      if (f.implies(rest, s)) {
+        k = std::move(rest);
+      } else {
+        ++i;
+      }
+    }
+    return k;
+  };
+
+  result.keys.push_back(reduce(s));
+  if (over_budget()) return result;
+  found.add(bits_of(result.keys[0]));
+  for (size_t k = 0; k < result.keys.size(); ++k) {
+    for (const dependency& d : s_cover) {
+      attribute_set t = set_union(d.left, set_difference(result.keys[k], d.right));
+      work += found.size() * found.words() + t.size();
+      if (found.some_within(bits_of(t))) continue;
+      if (result.keys.size() >= limits.keys || found.bits() >= limits.key_words) return result;
+      attribute_set key = reduce(std::move(t));
+      if (over_budget()) return result;
+      found.add(bits_of(key));
+      result.keys.push_back(std::move(key));
+    }
+    if (over_budget()) return result;
+  }
+  std::sort(result.keys.begin(), result.keys.end());
+  for (const attribute_set& key : result.keys) result.prime = set_union(result.prime, key);
+  result.complete = true;
+  return result;
+}
+
+// --- Normal forms ---
+
+std::optional<violation> bcnf_violation(const dependency_set& f, const attribute_set& s,
+                                        const std::vector<dependency>& s_cover) {
+  for (const dependency& d : s_cover) {
+    for (int32_t a : d.right) {
+      if (!std::binary_search(d.left.begin(), d.left.end(), a) && !f.implies(d.left, s)) {
+        return violation{d.left, a};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
+                             const theory_limits& limits) {
+  schema_report r;
+  r.schema = s;
+  r.projection = project(f, s, limits);
+  if (!r.projection.complete) return r;
+  const std::vector<dependency>& cover = r.projection.cover;
+  r.bcnf = bcnf_violation(f, s, cover);
+  r.keys = candidate_keys(f, s, cover, limits);
+  if (!r.bcnf) {
+    r.decided = true;
+    r.form = normal_form::boyce_codd;
+    return r;
+  }
+  if (!r.keys.complete) return r;
+  const attribute_set& prime = r.keys.prime;
+  auto is_prime = [&](int32_t a) { return std::binary_search(prime.begin(), prime.end(), a); };
+  // Checking the cover's dependencies suffices: were each one's left side a
+  // superkey or its right attribute prime, every closure of a non-superkey
+  // would gain prime attributes only.
+  for (const dependency& d : cover) {
+    if (!is_prime(d.right[0]) && !f.implies(d.left, s)) {
+      r.third = violation{d.left, d.right[0]};
+      break;
+    }
+  }
+  // Closures grow with their sets: the largest proper subsets of the keys
+  // suffice for 2NF.
+  const uint64_t budget_end = f.work() + limits.work;
+  for (const attribute_set& key : r.keys.keys) {
+    for (size_t i = 0; i < key.size() && !r.second; ++i) {
+      if (f.work() > budget_end) return r;
+      attribute_set y = key;
+      y.erase(y.begin() + static_cast<std::ptrdiff_t>(i));
+      for (int32_t a : set_intersection(f.closure(y), s)) {
+        if (!is_prime(a)) {
+          r.second = violation{y, a};
+          break;
+        }
+      }
+    }
+    if (r.second) break;
+  }
+  r.decided = true;
+  r.form = !r.third ? normal_form::third : !r.second ? normal_form::second : normal_form::first;
+  return r;
+}
+
+// --- Preservation ---
+
+preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
+                              const dependency& d, const theory_limits& limits) {
+  preservation_result r;
+  const uint64_t budget_end = f.work() + limits.work;
+  std::vector<char> in_z(static_cast<size_t>(f.width()), 0);
+  attribute_set z = d.left;
+  for (int32_t a : z) in_z[static_cast<size_t>(a)] = 1;
+  auto holds_right = [&] {
+    return std::all_of(d.right.begin(), d.right.end(),
+                       [&](int32_t a) { return in_z[static_cast<size_t>(a)]; });
+  };
+  // A schema whose part of Z has not grown since its last turn adds nothing.
+  std::vector<size_t> seen_part(schemas.size(), SIZE_MAX);
+  bool grew = true;
+  while (grew && !holds_right()) {
+    grew = false;
+    for (size_t i = 0; i < schemas.size() && !holds_right(); ++i) {
+      if (f.work() > budget_end) return r;
+      attribute_set part;
+      for (int32_t a : schemas[i]) {
+        if (in_z[static_cast<size_t>(a)]) part.push_back(a);
+      }
+      if (part.size() == seen_part[i]) continue;
+      seen_part[i] = part.size();
+      attribute_set added;
+      for (int32_t a : set_intersection(f.closure(part), schemas[i])) {
+        if (!in_z[static_cast<size_t>(a)]) {
+          in_z[static_cast<size_t>(a)] = 1;
+          added.push_back(a);
+        }
+      }
+      if (added.empty()) continue;
+      // What it added is within its own closure: its turn stays done.
+      seen_part[i] += added.size();
+      z = set_union(z, added);
+      r.steps.push_back({static_cast<int32_t>(i), std::move(added)});
+      grew = true;
+    }
+  }
+  r.reached = z;
+  for (int32_t a : d.right) {
+    if (!in_z[static_cast<size_t>(a)]) r.missing.push_back(a);
+  }
+  r.preserved = r.missing.empty();
+  r.decided = true;
+  return r;
+}

@@ -1,0 +1,214 @@
+// Functional dependency theory over the columns of a tableau: closures,
+// covers, candidate keys, projections, normal forms and dependency
+// preservation, each with the steps that justify it.
+//
+// Attributes are column indices 0 .. width - 1. A set of attributes is an
+// `attribute_set`: indices ascending, each once. R is every column; a schema
+// S is a subset of R. Dependencies name columns only: inputs with unknown
+// names are refused before any of this runs.
+//
+// Exponential work cannot always be avoided (whether a schema is in BCNF,
+// whether an attribute is prime, are coNP- and NP-complete), so every answer
+// that may need much work runs under a `theory_limits` budget and says when
+// it stopped short (`complete` false, `decided` false): it never guesses.
+#ifndef LOSSLESS_DEPENDENCY_THEORY_H_
+#define LOSSLESS_DEPENDENCY_THEORY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+using attribute_set = std::vector<int32_t>;
+
+struct dependency {
+  attribute_set left, right;
+  bool operator==(const dependency& o) const { return left == o.left && right == o.right; }
+  bool operator<(const dependency& o) const {
+    return left != o.left ? left < o.left : right < o.right;
+  }
+};
+
+// Budgets past which an answer is given up rather than computed.
+struct theory_limits {
+  // Candidate keys listed per schema; past it the list is incomplete.
+  size_t keys = 10000;
+  // Elementary steps (an attribute or dependency touched) of one answer: a
+  // cover, the keys and normal form of one schema.
+  uint64_t work = 100000000;
+  // Dependencies held at once while projecting F on a schema.
+  size_t projection_dependencies = 20000;
+  // 64-bit words of the keys found, held for subset tests (32 MiB).
+  size_t key_words = size_t{1} << 22;
+};
+
+// Which dependency added which attributes to a closure, in the order added.
+struct closure_step {
+  int32_t dependency;  // index into the dependency_set
+  attribute_set added;
+};
+
+// F over the columns 0 .. width - 1, indexed for closures that take time
+// linear in the size of F (a counter per dependency of its left-side
+// attributes not yet reached). Holds scratch space: one object is not to be
+// used from two threads at once.
+class dependency_set {
+ public:
+  // Sides are made ascending and distinct; an index outside 0 .. width - 1
+  // is a caller's error.
+  dependency_set(int32_t width, std::vector<dependency> fds);
+
+  int32_t width() const { return width_; }
+  const std::vector<dependency>& dependencies() const { return fds_; }
+
+  // X+. With `steps`, the dependencies that added attributes, in order.
+  // Dependency `skip` (and every disabled one) is left out.
+  attribute_set closure(const attribute_set& x, std::vector<closure_step>* steps = nullptr,
+                        int32_t skip = -1) const;
+  // Whether every attribute of `y` is in X+.
+  bool implies(const attribute_set& x, const attribute_set& y, int32_t skip = -1) const;
+  // Leaves dependency d out of every later closure.
+  void disable(int32_t d) { disabled_[static_cast<size_t>(d)] = 1; }
+
+  // Elementary steps taken by closures so far, for budgets.
+  uint64_t work() const { return work_; }
+
+ private:
+  void run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip) const;
+
+  int32_t width_;
+  std::vector<dependency> fds_;
+  std::vector<std::vector<int32_t>> uses_;  // per attribute: dependencies with it on the left
+  std::vector<int32_t> empty_left_;         // dependencies with an empty left side
+  std::vector<char> disabled_;
+  mutable std::vector<uint32_t> reached_;  // attribute reached when == epoch_
+  mutable std::vector<uint32_t> counted_;  // counter valid when == epoch_
+  mutable std::vector<int32_t> missing_;   // left attributes not yet reached
+  mutable std::vector<int32_t> order_;     // attributes in the order reached
+  mutable uint32_t epoch_ = 0;
+  mutable uint64_t work_ = 0;
+};
+
+// Set operations on attribute sets.
+bool is_subset(const attribute_set& a, const attribute_set& b);
+attribute_set set_union(const attribute_set& a, const attribute_set& b);
+attribute_set set_intersection(const attribute_set& a, const attribute_set& b);
+attribute_set set_difference(const attribute_set& a, const attribute_set& b);
+
+// --- Covers ---
+
+// One step of the minimal cover, on a dependency with one right attribute.
+struct cover_step {
+  enum class action {
+    trivial,     // X -> A with A in X: dropped
+    repeated,    // met before: dropped
+    extraneous,  // `attribute` dropped from the left: A is in (X - B)+
+    redundant,   // dropped: A is in X+ under the other dependencies
+  };
+  action what;
+  dependency before;  // right side one attribute
+  int32_t attribute = -1;
+  attribute_set closure;  // the closure that shows it, (X - B)+ or X+
+};
+
+struct cover_result {
+  bool complete = false;  // false: past the work budget, no cover given
+  // F with one right attribute each, in input order, right sides ascending,
+  // and the dependency of F each came from.
+  std::vector<dependency> split;
+  std::vector<int32_t> split_from;
+  std::vector<cover_step> steps;
+  // Sorted by left side, then right side; `canonical` merges equal left sides.
+  std::vector<dependency> minimal;
+  std::vector<dependency> canonical;
+};
+
+// The minimal cover of F: equivalent to F, one right attribute each, no
+// extraneous left attribute, no redundant dependency. Left attributes are
+// tried in the order of the split dependencies and then of the columns,
+// dependencies for redundancy in that order too: the same F gives the same
+// cover.
+cover_result minimal_cover(const dependency_set& f, const theory_limits& limits = {});
+
+// --- Projections and keys ---
+
+struct projection_result {
+  bool complete = false;  // false: past the budget
+  // A cover of the projection of F on S: every dependency X -> A that holds
+  // on S follows from these; each has one right attribute, all within S.
+  std::vector<dependency> cover;
+};
+
+// Projects F on S by eliminating the attributes outside S one at a time
+// (each pair X -> B, B Y -> A gives X Y -> A), keeping no dependency whose
+// left side contains another's with the same right side.
+projection_result project(const dependency_set& f, const attribute_set& s,
+                          const theory_limits& limits = {});
+
+struct key_result {
+  bool complete = false;            // false: stopped at the key limit or the budget
+  std::vector<attribute_set> keys;  // sorted
+  attribute_set prime;              // in some key listed
+};
+
+// Candidate keys of S under F: the minimal K within S with S within K+.
+// `s_cover` is a cover of the projection of F on S (for S = R, F itself).
+// Each key found and each dependency X -> Y of the cover give X + (K - Y),
+// which contains a key; when none listed is within it, it is reduced to a
+// new key (Lucchesi and Osborn): time polynomial in the number of keys.
+key_result candidate_keys(const dependency_set& f, const attribute_set& s,
+                          const std::vector<dependency>& s_cover, const theory_limits& limits = {});
+
+// --- Normal forms ---
+
+enum class normal_form { first, second, third, boyce_codd };
+
+// X -> A with X within S, A in S - X, A in X+, S not within X+.
+struct violation {
+  attribute_set left;
+  int32_t right = -1;
+};
+
+struct schema_report {
+  attribute_set schema;
+  projection_result projection;
+  key_result keys;
+  // Exact when `decided`; otherwise the work needed passed a limit.
+  bool decided = false;
+  normal_form form = normal_form::first;
+  // One violating dependency per form missed: BCNF, 3NF, 2NF.
+  std::optional<violation> bcnf, third, second;
+};
+
+// Keys, primes and the highest normal form of S under F, with one violation
+// of each form it misses.
+schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
+                             const theory_limits& limits = {});
+
+// A BCNF violation of S among the dependencies of a cover of its
+// projection, or none when S is in BCNF.
+std::optional<violation> bcnf_violation(const dependency_set& f, const attribute_set& s,
+                                        const std::vector<dependency>& s_cover);
+
+// --- Dependency preservation ---
+
+struct preservation_step {
+  int32_t schema;
+  attribute_set added;
+};
+
+struct preservation_result {
+  bool decided = false;  // false: past the work budget; `preserved` then false
+  bool preserved = false;
+  attribute_set reached;  // Z where the loop stopped
+  attribute_set missing;  // of the right side, not in Z
+  std::vector<preservation_step> steps;
+};
+
+// Whether the union of the projections of F on the schemas implies X -> Y,
+// without computing them: Z = X; for every schema S, Z gains
+// (closure of Z within S) within S; until Z stops growing or holds Y.
+preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
+                              const dependency& d, const theory_limits& limits = {});
+
+#endif  // LOSSLESS_DEPENDENCY_THEORY_H_
