@@ -164,12 +164,15 @@ document.addEventListener("keydown", (event) => {
 });
 
 // ---- Start: a shared input, or the first example ----------------------------
+// Whether the address carries an input, good or bad: a bad one is said and
+// nothing is loaded.
 function load_from_location() {
   const bytes = linked_input(location.hash);
   if (bytes === undefined) return false;
   if (!bytes) {
+    verdict.clear("Type an input or choose an example.");
     verdict.say("The link's input is not valid base64url.");
-    return false;
+    return true;
   }
   element("example").value = "";
   load_bytes(bytes);

@@ -403,6 +403,38 @@ class Page(unittest.TestCase):
         link = self.js("return document.getElementById('share-link').value")
         self.assertEqual(link, self.url + "#input=" + base64url(data + b"Name->Dept"))
 
+    def test_the_editor_lines_are_the_lines_lossless_reads(self):
+        # A lone CR ends no line: line 2 names "\rC" and B, and the fault is
+        # at line 5.
+        data = b"A,B\n\rC,B\n\nA->B\nB C\n"
+        self.open(self.url + "#input=" + base64url(data))
+        self.assertIsNone(self.verdict())
+        self.assertTrue(self.fault().startswith("Line 5: "), self.fault())
+        self.assertEqual(self.js("return document.getElementById('gutter').textContent"
+                                 ".split('\\n').length"), len(data.split(b"\n")))
+        self.driver.find_element(By.ID, "show-fault-line").click()
+        self.assertEqual(self.js("const e = document.getElementById('input');"
+                                 "return e.value.slice(e.selectionStart, e.selectionEnd)"), "B C")
+        # Edited, the input keeps its CR.
+        before = self.request()
+        self.js("const e = document.getElementById('input'); e.value = e.value.replace('B C\\n', '');"
+                "e.dispatchEvent(new Event('input'));")
+        self.settled(before)
+        self.assertEqual(self.verdict(), lossless_verdict(b"A,B\n\rC,B\n\nA->B\n"))
+        self.assertEqual(self.download(), run_lossless(b"A,B\n\rC,B\n\nA->B\n")[0])
+
+    def test_a_bad_share_link_says_so_and_loads_nothing(self):
+        for text in ["not*base64", "QUJD=x", "A"]:
+            with self.subTest(link=text):
+                self.open(self.url + "#input=" + text)
+                self.assertIn("not valid base64url",
+                              self.js("return document.getElementById('status').textContent"))
+                time.sleep(1)  # an example loaded now would answer within this
+                self.assertIn("not valid base64url",
+                              self.js("return document.getElementById('status').textContent"))
+                self.assertEqual(self.js("return document.getElementById('input').value"), "")
+                self.assertIsNone(self.js("return document.body.dataset.request || null"))
+
     def test_an_input_too_long_for_a_link_says_so(self):
         self.open()
         self.set_input("A,B\n\n" + "A->B\n" * 10000)

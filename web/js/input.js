@@ -5,6 +5,12 @@
 // bytes while the text stays as loaded (CR LF, a lone CR, bytes that are not
 // UTF-8); once edited, the text is UTF-8 with the line ends the loaded input
 // used throughout (CR LF or LF).
+//
+// The editor's lines are the lines lossless reads: only LF ends a line (a CR
+// right before it is dropped). A lone CR, which a text field would show as a
+// line end, shows as ␍ instead and is written back as a CR.
+const lone_cr = /\r(?!\n)/g;
+const cr_stand_in = "\u240d";
 
 // Height of an editor line in pixels, as style.css sets it.
 const editor_line_height = 20;
@@ -40,15 +46,16 @@ function create_input({ editor, gutter, fault_band }) {
   return {
     // Puts loaded bytes in the editor; the caller then treats it as an edit.
     load(bytes) {
-      editor.value = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
+      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
+      editor.value = text.replace(lone_cr, cr_stand_in);
       loaded = { bytes, text: editor.value };
       line_end = uses_crlf(bytes) ? "\r\n" : "\n";
     },
 
     bytes() {
       if (loaded && editor.value === loaded.text) return loaded.bytes;
-      const text = line_end === "\n" ? editor.value : editor.value.replace(/\n/g, line_end);
-      return new TextEncoder().encode(text);
+      const text = editor.value.replaceAll(cr_stand_in, "\r");
+      return new TextEncoder().encode(line_end === "\n" ? text : text.replace(/\n/g, line_end));
     },
 
     update_gutter() {
