@@ -15,21 +15,7 @@ std::string symbol_text(int32_t code, int32_t column) {
   return "b" + IntToString(code - 1) + IntToString(column);
 }
 
-namespace {
-
-// The line of the first schema: the reader skips the empty lines before it.
-int64_t first_schema_line(std::string_view input) {
-  int64_t line = 1;
-  size_t start = 0;
-  for (size_t end; (end = input.find('\n', start)) != std::string_view::npos;
-       start = end + 1, ++line) {
-    const size_t length = end - start;
-    if (length > 1 || (length == 1 && input[start] != '\r')) break;
-  }
-  return line;
-}
-
-std::string fault_message(const input_fault_info& fault) {
+std::string input_fault_message(const input_fault_info& fault) {
   switch (fault.kind) {
     case fault_kind::no_arrow:
       return "the dependency \"" + fault.text + "\" has no \"->\"";
@@ -45,6 +31,8 @@ std::string fault_message(const input_fault_info& fault) {
   }
 }
 
+namespace {
+
 std::string tableau_size(const explanation& e) {
   return "the tableau of " + std::to_string(e.rows) + " rows and " + std::to_string(e.columns) +
          " columns";
@@ -59,6 +47,20 @@ std::vector<int32_t> distinct_columns(const v_matrix& m, const std::vector<std::
   return columns;
 }
 
+}  // namespace
+
+explained_dependency explain_dependency(const v_matrix& m, size_t d) {
+  explained_dependency dependency;
+  dependency.left = m.fds[d].first;
+  dependency.right = m.fds[d].second;
+  dependency.line = d < m.fd_lines.size() ? m.fd_lines[d] : 0;
+  dependency.left_columns = distinct_columns(m, dependency.left);
+  dependency.right_columns = distinct_columns(m, dependency.right);
+  return dependency;
+}
+
+namespace {
+
 void read_input(const v_matrix& m, explanation& e) {
   e.attributes = m.attributes;
   e.rows = m.row_count;
@@ -72,13 +74,7 @@ void read_input(const v_matrix& m, explanation& e) {
     e.schema_columns.push_back(std::move(columns));
   }
   for (size_t d = 0; d < m.fds.size(); ++d) {
-    explained_dependency dependency;
-    dependency.left = m.fds[d].first;
-    dependency.right = m.fds[d].second;
-    dependency.line = d < m.fd_lines.size() ? m.fd_lines[d] : 0;
-    dependency.left_columns = distinct_columns(m, dependency.left);
-    dependency.right_columns = distinct_columns(m, dependency.right);
-    e.dependencies.push_back(std::move(dependency));
+    e.dependencies.push_back(explain_dependency(m, d));
   }
 }
 
@@ -213,6 +209,17 @@ void build_counterexample(explanation& e) {
 
 }  // namespace
 
+int64_t first_schema_line(std::string_view input) {
+  int64_t line = 1;
+  size_t start = 0;
+  for (size_t end; (end = input.find('\n', start)) != std::string_view::npos;
+       start = end + 1, ++line) {
+    const size_t length = end - start;
+    if (length > 1 || (length == 1 && input[start] != '\r')) break;
+  }
+  return line;
+}
+
 explanation explain(std::string_view input, const explain_limits& limits) {
   std::istringstream in{std::string(input)};
   return explain(in, limits);
@@ -229,7 +236,7 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   read_input(m, e);
   if (m.fault.kind != fault_kind::none) {
     e.fault_line = m.fault.line;
-    e.fault_message = fault_message(m.fault);
+    e.fault_message = input_fault_message(m.fault);
     return e;
   }
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);

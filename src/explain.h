@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+class v_matrix;
+struct input_fault_info;
+
 // Sizes past which an explanation is cut down or refused.
 struct explain_limits {
   // Refused for size: more cell writes than anyone reads, or a tableau whose
@@ -102,6 +105,16 @@ struct explanation {
 explanation explain(std::string_view input, const explain_limits& limits = {});
 // The same, reading the input from a stream.
 explanation explain(std::istream& in, const explain_limits& limits = {});
+
+// Dependency d of the test as read, its columns resolved.
+explained_dependency explain_dependency(const v_matrix& m, size_t d);
+
+// The refusal of an input for a fault of the reader, said of its line.
+std::string input_fault_message(const input_fault_info& fault);
+
+// The line of the first schema in the echo of a test (the lines as read,
+// each ended by LF): the reader skips the empty lines before it.
+int64_t first_schema_line(std::string_view echo);
 
 // "a", or "b" + row + column: the cell text of the tableau.
 std::string symbol_text(int32_t code, int32_t column);

@@ -4,11 +4,9 @@
 
 #include "explain_render.h"
 
-namespace {
-
 // A JSON string of the name's bytes. Every byte that is not part of a
 // well-formed UTF-8 sequence becomes U+FFFD.
-void append_string(std::string& out, const std::string& text) {
+void append_json_string(std::string& out, const std::string& text) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
   const size_t n = text.size();
@@ -58,14 +56,16 @@ void append_string(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void append_names(std::string& out, const std::vector<std::string>& names) {
+void append_json_names(std::string& out, const std::vector<std::string>& names) {
   out += '[';
   for (size_t i = 0; i < names.size(); ++i) {
     if (i) out += ", ";
-    append_string(out, names[i]);
+    append_json_string(out, names[i]);
   }
   out += ']';
 }
+
+namespace {
 
 void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
 
@@ -141,26 +141,26 @@ std::string render_json(const explanation& e) {
     out += "\"fault\": {\"line\": ";
     append_number(out, e.fault_line);
     out += ", \"message\": ";
-    append_string(out, e.fault_message);
+    append_json_string(out, e.fault_message);
     out += '}';
     if (e.verdict_known) out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
     out += "}\n";
     return out;
   }
   out += "\"attributes\": ";
-  append_names(out, e.attributes);
+  append_json_names(out, e.attributes);
   out += ",\n\"schemas\": [";
   for (size_t r = 0; r < e.schemas.size(); ++r) {
     if (r) out += ", ";
-    append_names(out, e.schemas[r]);
+    append_json_names(out, e.schemas[r]);
   }
   out += "],\n\"dependencies\": [";
   for (size_t d = 0; d < e.dependencies.size(); ++d) {
     out += d ? ",\n  " : "\n  ";
     out += "{\"left\": ";
-    append_names(out, e.dependencies[d].left);
+    append_json_names(out, e.dependencies[d].left);
     out += ", \"right\": ";
-    append_names(out, e.dependencies[d].right);
+    append_json_names(out, e.dependencies[d].right);
     out += ", \"line\": ";
     append_number(out, e.dependencies[d].line);
     out += '}';

@@ -15,6 +15,8 @@ bool latex_letter(uint32_t code) {
          code != 0x17F;
 }
 
+}  // namespace
+
 // A name in text mode: TeX's special characters escaped, ligatures broken,
 // other characters that pdflatex cannot set written as [U+XXXX], and bytes
 // that are not UTF-8 as [0xXX].
@@ -130,6 +132,8 @@ std::string latex_name(const std::string& name) {
   return text;
 }
 
+namespace {
+
 std::string latex_symbol(int32_t code, int32_t column, bool bold) {
   const char* b = bold ? "\\mathbf{b}" : "b";
   if (code == 0) return bold ? "$\\mathbf{a}$" : "$a$";
@@ -137,12 +141,16 @@ std::string latex_symbol(int32_t code, int32_t column, bool bold) {
          "}$";
 }
 
+}  // namespace
+
 const render_words& latex_words() {
   static const render_words words{
       latex_name, [](int32_t code, int32_t column) { return latex_symbol(code, column, false); },
       "$\\to$"};
   return words;
 }
+
+namespace {
 
 std::string names_list(const std::vector<std::string>& names) {
   std::string text;

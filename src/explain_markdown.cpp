@@ -5,8 +5,6 @@
 
 #include "explain_render.h"
 
-namespace {
-
 // Every ASCII punctuation character of a name is escaped with a backslash,
 // so that no name reads as markup; the empty name shows as "".
 std::string markdown_name(const std::string& name) {
@@ -28,6 +26,8 @@ const render_words& markdown_words() {
       markdown_name, [](int32_t code, int32_t column) { return symbol_text(code, column); }, "->"};
   return words;
 }
+
+namespace {
 
 std::string names_list(const std::vector<std::string>& names) {
   std::string text;

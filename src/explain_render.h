@@ -27,6 +27,27 @@ struct render_words {
   std::string arrow;
 };
 
+// How each format writes a name: as its bytes (text), punctuation escaped
+// (markdown), TeX's special characters escaped (LaTeX); and its words.
+std::string markdown_name(const std::string& name);
+std::string latex_name(const std::string& name);
+const render_words& plain_words();
+const render_words& markdown_words();
+const render_words& latex_words();
+
+// A JSON string of the name's bytes (U+FFFD for each byte that is not part
+// of well-formed UTF-8), and a JSON array of names.
+void append_json_string(std::string& out, const std::string& text);
+void append_json_names(std::string& out, const std::vector<std::string>& names);
+
+// Characters, not bytes, of UTF-8 text: what a terminal shows.
+size_t shown_width(const std::string& text);
+
+// Prints `text` as lines of at most 80 characters where blanks allow, the
+// first line after `first`, the others after `rest`.
+void print_wrapped(std::ostream& out, const std::string& text, const std::string& first,
+                   const std::string& rest);
+
 // A step's dependency, column, group and, for a renaming, its reason.
 std::string step_sentence(const explanation& e, const explained_write& w,
                           const render_words& words);

@@ -6,8 +6,6 @@
 
 #include "explain_render.h"
 
-namespace {
-
 const render_words& plain_words() {
   static const render_words words{
       [](const std::string& name) { return name; },
@@ -15,8 +13,12 @@ const render_words& plain_words() {
   return words;
 }
 
+namespace {
+
 const char changed_on[] = "\x1b[1;33m";
 const char changed_off[] = "\x1b[0m";
+
+}  // namespace
 
 // Characters, not bytes, of UTF-8 text: what a terminal shows.
 size_t shown_width(const std::string& text) {
@@ -56,6 +58,8 @@ void print_wrapped(std::ostream& out, const std::string& text, const std::string
   }
   out << line << '\n';
 }
+
+namespace {
 
 struct text_cell {
   std::string text;

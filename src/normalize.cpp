@@ -1,0 +1,238 @@
+#include "normalize.h"
+
+#include <algorithm>
+#include <new>
+#include <numeric>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "normalize_render.h"
+#include "v_matrix.h"
+
+namespace {
+
+// The refusal of a normalisation past its limit.
+std::string work_refusal(const char* what, const normalize_limits& limits) {
+  return std::string(what) + " takes more than " + std::to_string(limits.work) +
+         " steps, the limit";
+}
+
+// The lines of the echo at the given line numbers (from 1, ascending).
+std::vector<std::string> echo_lines(const std::string& echo, const std::vector<int64_t>& numbers) {
+  std::vector<std::string> lines;
+  lines.reserve(numbers.size());
+  int64_t line = 1;
+  size_t start = 0;
+  for (int64_t wanted : numbers) {
+    while (line < wanted && start < echo.size()) {
+      start = echo.find('\n', start);
+      start = start == std::string::npos ? echo.size() : start + 1;
+      ++line;
+    }
+    const size_t end = std::min(echo.find('\n', start), echo.size());
+    lines.push_back(echo.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The budget of the work left: what a call of the theory may still take.
+class work_budget {
+ public:
+  work_budget(const normalize_limits& limits, const dependency_set& f, const dependency_set& g)
+      : limits_(limits), f_(f), g_(g) {}
+  bool spent() const { return used() >= limits_.work; }
+  theory_limits left() const {
+    theory_limits t;
+    t.work = spent() ? 0 : limits_.work - used();
+    t.projection_dependencies = limits_.projection_dependencies;
+    return t;
+  }
+
+ private:
+  uint64_t used() const { return f_.work() + g_.work(); }
+  const normalize_limits& limits_;
+  const dependency_set& f_;
+  const dependency_set& g_;
+};
+
+// The normal form of a schema of a 3NF result: BCNF unless a dependency of
+// its projection's cover has a left side that is no superkey of it.
+normalized_schema schema_form(const dependency_set& g, const attribute_set& s,
+                              const work_budget& budget) {
+  normalized_schema r;
+  r.columns = s;
+  if (budget.spent()) return r;
+  const projection_result p = project(g, s, budget.left());
+  if (!p.complete || budget.spent()) return r;
+  r.bcnf_violation = bcnf_violation(g, s, p.cover);
+  r.decided = true;
+  r.form = r.bcnf_violation ? normal_form::third : normal_form::boyce_codd;
+  return r;
+}
+
+void synthesize(normalization& n, const dependency_set& g, const cover_result& cover,
+                const work_budget& budget, int64_t refusal_line, const normalize_limits& limits) {
+  attribute_set r(static_cast<size_t>(g.width()));
+  std::iota(r.begin(), r.end(), 0);
+  std::vector<attribute_set> candidates;
+  for (const dependency& d : cover.canonical) {
+    n.groups.push_back({d.left, set_union(d.left, d.right)});
+    candidates.push_back(n.groups.back().schema);
+    if (n.key_group < 0 && g.implies(candidates.back(), r)) {
+      n.key_group = static_cast<int32_t>(n.groups.size() - 1);
+    }
+  }
+  if (n.key_group < 0) {
+    theory_limits one_key = budget.left();
+    one_key.keys = 1;
+    // The first key found is R reduced in column order.
+    const key_result keys = candidate_keys(g, r, cover.minimal, one_key);
+    if (keys.keys.empty() || budget.spent()) {
+      n.fault_line = refusal_line;
+      n.fault_message = work_refusal("finding a key", limits);
+      return;
+    }
+    n.key = keys.keys.front();
+    candidates.push_back(n.key);
+  }
+  // A candidate is dropped when it lies within another, or equals an
+  // earlier one; it is said to lie within the first kept one holding it.
+  std::vector<char> kept(candidates.size(), 1);
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t j = 0; j < candidates.size() && kept[i]; ++j) {
+      if (j == i || !is_subset(candidates[i], candidates[j])) continue;
+      if (candidates[i] != candidates[j] || j < i) kept[i] = 0;
+    }
+  }
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (kept[i]) {
+      n.schemas.push_back(schema_form(g, candidates[i], budget));
+      continue;
+    }
+    for (size_t j = 0; j < candidates.size(); ++j) {
+      if (kept[j] && is_subset(candidates[i], candidates[j])) {
+        n.dropped.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(j));
+        break;
+      }
+    }
+  }
+  n.preserved.resize(n.dependencies.size());
+  std::iota(n.preserved.begin(), n.preserved.end(), 0);
+}
+
+void split(normalization& n, const dependency_set& g, const work_budget& budget,
+           int64_t refusal_line, const normalize_limits& limits) {
+  auto refuse = [&] {
+    n.fault_line = refusal_line;
+    n.fault_message = work_refusal("the decomposition into BCNF", limits);
+  };
+  attribute_set r(static_cast<size_t>(g.width()));
+  std::iota(r.begin(), r.end(), 0);
+  std::vector<attribute_set> list{r};
+  for (size_t i = 0; i < list.size();) {
+    const attribute_set s = list[i];
+    if (budget.spent()) return refuse();
+    const projection_result p = project(g, s, budget.left());
+    if (!p.complete || budget.spent()) return refuse();
+    const std::optional<violation> v = bcnf_violation(g, s, p.cover);
+    if (!v) {
+      n.schemas.push_back({s, true, normal_form::boyce_codd, std::nullopt});
+      ++i;
+      continue;
+    }
+    bcnf_split cut{s, *v, set_intersection(g.closure(v->left), s), {}};
+    cut.second = set_union(v->left, set_difference(s, cut.first));
+    list[i] = cut.first;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
+    n.splits.push_back(std::move(cut));
+  }
+  std::vector<attribute_set> schemas;
+  for (const normalized_schema& s : n.schemas) schemas.push_back(s.columns);
+  for (size_t d = 0; d < n.dependencies.size(); ++d) {
+    const explained_dependency& e = n.dependencies[d];
+    if (budget.spent()) return refuse();
+    const preservation_result p =
+        preserves(g, schemas, {e.left_columns, e.right_columns}, budget.left());
+    if (!p.decided) return refuse();
+    (p.preserved ? n.preserved : n.lost).push_back(static_cast<int32_t>(d));
+  }
+}
+
+}  // namespace
+
+normalization normalize(std::string_view input, normal_form target,
+                        const normalize_limits& limits) {
+  std::istringstream in{std::string(input)};
+  return normalize(in, target, limits);
+}
+
+normalization normalize(std::istream& in, normal_form target, const normalize_limits& limits) {
+  normalization n;
+  n.target = target;
+  std::ostringstream echo_stream;
+  v_matrix m(in, echo_stream);
+  if (m.fault.kind != fault_kind::none) {
+    n.fault_line = m.fault.line;
+    n.fault_message = input_fault_message(m.fault);
+    return n;
+  }
+  const std::string echo = echo_stream.str();
+  const int64_t schema_line = first_schema_line(echo);
+  if (m.attributes.empty()) {
+    n.fault_line = schema_line;
+    n.fault_message = "the input has no schema";
+    return n;
+  }
+  n.attributes = m.attributes;
+  std::vector<dependency> fds;
+  for (size_t d = 0; d < m.fds.size(); ++d) {
+    n.dependencies.push_back(explain_dependency(m, d));
+    fds.push_back({n.dependencies.back().left_columns, n.dependencies.back().right_columns});
+  }
+  n.dependency_lines = echo_lines(echo, m.fd_lines);
+
+  const dependency_set f(m.col_count, std::move(fds));
+  theory_limits cover_limits;
+  cover_limits.work = limits.work;
+  const cover_result cover = minimal_cover(f, cover_limits);
+  if (!cover.complete) {
+    n.fault_line = schema_line;
+    n.fault_message = work_refusal("finding the minimal cover", limits);
+    return n;
+  }
+  n.cover = cover.minimal;
+  // The cover has F's closures, and fewer dependencies to take them with.
+  const dependency_set g(m.col_count, cover.minimal);
+  const work_budget budget(limits, f, g);
+  if (target == normal_form::boyce_codd) {
+    split(n, g, budget, schema_line, limits);
+  } else {
+    synthesize(n, g, cover, budget, schema_line, limits);
+  }
+  return n;
+}
+
+std::string normalize_json(std::string_view input, normal_form target) {
+  try {
+    const normalization n = normalize(input, target);
+    if (n.refused()) return render_normalization_fault_json(n);
+    return render_normalization_json(n);
+  } catch (const std::bad_alloc&) {
+    normalization n;
+    n.fault_message = "the input is too large for memory";
+    return render_normalization_fault_json(n);
+  }
+}
+
+std::string normalize_input(std::string_view input, normal_form target) {
+  try {
+    const normalization n = normalize(input, target);
+    if (n.refused()) return "";
+    std::ostringstream out;
+    render_normalization(n, normalize_format::input, out);
+    return out.str();
+  } catch (const std::bad_alloc&) {
+    return "";
+  }
+}

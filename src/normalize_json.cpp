@@ -1,0 +1,138 @@
+// The JSON of a normalisation (docs/normalize-json.md).
+#include <string>
+
+#include "normalize_render.h"
+
+namespace {
+
+void append_set(std::string& out, const normalization& n, const attribute_set& s) {
+  std::vector<std::string> names;
+  names.reserve(s.size());
+  for (int32_t a : s) names.push_back(n.attributes[a]);
+  append_json_names(out, names);
+}
+
+void append_dependency(std::string& out, const normalization& n, const attribute_set& left,
+                       const attribute_set& right) {
+  out += "{\"left\": ";
+  append_set(out, n, left);
+  out += ", \"right\": ";
+  append_set(out, n, right);
+  out += '}';
+}
+
+void append_indices(std::string& out, const std::vector<int32_t>& indices) {
+  out += '[';
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i) out += ", ";
+    out += std::to_string(indices[i]);
+  }
+  out += ']';
+}
+
+void append_steps(std::string& out, const normalization& n) {
+  bool first = true;
+  auto next = [&] {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+  };
+  for (const synthesis_group& g : n.groups) {
+    next();
+    out += "{\"step\": \"group\", \"left\": ";
+    append_set(out, n, g.left);
+    out += ", \"schema\": ";
+    append_set(out, n, g.schema);
+    out += '}';
+  }
+  if (n.target == normal_form::third) {
+    next();
+    if (n.key_group >= 0) {
+      out += "{\"step\": \"key\", \"group\": " + std::to_string(n.key_group) + "}";
+    } else {
+      out += "{\"step\": \"key\", \"added\": ";
+      append_set(out, n, n.key);
+      out += '}';
+    }
+  }
+  auto candidate = [&](int32_t i) {
+    return i < static_cast<int32_t>(n.groups.size()) ? n.groups[i].schema : n.key;
+  };
+  for (const auto& d : n.dropped) {
+    next();
+    out += "{\"step\": \"drop\", \"schema\": ";
+    append_set(out, n, candidate(d.first));
+    out += ", \"within\": ";
+    append_set(out, n, candidate(d.second));
+    out += '}';
+  }
+  for (const bcnf_split& s : n.splits) {
+    next();
+    out += "{\"step\": \"split\", \"schema\": ";
+    append_set(out, n, s.schema);
+    out += ", \"violation\": ";
+    append_dependency(out, n, s.found.left, {s.found.right});
+    out += ", \"into\": [";
+    append_set(out, n, s.first);
+    out += ", ";
+    append_set(out, n, s.second);
+    out += "]}";
+  }
+}
+
+}  // namespace
+
+std::string render_normalization_fault_json(const normalization& n) {
+  std::string out =
+      "{\"version\": 1, \"fault\": {\"line\": " + std::to_string(n.fault_line) + ", \"message\": ";
+  append_json_string(out, n.fault_message);
+  out += "}}\n";
+  return out;
+}
+
+std::string render_normalization_json(const normalization& n) {
+  std::string out = "{\"version\": 1,\n\"to\": ";
+  out += n.target == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
+  out += ",\n\"relation\": ";
+  append_json_names(out, n.attributes);
+  out += ",\n\"dependencies\": [";
+  for (size_t d = 0; d < n.dependencies.size(); ++d) {
+    out += d ? ",\n  " : "\n  ";
+    out += "{\"left\": ";
+    append_json_names(out, n.dependencies[d].left);
+    out += ", \"right\": ";
+    append_json_names(out, n.dependencies[d].right);
+    out += ", \"line\": " + std::to_string(n.dependencies[d].line) + "}";
+  }
+  out += "],\n\"cover\": [";
+  for (size_t d = 0; d < n.cover.size(); ++d) {
+    out += d ? ",\n  " : "\n  ";
+    append_dependency(out, n, n.cover[d].left, n.cover[d].right);
+  }
+  out += "],\n\"steps\": [";
+  append_steps(out, n);
+  out += "],\n\"schemas\": [";
+  for (size_t i = 0; i < n.schemas.size(); ++i) {
+    if (i) out += ", ";
+    append_set(out, n, n.schemas[i].columns);
+  }
+  out += "],\n\"forms\": [";
+  for (size_t i = 0; i < n.schemas.size(); ++i) {
+    const normalized_schema& s = n.schemas[i];
+    out += i ? ",\n  " : "\n  ";
+    if (!s.decided) {
+      out += "{\"form\": \"3nf\", \"bcnf\": null}";
+    } else if (s.bcnf_violation) {
+      out += "{\"form\": \"3nf\", \"bcnf\": false, \"violation\": ";
+      append_dependency(out, n, s.bcnf_violation->left, {s.bcnf_violation->right});
+      out += '}';
+    } else {
+      out += "{\"form\": \"bcnf\", \"bcnf\": true}";
+    }
+  }
+  out += "],\n\"lossless\": true,\n\"preserved\": ";
+  append_indices(out, n.preserved);
+  out += ",\n\"lost\": ";
+  append_indices(out, n.lost);
+  out += "}\n";
+  return out;
+}

@@ -1,0 +1,238 @@
+// The outline of a normalisation that the human-readable formats follow,
+// their hooks, and the result as an input file.
+#include <ostream>
+#include <string>
+
+#include "normalize_render.h"
+
+namespace {
+
+std::string names_of(const normalization& n, const attribute_set& s, const render_words& w) {
+  std::string text;
+  for (size_t i = 0; i < s.size(); ++i) text += (i ? "," : "") + w.name(n.attributes[s[i]]);
+  return text;
+}
+
+std::string dependency_of(const normalization& n, const attribute_set& left,
+                          const attribute_set& right, const render_words& w) {
+  return names_of(n, left, w) + w.arrow + names_of(n, right, w);
+}
+
+std::string form_name(normal_form form) { return form == normal_form::boyce_codd ? "BCNF" : "3NF"; }
+
+std::string input_dependency(const normalization& n, size_t d, const render_words& w) {
+  const explained_dependency& e = n.dependencies[d];
+  std::string left, right;
+  for (size_t i = 0; i < e.left.size(); ++i) left += (i ? "," : "") + w.name(e.left[i]);
+  for (size_t i = 0; i < e.right.size(); ++i) right += (i ? "," : "") + w.name(e.right[i]);
+  return std::to_string(d) + ": " + left + w.arrow + right + " (line " + std::to_string(e.line) +
+         ")";
+}
+
+void synthesis_steps(const normalization& n, const normalize_hooks& h) {
+  const render_words& w = h.words;
+  h.heading("Synthesis into 3NF");
+  h.paragraph(
+      "One schema for each left side of the cover: the left side and every "
+      "attribute it determines in the cover.");
+  std::vector<std::string> groups;
+  for (size_t g = 0; g < n.groups.size(); ++g) {
+    const synthesis_group& group = n.groups[g];
+    groups.push_back("group " + std::to_string(g) + ": " +
+                     dependency_of(n, group.left, set_difference(group.schema, group.left), w) +
+                     " gives " + names_of(n, group.schema, w));
+  }
+  h.list(groups);
+  if (n.key_group >= 0) {
+    h.paragraph("Group " + std::to_string(n.key_group) + " (" +
+                names_of(n, n.groups[n.key_group].schema, w) +
+                ") holds a key of R: its closure is R. No key is added.");
+  } else {
+    h.paragraph(std::string(n.groups.empty() ? "There is no group, so none"
+                                             : "No group's closure is R, so none") +
+                " holds a key of R. The key " + names_of(n, n.key, w) +
+                " is added as a schema (R reduced in column order: an attribute is left "
+                "out when the rest still determines R).");
+  }
+  if (n.dropped.empty()) {
+    h.paragraph("No schema lies within another.");
+    return;
+  }
+  auto candidate = [&](int32_t i) {
+    return i < static_cast<int32_t>(n.groups.size()) ? n.groups[i].schema : n.key;
+  };
+  std::vector<std::string> dropped;
+  for (const auto& d : n.dropped) {
+    dropped.push_back(names_of(n, candidate(d.first), w) + " is dropped: it lies within " +
+                      names_of(n, candidate(d.second), w));
+  }
+  h.list(dropped);
+}
+
+void split_steps(const normalization& n, const normalize_hooks& h) {
+  const render_words& w = h.words;
+  h.heading("Decomposition into BCNF");
+  if (n.splits.empty()) {
+    h.paragraph("R is in BCNF: nothing to split.");
+    return;
+  }
+  h.paragraph(
+      "While a schema is not in BCNF, the first such schema S is split on the first "
+      "dependency X" +
+      w.arrow +
+      "A of the cover of its projection whose X is no superkey of S: into X+ "
+      "within S, and X with the rest of S.");
+  std::vector<std::string> splits;
+  for (size_t i = 0; i < n.splits.size(); ++i) {
+    const bcnf_split& s = n.splits[i];
+    splits.push_back(
+        "split " + std::to_string(i) + ": " + names_of(n, s.schema, w) +
+        " is not in BCNF: " + dependency_of(n, s.found.left, {s.found.right}, w) +
+        " holds on it and " + names_of(n, s.found.left, w) + " is no superkey of it. On " +
+        dependency_of(n, s.found.left, set_difference(s.first, s.found.left), w) + " it gives " +
+        names_of(n, s.first, w) + " and " + names_of(n, s.second, w) + ".");
+  }
+  h.list(splits);
+}
+
+}  // namespace
+
+void render_normalize_outline(const normalization& n, const normalize_hooks& h) {
+  const render_words& w = h.words;
+  const bool to_bcnf = n.target == normal_form::boyce_codd;
+  h.heading("Input");
+  std::string relation;
+  for (size_t c = 0; c < n.attributes.size(); ++c) {
+    relation += (c ? ", " : "") + w.name(n.attributes[c]);
+  }
+  h.paragraph("R, every attribute of the input's schemas: " + relation + ".");
+  std::vector<std::string> dependencies;
+  for (size_t d = 0; d < n.dependencies.size(); ++d) {
+    dependencies.push_back("dependency " + input_dependency(n, d, w));
+  }
+  h.paragraph(dependencies.empty() ? "F, the dependencies: none." : "F, the dependencies:");
+  h.list(dependencies);
+
+  h.heading("Minimal cover");
+  std::vector<std::string> cover;
+  for (const dependency& d : n.cover) cover.push_back(dependency_of(n, d.left, d.right, w));
+  h.paragraph(cover.empty()
+                  ? "The minimal cover of F is empty."
+                  : "The minimal cover of F, sorted by left side (in column order), then right:");
+  h.list(cover);
+
+  if (to_bcnf) {
+    split_steps(n, h);
+  } else {
+    synthesis_steps(n, h);
+  }
+
+  h.heading(std::string("Result: ") + (to_bcnf ? "BCNF" : "3NF"));
+  std::vector<std::string> schemas;
+  for (size_t i = 0; i < n.schemas.size(); ++i) {
+    const normalized_schema& s = n.schemas[i];
+    std::string text = "schema " + std::to_string(i) + ": " + names_of(n, s.columns, w) + ", in ";
+    if (!s.decided) {
+      text += "3NF (whether it is in BCNF is not decided within the limits)";
+    } else if (s.bcnf_violation) {
+      text += form_name(s.form) + " (not in BCNF: " +
+              dependency_of(n, s.bcnf_violation->left, {s.bcnf_violation->right}, w) +
+              " holds on it and " + names_of(n, s.bcnf_violation->left, w) +
+              " is no superkey of it)";
+    } else {
+      text += form_name(s.form);
+    }
+    schemas.push_back(std::move(text));
+  }
+  h.list(schemas);
+  if (to_bcnf) {
+    h.paragraph(
+        "Lossless: each split is, as its two parts share X and X determines the "
+        "first.");
+  } else {
+    int32_t key_schema = 0;
+    const attribute_set& key = n.key_group >= 0 ? n.groups[n.key_group].schema : n.key;
+    while (n.schemas[key_schema].columns != key) ++key_schema;
+    h.paragraph("Lossless: schema " + std::to_string(key_schema) + " holds a key of R.");
+  }
+  if (n.lost.empty()) {
+    h.paragraph(to_bcnf ? "Preserving: every dependency of F is preserved."
+                        : "Preserving: every dependency of the cover lies within a schema, so "
+                          "every dependency of F is preserved.");
+    return;
+  }
+  h.paragraph(
+      "Not preserving: these dependencies of F do not follow from the projections of F "
+      "on the schemas:");
+  std::vector<std::string> lost;
+  for (int32_t d : n.lost) lost.push_back("dependency " + input_dependency(n, d, w));
+  h.list(lost);
+}
+
+void render_normalization_input(const normalization& n, std::ostream& out) {
+  for (const normalized_schema& s : n.schemas) {
+    std::string line;
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+      line += (i ? "," : "") + n.attributes[s.columns[i]];
+    }
+    // The empty name alone would make an empty line: two empty names read as
+    // the same schema.
+    out << (line.empty() ? "," : line) << '\n';
+  }
+  out << '\n';
+  for (const std::string& line : n.dependency_lines) out << line << '\n';
+}
+
+void render_normalization(const normalization& n, normalize_format format, std::ostream& out) {
+  normalize_hooks h;
+  switch (format) {
+    case normalize_format::input:
+      render_normalization_input(n, out);
+      return;
+    case normalize_format::json:
+      out << render_normalization_json(n);
+      return;
+    case normalize_format::text: {
+      bool first = true;
+      h.words = plain_words();
+      h.heading = [&](const std::string& title) {
+        out << (first ? "" : "\n") << title << '\n';
+        first = false;
+      };
+      h.paragraph = [&](const std::string& text) { print_wrapped(out, text, "", ""); };
+      h.list = [&](const std::vector<std::string>& items) {
+        for (const std::string& item : items) print_wrapped(out, item, "  ", "    ");
+      };
+      render_normalize_outline(n, h);
+      return;
+    }
+    case normalize_format::markdown:
+      h.words = markdown_words();
+      out << "# Normalisation into " << (n.target == normal_form::boyce_codd ? "BCNF" : "3NF")
+          << "\n\n";
+      h.heading = [&](const std::string& title) { out << "## " << title << "\n\n"; };
+      h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
+      h.list = [&](const std::vector<std::string>& items) {
+        for (const std::string& item : items) out << "- " << item << '\n';
+        if (!items.empty()) out << '\n';
+      };
+      render_normalize_outline(n, h);
+      return;
+    case normalize_format::latex:
+      h.words = latex_words();
+      out << "% A normalisation, step by step: a fragment written by\n"
+             "% lossless-normalize. It compiles with pdflatex in a document with\n"
+             "% \\usepackage[T1]{fontenc} and no other package; \\subsection*\n"
+             "% needs a class that has it (article).\n";
+      h.heading = [&](const std::string& title) { out << "\\subsection*{" << title << "}\n\n"; };
+      h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
+      h.list = [&](const std::vector<std::string>& items) {
+        if (items.empty()) return;
+        out << "\\begin{itemize}\n";
+        for (const std::string& item : items) out << "\\item " << item << '\n';
+        out << "\\end{itemize}\n\n";
+      };
+      render_normalize_outline(n, h);
+      return;
+  }
+}
