@@ -210,11 +210,12 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
 
 // --- Projections ---
 
-projection_result project(const dependency_set& f, const attribute_set& s,
-                          const theory_limits& limits) {
+namespace {
+
+projection_result project_counting(const dependency_set& f, const attribute_set& s,
+                                   const theory_limits& limits, uint64_t& work) {
   projection_result result;
   const uint64_t budget_end = f.work() + limits.work;
-  uint64_t work = 0;
   // Only dependencies whose left side lies within S+ can ever act on a
   // subset of S.
   const attribute_set reach = f.closure(s);
@@ -316,6 +317,16 @@ projection_result project(const dependency_set& f, const attribute_set& s,
   std::sort(held.begin(), held.end());
   result.cover = std::move(held);
   result.complete = true;
+  return result;
+}
+
+}  // namespace
+
+projection_result project(const dependency_set& f, const attribute_set& s,
+                          const theory_limits& limits) {
+  uint64_t work = 0;
+  projection_result result = project_counting(f, s, limits, work);
+  f.count_work(work);
   return result;
 }
 

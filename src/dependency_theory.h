@@ -70,8 +70,10 @@ class dependency_set {
   // Leaves dependency d out of every later closure.
   void disable(int32_t d) { disabled_[static_cast<size_t>(d)] = 1; }
 
-  // Elementary steps taken by closures so far, for budgets.
+  // Elementary steps taken so far by closures, and by the projections of
+  // this set, for budgets.
   uint64_t work() const { return work_; }
+  void count_work(uint64_t steps) const { work_ += steps; }
 
  private:
   void run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip) const;
