@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "explain_mistakes.h"
 #include "explain_render.h"
 #include "v_matrix.h"
 
@@ -14,6 +15,67 @@ std::string symbol_text(int32_t code, int32_t column) {
   if (code == 0) return distinguished_symbol;
   return "b" + IntToString(code - 1) + IntToString(column);
 }
+
+namespace {
+
+// The line of the first schema: the reader skips the empty lines before it.
+int64_t first_schema_line(const std::vector<std::string_view>& lines) {
+  int64_t line = 1;
+  for (std::string_view text : lines) {
+    if (!text.empty()) break;
+    ++line;
+  }
+  return line;
+}
+
+// The lines of the reader's echo, each without its LF.
+std::vector<std::string_view> echo_lines(std::string_view echo) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; (end = echo.find('\n', start)) != std::string_view::npos;
+       start = end + 1) {
+    lines.push_back(echo.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Looks past the empty line that ended the dependency section, where the
+// reader stops, for a line holding something: a line is empty as the reader
+// takes it (a CR before its LF dropped). Only the next 16 MiB are looked at.
+void find_unread_line(std::istream& in, read_layout& layout) {
+  constexpr size_t scan_bytes = 1 << 24;
+  constexpr size_t text_bytes = 256;
+  int64_t line = layout.end_line + 1;
+  std::string text;
+  size_t length = 0;
+  char piece[1 << 16];
+  for (size_t scanned = 0; scanned < scan_bytes && in.good();) {
+    in.read(piece, sizeof piece);
+    const auto got = static_cast<size_t>(in.gcount());
+    scanned += got;
+    for (size_t i = 0; i < got; ++i) {
+      if (piece[i] != '\n') {
+        if (text.size() < text_bytes) text += piece[i];
+        ++length;
+        continue;
+      }
+      if (length > 1 || (length == 1 && text[0] != '\r')) {
+        if (!text.empty() && text.back() == '\r' && length <= text_bytes) text.pop_back();
+        layout.unread_line = line;
+        layout.unread_text = std::move(text);
+        return;
+      }
+      ++line;
+      text.clear();
+      length = 0;
+    }
+  }
+  if (length > 0 && in.eof()) {
+    layout.unread_line = line;
+    layout.unread_text = std::move(text);
+  }
+}
+
+}  // namespace
 
 std::string input_fault_message(const input_fault_info& fault) {
   switch (fault.kind) {
@@ -67,6 +129,7 @@ void read_input(const v_matrix& m, explanation& e) {
   e.columns = m.col_count;
   for (const auto& schema : m.schemas) {
     // A schema's names are ordered as the columns are.
+
     e.schemas.emplace_back(schema.begin(), schema.end());
     std::vector<int32_t> columns;
     columns.reserve(schema.size());
@@ -232,13 +295,32 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   // lines as read, tells where the schemas begin.
   std::ostringstream echo;
   v_matrix m(in, echo);
-  const int64_t schema_line = first_schema_line(echo.str());
+  const std::string echoed = echo.str();
+  read_layout layout;
+  layout.lines = echo_lines(echoed);
+  layout.schema_line = first_schema_line(layout.lines);
+  const int64_t schema_line = layout.schema_line;
   read_input(m, e);
+  for (int32_t r = 0; r < e.rows; ++r) {
+    const size_t line = static_cast<size_t>(schema_line - 1 + r);
+    e.written_schemas.push_back(line < layout.lines.size()
+                                    ? split_names(std::string(layout.lines[line]))
+                                    : e.schemas[static_cast<size_t>(r)]);
+  }
+  const bool read_whole = m.fault.kind == fault_kind::none ||
+                          m.fault.kind == fault_kind::no_arrow ||
+                          m.fault.kind == fault_kind::unknown_name;
+  if (read_whole && in.good()) {
+    layout.end_line = static_cast<int64_t>(layout.lines.size());
+    find_unread_line(in, layout);
+  }
   if (m.fault.kind != fault_kind::none) {
     e.fault_line = m.fault.line;
     e.fault_message = input_fault_message(m.fault);
-    return e;
   }
+  find_input_mistakes(layout, m.fault.kind == fault_kind::unknown_name ? &m.fault.text : nullptr,
+                      e);
+  if (e.refused()) return e;
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = schema_line;

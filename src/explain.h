@@ -47,6 +47,14 @@ struct explained_write {
   bool renaming;
 };
 
+// Something in the input that `lossless` reads otherwise than its writer
+// most likely meant: said, never refused.
+struct input_warning {
+  int64_t line = 0;  // of the input file, from 1
+  std::string message;
+  std::vector<std::string> hints;
+};
+
 struct explained_dependency {
   std::vector<std::string> left, right;  // as written, repeats kept
   int64_t line = 0;
@@ -64,9 +72,15 @@ struct explanation {
   int64_t fault_line = 0;
   std::string fault_message;
   bool verdict_known = false;
+  // What may have led to the fault, when something points to it.
+  std::vector<std::string> fault_hints;
+  // Warnings, in line order; given with a verdict or a refusal alike.
+  std::vector<input_warning> warnings;
 
   std::vector<std::string> attributes;            // column order
   std::vector<std::vector<std::string>> schemas;  // by row, column order
+  // By row, the names as the schema line writes them, repeats kept.
+  std::vector<std::vector<std::string>> written_schemas;
   std::vector<std::vector<int32_t>> schema_columns;
   std::vector<explained_dependency> dependencies;
   int32_t rows = 0, columns = 0;

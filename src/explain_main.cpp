@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "explain.h"
 #include "platform.h"
@@ -51,6 +52,11 @@ int complain(const std::string& where, const std::string& what) {
   std::cerr << program << ": " << where << ": " << what << '\n';
   std::cerr.flush();
   return 1;
+}
+
+std::string with_hints(std::string message, const std::vector<std::string>& hints) {
+  for (const std::string& hint : hints) message += "; hint: " + hint;
+  return message;
 }
 
 bool parse_format(const std::string& name, explain_format& format) {
@@ -123,8 +129,12 @@ int run(int argc, char** argv) {
     if (!file.is_open()) return complain(o.input, "cannot be read");
   }
   const explanation e = explain(o.input == "-" ? std::cin : file);
+  for (const input_warning& w : e.warnings) {
+    complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
+  }
   if (e.refused()) {
-    return complain(o.input + ":" + std::to_string(e.fault_line), e.fault_message);
+    return complain(o.input + ":" + std::to_string(e.fault_line),
+                    with_hints(e.fault_message, e.fault_hints));
   }
 
   if (o.output.empty()) {

@@ -81,9 +81,18 @@ line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes,
   }
 }
 
-// The input text as the console quotes it: control bytes written as \xNN so
-// that none reaches the terminal, and cut after quoted_bytes_max bytes (not
-// inside a UTF-8 character) with "...".
+}  // namespace
+
+std::vector<std::string> split_names(const std::string& text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+    names.push_back(text.substr(start, comma - start));
+  }
+  names.push_back(text.substr(start));
+  return names;
+}
+
 std::string console_quote(const std::string& text) {
   size_t shown = text.size();
   if (shown > quoted_bytes_max) {
@@ -107,20 +116,6 @@ std::string console_quote(const std::string& text) {
   if (shown < text.size()) quoted += "...";
   return quoted;
 }
-
-// Splits at every comma; the text without a comma, the empty text included,
-// is one field.
-std::vector<std::string> split_names(const std::string& text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-    names.push_back(text.substr(start, comma - start));
-  }
-  names.push_back(text.substr(start));
-  return names;
-}
-
-}  // namespace
 
 v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   std::string line;

@@ -81,6 +81,15 @@ inline constexpr char distinguished_symbol[] = "a";
 // Decimal text of n, with "-" before a negative value.
 std::string IntToString(int32_t n);
 
+// Input text as the console quotes it: control bytes (below 32, and 127)
+// written as \xNN so that none reaches a terminal, and cut after 200 bytes
+// (not inside a UTF-8 character) with "...".
+std::string console_quote(const std::string& text);
+
+// The names of a schema line or of a side of a dependency: the text split at
+// every comma (a text without a comma, the empty text included, is one name).
+std::vector<std::string> split_names(const std::string& text);
+
 // One test: the schemas and dependencies read from the input, the attribute
 // list that gives the tableau its columns, and the tableau itself.
 //

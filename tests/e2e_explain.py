@@ -77,7 +77,10 @@ def case_huge_tableau():
     # 100,000 schemas of one new name each: a tableau of 10^10 cells.
     text = b"\n" + b"".join(b"n%d\n" % i for i in range(100000)) + b"\n"
     return Case("huge_tableau", ["input.txt"], text,
-                stderr=b"lossless-explain: input.txt:2: the tableau of 100000"
+                stderr=b"lossless-explain: input.txt:100001: warning: no"
+                b" dependency is read: the dependency section after the"
+                b" schemas is empty\n"
+                b"lossless-explain: input.txt:2: the tableau of 100000"
                 b" rows and 100000 columns is too large for memory\n",
                 status=1)
 

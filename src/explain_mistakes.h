@@ -1,0 +1,31 @@
+// Input mistakes that `lossless` reads without a word or refuses without
+// saying why: the warnings of an explanation and the hints of its fault.
+#ifndef LOSSLESS_EXPLAIN_MISTAKES_H_
+#define LOSSLESS_EXPLAIN_MISTAKES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explain.h"
+
+// What the reader read and where its sections lie, in lines of the input
+// file from 1.
+struct read_layout {
+  std::vector<std::string_view> lines;  // every line read, without its end
+  int64_t schema_line = 1;              // the first schema's
+  // The first line holding something after the empty line that ends the
+  // dependency section, and that line; 0 when the reading stopped at the
+  // end of the input.
+  int64_t unread_line = 0;
+  int64_t end_line = 0;
+  std::string unread_text;  // the start of the unread line
+};
+
+// Adds to `e` (read, not yet chased) its warnings and, when it is refused
+// by the reader, the hints for its fault. `fault_name` is the name that no
+// schema has, when that is the fault; else null.
+void find_input_mistakes(const read_layout& layout, const std::string* fault_name, explanation& e);
+
+#endif  // LOSSLESS_EXPLAIN_MISTAKES_H_
