@@ -1,4 +1,5 @@
 // The JSON of an explanation (docs/explain-json.md).
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -68,6 +69,28 @@ void append_json_names(std::string& out, const std::vector<std::string>& names) 
 namespace {
 
 void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
+
+void append_numbers(std::string& out, const std::vector<int32_t>& numbers) {
+  out += '[';
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) out += ", ";
+    append_number(out, numbers[i]);
+  }
+  out += ']';
+}
+
+// The column of every name, in the names' order: names that are not UTF-8
+// can look alike in JSON, their columns cannot.
+void append_columns(std::string& out, const explanation& e, const std::vector<std::string>& names) {
+  std::vector<int32_t> columns;
+  columns.reserve(names.size());
+  for (const std::string& name : names) {
+    // The attributes are in byte order, and every name is one of them.
+    const auto at = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
+    columns.push_back(static_cast<int32_t>(at - e.attributes.begin()));
+  }
+  append_numbers(out, columns);
+}
 
 // The same text as symbol_text, written in place: JSON output is mostly
 // tableau cells. The arguments come in symbol_text's order.
@@ -182,13 +205,22 @@ std::string render_json(const explanation& e) {
     if (r) out += ", ";
     append_json_names(out, e.schemas[r]);
   }
+  out += "],\n\"schema_columns\": [";
+  for (size_t r = 0; r < e.schema_columns.size(); ++r) {
+    if (r) out += ", ";
+    append_numbers(out, e.schema_columns[r]);
+  }
   out += "],\n\"dependencies\": [";
   for (size_t d = 0; d < e.dependencies.size(); ++d) {
     out += d ? ",\n  " : "\n  ";
     out += "{\"left\": ";
     append_json_names(out, e.dependencies[d].left);
+    out += ", \"left_columns\": ";
+    append_columns(out, e, e.dependencies[d].left);
     out += ", \"right\": ";
     append_json_names(out, e.dependencies[d].right);
+    out += ", \"right_columns\": ";
+    append_columns(out, e, e.dependencies[d].right);
     out += ", \"line\": ";
     append_number(out, e.dependencies[d].line);
     out += '}';
@@ -283,12 +315,7 @@ std::string render_json(const explanation& e) {
   out += ",\n\"groups\": [";
   for (size_t g = 0; g < e.groups.size(); ++g) {
     if (g) out += ", ";
-    out += '[';
-    for (size_t k = 0; k < e.groups[g].size(); ++k) {
-      if (k) out += ", ";
-      append_number(out, e.groups[g][k]);
-    }
-    out += ']';
+    append_numbers(out, e.groups[g]);
   }
   out += "]}\n";
   return out;

@@ -483,6 +483,23 @@ TEST(Explain, NamesInJsonAreUtf8) {
   EXPECT_NE(json.find(attributes), std::string::npos) << json.substr(0, 300);
 }
 
+TEST(Explain, ColumnsBesideNamesInJson) {
+  // \xfe and \xff both become U+FFFD: only their columns tell them apart.
+  const std::string json = explain_json("\xfe,X\n\xff,X\n\nX,X->\xff\n\xfe->X\n");
+  const char* const expected[] = {
+      "\"attributes\": [\"X\", \"\xEF\xBF\xBD\", \"\xEF\xBF\xBD\"]",
+      "\"schema_columns\": [[0, 1], [0, 2]]",
+      "{\"left\": [\"X\", \"X\"], \"left_columns\": [0, 0], \"right\": [\"\xEF\xBF\xBD\"], "
+      "\"right_columns\": [2], \"line\": 4}",
+      "{\"left\": [\"\xEF\xBF\xBD\"], \"left_columns\": [1], \"right\": [\"X\"], "
+      "\"right_columns\": [0], \"line\": 5}",
+  };
+  for (const char* part : expected) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(json.find(part), std::string::npos) << json.substr(0, 400);
+  }
+}
+
 }  // namespace
 
 TEST(Explain, WarningsAndHints) {

@@ -348,6 +348,47 @@ class Page(unittest.TestCase):
             self.driver.find_element(By.CSS_SELECTOR, f'#proof button[data-write="{index}"]').click()
             self.assertEqual(self.step_info()["write"], index)
 
+    def test_names_that_look_alike_keep_their_columns(self):
+        # \xfe and \xff both show as U+FFFD. Columns in byte order: X, \xfe, \xff.
+        def shown(cell, column):
+            """A cell as the page writes it: b, then row and column below."""
+            if cell == "a":
+                return "a"
+            return f"b{cell[1:-len(str(column))]},{column}"
+        cases = [
+            # Lossy: the counterexample's projections on {X, \xfe} and {X, \xff}.
+            (b"\xfe,X\n\xff,X\n\nX->X\n", "false"),
+            # Lossless: the write of \xfe->X looks at column 1, not 2.
+            (b"\xfe,X\n\xfe,\xff\n\n\xfe->X\n", "true"),
+        ]
+        for data, lossless in cases:
+            with self.subTest(input=data):
+                self.open(self.url + "#input=" + base64url(data))
+                self.assertEqual(self.verdict(), lossless)
+                with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+                    f.write(data)
+                    f.flush()
+                    expected = json.loads(explain(f.name, "--format", "json").stdout)
+                names = sorted({name for line in data.split(b"\n\n")[0].split(b"\n")
+                                for name in line.split(b",")})
+                if lossless == "false":
+                    schemas = [sorted(names.index(n) for n in line.split(b","))
+                               for line in data.split(b"\n\n")[0].split(b"\n")]
+                    tables = self.js(
+                        "return Array.from(document.querySelectorAll('.projections table'))"
+                        ".map(t => Array.from(t.tBodies[0].rows)"
+                        ".map(r => Array.from(r.cells).map(c => c.textContent)))")
+                    self.assertEqual(tables, [
+                        [[shown(cell, columns[k]) for k, cell in enumerate(row)] for row in rows]
+                        for columns, rows in zip(schemas, expected["counterexample"]["projections"])])
+                else:
+                    self.press(Keys.HOME)
+                    self.press(Keys.ARROW_RIGHT)
+                    self.assertEqual(self.js(
+                        "return Array.from(document.querySelectorAll('#tableau thead th'))"
+                        ".slice(1).map(th => th.classList.contains('left-column'))"),
+                        [False, True, False])
+
     def test_a_schema_with_every_attribute_needs_no_write(self):
         self.open()
         self.set_input("A,B\nB\n\nA->B\n")

@@ -1,6 +1,8 @@
 // The chase step by step, as data (no page nodes): every write in order (the
 // passes', then the finishing renaming's), the passes' bounds in that list,
-// and the tableau as it stands after the first `position` writes.
+// and the tableau as it stands after the first `position` writes. Columns
+// are taken from the JSON's indices, never found by name: names that are not
+// UTF-8 can look alike in it.
 
 function create_chase_steps(json) {
   const writes = [];
@@ -13,14 +15,11 @@ function create_chase_steps(json) {
     passes.push({ label: "Finish by renaming", start: writes.length, count: json.finish.length });
     for (const write of json.finish) writes.push({ ...write, pass: 0 });
   }
-  const columns = new Map(json.attributes.map((name, i) => [name, i]));
   return {
     json,
     writes,
     // pass 0 is the finish.
     passes,
-    columns,
-    left_columns: json.dependencies.map((d) => d.left.map((name) => columns.get(name))),
     // It opens on the final tableau.
     cells: json.final.map((row) => row.slice()),
     position: writes.length,
@@ -73,7 +72,7 @@ function write_group(steps, write) {
   const group = json.groups && write.group !== undefined ? json.groups[write.group] : null;
   if (group) return group;
   const v = write.because[1];
-  const left = steps.left_columns[write.dependency];
+  const left = json.dependencies[write.dependency].left_columns;
   const rows = [];
   cells.forEach((row, r) => {
     if (left.every((c) => row[c] === cells[v][c])) rows.push(r);

@@ -78,7 +78,9 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
 
   function mark_write(write, group) {
     for (const r of group) mark(drawn.rows[r], "group");
-    for (const c of steps.left_columns[write.dependency]) mark(drawn.headers[c], "left-column");
+    for (const c of steps.json.dependencies[write.dependency].left_columns) {
+      mark(drawn.headers[c], "left-column");
+    }
     mark(drawn.headers[write.column], "right-column");
     mark(drawn.tds[write.because[1]][write.column], "source");
     mark(drawn.tds[write.row][write.column], "written");

@@ -68,18 +68,17 @@ function create_details({ element, download_button, choose_write }) {
   }
 
   function counterexample_tables(steps, example) {
-    const { json, columns } = steps;
+    const { json } = steps;
     const all_columns = json.attributes.map((_, i) => i);
     const projections = document.createElement("div");
     projections.className = "projections";
     json.schemas.forEach((schema, i) => {
-      const schema_columns = schema.map((name) => columns.get(name)).sort((a, b) => a - b);
       const caption = document.createElement("span");
       caption.title = `r projected on schema ${i}`;
       const names = document.createElement("sub");
       names.append(names_node(schema, ","));
       caption.append("π", names, "(r)");
-      projections.append(relation_table(steps, schema_columns, example.projections[i], caption));
+      projections.append(relation_table(steps, json.schema_columns[i], example.projections[i], caption));
     });
     const join = document.createElement("p");
     join.textContent = "The natural join of these projections holds the tuple below, " +
