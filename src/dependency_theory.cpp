@@ -375,25 +375,45 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
     return k;
   };
 
-  result.keys.push_back(reduce(s));
-  if (over_budget()) return result;
-  found.add(bits_of(result.keys[0]));
-  for (size_t k = 0; k < result.keys.size(); ++k) {
-    for (const dependency& d : s_cover) {
-      attribute_set t = set_union(d.left, set_difference(result.keys[k], d.right));
-      work += found.size() * found.words() + t.size();
-      if (found.some_within(bits_of(t))) continue;
-      if (result.keys.size() >= limits.keys || found.bits() >= limits.key_words) return result;
-      attribute_set key = reduce(std::move(t));
-      if (over_budget()) return result;
-      found.add(bits_of(key));
-      result.keys.push_back(std::move(key));
+  // Only keys reduced to the end are listed.
+  auto search = [&] {
+    attribute_set first = reduce(s);
+    if (over_budget()) return false;
+    found.add(bits_of(first));
+    result.keys.push_back(std::move(first));
+    result.origins.emplace_back();
+    for (size_t k = 0; k < result.keys.size(); ++k) {
+      for (const dependency& d : s_cover) {
+        attribute_set t = set_union(d.left, set_difference(result.keys[k], d.right));
+        work += found.size() * found.words() + t.size();
+        if (found.some_within(bits_of(t))) continue;
+        if (result.keys.size() >= limits.keys || found.bits() >= limits.key_words) return false;
+        attribute_set key = reduce(std::move(t));
+        if (over_budget()) return false;
+        found.add(bits_of(key));
+        result.keys.push_back(std::move(key));
+        result.origins.push_back({static_cast<int32_t>(k), d});
+      }
     }
-    if (over_budget()) return result;
+    return true;
+  };
+  result.complete = search();
+  // Sorted, with the origins following their keys.
+  std::vector<size_t> order(result.keys.size()), rank(order.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return result.keys[a] < result.keys[b]; });
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+  key_result sorted;
+  for (size_t i : order) {
+    sorted.keys.push_back(std::move(result.keys[i]));
+    key_origin origin = std::move(result.origins[i]);
+    if (origin.key >= 0) origin.key = static_cast<int32_t>(rank[static_cast<size_t>(origin.key)]);
+    sorted.origins.push_back(std::move(origin));
   }
-  std::sort(result.keys.begin(), result.keys.end());
+  result.keys = std::move(sorted.keys);
+  result.origins = std::move(sorted.origins);
   for (const attribute_set& key : result.keys) result.prime = set_union(result.prime, key);
-  result.complete = true;
   return result;
 }
 
@@ -404,7 +424,7 @@ std::optional<violation> bcnf_violation(const dependency_set& f, const attribute
   for (const dependency& d : s_cover) {
     for (int32_t a : d.right) {
       if (!std::binary_search(d.left.begin(), d.left.end(), a) && !f.implies(d.left, s)) {
-        return violation{d.left, a};
+        return violation{d.left, a, set_intersection(f.closure(d.left), s)};
       }
     }
   }
@@ -433,7 +453,7 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
   // would gain prime attributes only.
   for (const dependency& d : cover) {
     if (!is_prime(d.right[0]) && !f.implies(d.left, s)) {
-      r.third = violation{d.left, d.right[0]};
+      r.third = violation{d.left, d.right[0], set_intersection(f.closure(d.left), s)};
       break;
     }
   }
@@ -445,9 +465,10 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
       if (f.work() > budget_end) return r;
       attribute_set y = key;
       y.erase(y.begin() + static_cast<std::ptrdiff_t>(i));
-      for (int32_t a : set_intersection(f.closure(y), s)) {
+      const attribute_set plus = set_intersection(f.closure(y), s);
+      for (int32_t a : plus) {
         if (!is_prime(a)) {
-          r.second = violation{y, a};
+          r.second = violation{y, a, plus};
           break;
         }
       }

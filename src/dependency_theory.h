@@ -147,9 +147,17 @@ struct projection_result {
 projection_result project(const dependency_set& f, const attribute_set& s,
                           const theory_limits& limits = {});
 
+// How a key was found: S reduced (key -1), or X + (K - Y) reduced for the
+// key K (an index into the keys) and the dependency X -> Y of the cover.
+struct key_origin {
+  int32_t key = -1;
+  dependency by;
+};
+
 struct key_result {
   bool complete = false;            // false: stopped at the key limit or the budget
   std::vector<attribute_set> keys;  // sorted
+  std::vector<key_origin> origins;  // one per key
   attribute_set prime;              // in some key listed
 };
 
@@ -169,6 +177,7 @@ enum class normal_form { first, second, third, boyce_codd };
 struct violation {
   attribute_set left;
   int32_t right = -1;
+  attribute_set closure;  // X+ within S, which shows it
 };
 
 struct schema_report {

@@ -1,5 +1,6 @@
-// lossless-explain [--format F] [--output FILE] INPUT: the chase of a
-// lossless-join test shown step by step, with a proof or a counterexample.
+// lossless-explain [--format F] [--show LIST] [--closure NAMES]... [--output FILE]
+// INPUT: the chase of a lossless-join test shown step by step, with a proof
+// or a counterexample, and the decomposition's other properties.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "explain.h"
+#include "explain_properties.h"
 #include "platform.h"
 
 #ifndef LOSSLESS_VERSION
@@ -21,15 +23,20 @@ namespace {
 
 const char program[] = "lossless-explain";
 const char usage[] =
-    "usage: lossless-explain [--format text|markdown|latex|json] "
-    "[--output FILE] INPUT\n";
+    "usage: lossless-explain [--format text|markdown|latex|json] [--show LIST]\n"
+    "                        [--closure NAMES]... [--output FILE] INPUT\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
-    "verdict, and the writes it rests on or a counterexample.\n"
+    "verdict, and the writes it rests on or a counterexample; and, on request,\n"
+    "the decomposition's other properties, each with its steps.\n"
     "\n"
-    "  --format F     text (the default), markdown, latex or json\n"
-    "  --output FILE  write to FILE instead of standard output\n"
+    "  --format F       text (the default), markdown, latex or json\n"
+    "  --show LIST      the parts to show, separated by commas: chase (the\n"
+    "                   default), preservation, normal-forms, keys, cover, all\n"
+    "  --closure NAMES  also the closure of the attributes NAMES (separated by\n"
+    "                   commas, as in the input); may be given more than once\n"
+    "  --output FILE    write to FILE instead of standard output\n"
     "  --help         print this help\n"
     "  --version      print the version\n"
     "\n"
@@ -40,6 +47,7 @@ struct options {
   explain_format format = explain_format::text;
   std::string output;  // empty: standard output
   std::string input;
+  explain_parts parts;
 };
 
 int wrong_command_line(const std::string& what) {
@@ -94,6 +102,16 @@ int run(int argc, char** argv) {
       have_input = true;
     } else if (arg == "--") {
       only_operands = true;
+    } else if (arg == "--show" || arg.compare(0, 7, "--show=") == 0) {
+      std::string list, wrong;
+      if (!value("--show", list)) return wrong_command_line("--show needs a value");
+      if (!parse_show_list(list, o.parts, wrong)) {
+        return wrong_command_line("unknown part \"" + wrong + "\" in --show");
+      }
+    } else if (arg == "--closure" || arg.compare(0, 10, "--closure=") == 0) {
+      std::string names;
+      if (!value("--closure", names)) return wrong_command_line("--closure needs names");
+      o.parts.closures.push_back(names);
     } else if (arg == "--help") {
       std::cout << usage << help;
       std::cout.flush();
@@ -136,19 +154,24 @@ int run(int argc, char** argv) {
     return complain(o.input + ":" + std::to_string(e.fault_line),
                     with_hints(e.fault_message, e.fault_hints));
   }
+  std::string unknown;
+  const explained_properties properties = explain_properties(e, o.parts, unknown);
+  if (!unknown.empty() || (!o.parts.closures.empty() && properties.closures.empty())) {
+    return complain(o.input, "--closure names \"" + unknown + "\", which is no attribute");
+  }
 
   if (o.output.empty()) {
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour =
         o.format == explain_format::text && no_color == nullptr && stdout_is_terminal();
-    render_explanation(e, o.format, colour, std::cout);
+    render_with_properties(e, o.parts, properties, o.format, colour, std::cout);
     std::cout.flush();
     if (!std::cout) return complain("standard output", "cannot be written");
     return 0;
   }
   std::ofstream out(o.output);
   if (!out.is_open()) return complain(o.output, "cannot be written");
-  render_explanation(e, o.format, false, out);
+  render_with_properties(e, o.parts, properties, o.format, false, out);
   out.close();
   if (!out) return complain(o.output, "cannot be written");
   return 0;

@@ -166,6 +166,16 @@ void check_schema(const dependency_set& f, const std::vector<checker::fd>& ref, 
   for (mask k : checker::keys(ref, s)) expected_sets.push_back(to_set(k));
   std::sort(expected_sets.begin(), expected_sets.end());
   EXPECT_EQ(r.keys.keys, expected_sets);
+  // Each key but the first found lies within X + (K - Y) for the key and
+  // the dependency it came from.
+  ASSERT_EQ(r.keys.origins.size(), r.keys.keys.size());
+  for (size_t i = 0; i < r.keys.keys.size(); ++i) {
+    const key_origin& o = r.keys.origins[i];
+    if (o.key < 0) continue;
+    const attribute_set from =
+        set_union(o.by.left, set_difference(r.keys.keys[static_cast<size_t>(o.key)], o.by.right));
+    EXPECT_TRUE(is_subset(r.keys.keys[i], from)) << "key " << letters(r.keys.keys[i]);
+  }
   EXPECT_EQ(to_mask(r.keys.prime), checker::prime(ref, s));
   // The projection's cover: within S, and the same closures on S.
   for (const dependency& d : r.projection.cover) {

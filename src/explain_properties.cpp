@@ -1,0 +1,103 @@
+// The parts of an explanation besides the chase, computed from the input as
+// the explanation holds it.
+#include "explain_properties.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<std::string> split_at_commas(const std::string& text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    names.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+bool parse_show_list(const std::string& list, explain_parts& parts, std::string& wrong) {
+  parts.chase = false;
+  for (const std::string& word : split_at_commas(list)) {
+    if (word == "chase" || word == "all") parts.chase = true;
+    if (word == "preservation" || word == "all") parts.preservation = true;
+    if (word == "normal-forms" || word == "all") parts.normal_forms = true;
+    if (word == "keys" || word == "all") parts.keys = true;
+    if (word == "cover" || word == "all") parts.cover = true;
+    if (word != "chase" && word != "preservation" && word != "normal-forms" && word != "keys" &&
+        word != "cover" && word != "all") {
+      wrong = word;
+      return false;
+    }
+  }
+  return true;
+}
+
+explained_properties explain_properties(const explanation& e, const explain_parts& parts,
+                                        std::string& unknown, const properties_limits& limits) {
+  explained_properties p;
+  std::vector<attribute_set> asked;
+  for (const std::string& list : parts.closures) {
+    attribute_set of;
+    for (const std::string& name : split_at_commas(list)) {
+      const auto at = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
+      if (at == e.attributes.end() || *at != name) {
+        unknown = name;
+        return p;
+      }
+      of.push_back(static_cast<int32_t>(at - e.attributes.begin()));
+    }
+    std::sort(of.begin(), of.end());
+    of.erase(std::unique(of.begin(), of.end()), of.end());
+    asked.push_back(std::move(of));
+  }
+
+  std::vector<dependency> fds;
+  fds.reserve(e.dependencies.size());
+  for (const explained_dependency& d : e.dependencies)
+    fds.push_back({d.left_columns, d.right_columns});
+  const dependency_set f(e.columns, std::move(fds));
+  // Each answer gets its own budget, within what is left of the total.
+  auto budget = [&] {
+    theory_limits each = limits.each;
+    each.work = std::min(each.work, limits.total_work - std::min(limits.total_work, f.work()));
+    return each;
+  };
+
+  for (attribute_set& of : asked) {
+    explained_closure c;
+    c.closure = f.closure(of, &c.steps);
+    c.of = std::move(of);
+    p.closures.push_back(std::move(c));
+  }
+  if (parts.cover) p.cover = minimal_cover(f, budget());
+  if (parts.keys || parts.normal_forms) {
+    attribute_set all(static_cast<size_t>(e.columns));
+    for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
+    p.relation = analyse_schema(f, all, budget());
+  }
+  if (parts.normal_forms) {
+    for (const auto& s : e.schema_columns) p.schemas.push_back(analyse_schema(f, s, budget()));
+  }
+  if (parts.preservation) {
+    p.preservation_shown = true;
+    for (const dependency& d : f.dependencies()) {
+      p.preservation.push_back(preserves(f, e.schema_columns, d, budget()));
+    }
+  }
+  return p;
+}
+
+std::optional<bool> preserving(const explained_properties& p) {
+  bool decided = true;
+  for (const preservation_result& r : p.preservation) {
+    if (r.decided && !r.preserved) return false;
+    decided = decided && r.decided;
+  }
+  if (!decided) return std::nullopt;
+  return true;
+}

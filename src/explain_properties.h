@@ -1,0 +1,81 @@
+// The properties of a decomposition besides lossless-join, as
+// lossless-explain shows them: closures, the minimal cover, the keys of R,
+// the normal forms of R and of every schema, and dependency preservation,
+// each with the steps that justify it. Built on an explanation (its
+// attributes, schemas and dependencies) by the dependency theory of the core.
+#ifndef LOSSLESS_EXPLAIN_PROPERTIES_H_
+#define LOSSLESS_EXPLAIN_PROPERTIES_H_
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dependency_theory.h"
+#include "explain.h"
+
+// The parts of an explanation to show.
+struct explain_parts {
+  bool chase = true;
+  bool preservation = false;
+  bool normal_forms = false;
+  bool keys = false;
+  bool cover = false;
+  // Each closure asked for: names as given, separated by commas.
+  std::vector<std::string> closures;
+
+  // How many parts are shown, closures counting as one.
+  int count() const {
+    return chase + preservation + normal_forms + keys + cover + !closures.empty();
+  }
+};
+
+// Reads a --show list: comma-separated chase, preservation, normal-forms,
+// keys, cover, all. On a word it does not know, returns false with the word
+// in `wrong`.
+bool parse_show_list(const std::string& list, explain_parts& parts, std::string& wrong);
+
+struct explained_closure {
+  attribute_set of;
+  attribute_set closure;
+  std::vector<closure_step> steps;  // dependencies index explanation::dependencies
+};
+
+struct explained_properties {
+  std::vector<explained_closure> closures;
+  std::optional<cover_result> cover;
+  // R (every column): its keys and normal form; shown by keys and normal-forms.
+  std::optional<schema_report> relation;
+  std::vector<schema_report> schemas;  // normal-forms: one per schema
+  // preservation: one per dependency of the input, in order
+  std::vector<preservation_result> preservation;
+  bool preservation_shown = false;
+};
+
+// The limits every answer runs under, and the budget of all of them
+// together: past it, what is left is not decided.
+struct properties_limits {
+  theory_limits each;
+  uint64_t total_work = 1000000000;
+};
+
+// Computes the parts asked for (the chase is the explanation itself). A
+// closure that names no attribute gives an empty result and the name in
+// `unknown`; nothing else is computed then.
+explained_properties explain_properties(const explanation& e, const explain_parts& parts,
+                                        std::string& unknown, const properties_limits& limits = {});
+
+// Whether every dependency is preserved: true, false, or nullopt when some
+// was not decided and none is lost.
+std::optional<bool> preserving(const explained_properties& p);
+
+// Writes the explanation with the parts asked for: in text and markdown a
+// summary first when more than one part is shown, then the chase (when
+// asked), the closures, the cover, the keys, the normal forms and the
+// preservation. JSON holds the chase's keys always and the parts' keys when
+// they are shown.
+void render_with_properties(const explanation& e, const explain_parts& parts,
+                            const explained_properties& p, explain_format format, bool colour,
+                            std::ostream& out);
+
+#endif  // LOSSLESS_EXPLAIN_PROPERTIES_H_

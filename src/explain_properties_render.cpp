@@ -1,0 +1,633 @@
+// The parts besides the chase, in every format: one outline of sentences for
+// text, markdown and LaTeX (each format gives how it writes a heading, a
+// paragraph and a list), and their JSON (docs/explain-json.md).
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "explain_properties.h"
+#include "explain_render.h"
+
+namespace {
+
+// An item of a list: its depth (0 or 1) and its sentence.
+using list_items = std::vector<std::pair<int, std::string>>;
+
+struct part_hooks {
+  render_words words;
+  std::string open_brace, close_brace;  // around a set of names
+  std::function<void(const std::string&)> heading, paragraph;
+  std::function<void(const list_items&)> list;
+};
+
+// Names, sets and dependencies as sentences write them.
+class wording {
+ public:
+  wording(const explanation& e, const part_hooks& h) : e_(e), h_(h) {}
+
+  std::string names(const attribute_set& s, const char* separator = ",") const {
+    std::string text;
+    for (size_t i = 0; i < s.size(); ++i) {
+      text += (i ? separator : "") + h_.words.name(e_.attributes[static_cast<size_t>(s[i])]);
+    }
+    return text;
+  }
+  std::string set(const attribute_set& s) const {
+    return h_.open_brace + names(s, ", ") + h_.close_brace;
+  }
+  std::string sets(const std::vector<attribute_set>& list) const {
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) text += (i ? ", " : "") + set(list[i]);
+    return text.empty() ? "none" : text;
+  }
+  std::string fd(const dependency& d) const {
+    return names(d.left) + h_.words.arrow + names(d.right);
+  }
+  std::string fd(const attribute_set& left, int32_t right) const {
+    return names(left) + h_.words.arrow + names({right});
+  }
+  // "dependency 3 (A->B)", the dependency as the input writes it.
+  std::string input_fd(int32_t d) const {
+    const explained_dependency& dep = e_.dependencies[static_cast<size_t>(d)];
+    std::string left, right;
+    for (size_t i = 0; i < dep.left.size(); ++i)
+      left += (i ? "," : "") + h_.words.name(dep.left[i]);
+    for (size_t i = 0; i < dep.right.size(); ++i) {
+      right += (i ? "," : "") + h_.words.name(dep.right[i]);
+    }
+    return "dependency " + std::to_string(d) + " (" + left + h_.words.arrow + right + ")";
+  }
+  const std::string& arrow() const { return h_.words.arrow; }
+  std::string schema(size_t s) const {
+    return "schema " + std::to_string(s) + " (" + names(e_.schema_columns[s]) + ")";
+  }
+
+ private:
+  const explanation& e_;
+  const part_hooks& h_;
+};
+
+const char* form_name(normal_form form) {
+  switch (form) {
+    case normal_form::boyce_codd:
+      return "BCNF";
+    case normal_form::third:
+      return "3NF";
+    case normal_form::second:
+      return "2NF";
+    case normal_form::first:
+      break;
+  }
+  return "1NF";
+}
+
+std::string form_text(const schema_report& r) {
+  return r.decided ? form_name(r.form) : "not decided";
+}
+
+std::string lost_list(const explained_properties& p, const wording& w) {
+  std::string text;
+  for (size_t d = 0; d < p.preservation.size(); ++d) {
+    const preservation_result& r = p.preservation[d];
+    if (r.decided && !r.preserved) {
+      text += (text.empty() ? "" : ", ") + w.input_fd(static_cast<int32_t>(d));
+    }
+  }
+  return text;
+}
+
+void summary(const explanation& e, const explain_parts& parts, const explained_properties& p,
+             const part_hooks& h, const wording& w) {
+  h.heading("Summary");
+  list_items items;
+  items.emplace_back(0, std::string("Lossless-join: ") + (e.lossless ? "yes." : "no."));
+  if (parts.preservation) {
+    const std::optional<bool> all = preserving(p);
+    items.emplace_back(0, !all   ? "Dependency preserving: not decided (past the work limit)."
+                          : *all ? "Dependency preserving: yes."
+                                 : "Dependency preserving: no; lost: " + lost_list(p, w) + ".");
+  }
+  if (parts.normal_forms) {
+    items.emplace_back(0, "Normal forms: R " + form_text(*p.relation) + ".");
+    for (size_t s = 0; s < p.schemas.size(); ++s) {
+      items.emplace_back(1, w.schema(s) + ": " + form_text(p.schemas[s]) + ".");
+    }
+  }
+  if (p.relation) {
+    items.emplace_back(0,
+                       "Keys of R: " + w.sets(p.relation->keys.keys) +
+                           (p.relation->keys.complete ? "." : " (not all: the search stopped)."));
+  }
+  h.list(items);
+}
+
+void closures(const explained_properties& p, const part_hooks& h, const wording& w) {
+  for (const explained_closure& c : p.closures) {
+    h.heading("Closure of " + w.set(c.of));
+    list_items items;
+    for (const closure_step& s : c.steps) {
+      items.emplace_back(0, w.input_fd(s.dependency) + " adds " + w.names(s.added, ", ") + ".");
+    }
+    if (items.empty()) items.emplace_back(0, "No dependency adds anything.");
+    h.list(items);
+    h.paragraph(w.set(c.of) + "+ = " + w.set(c.closure) + ".");
+  }
+}
+
+void cover(const explained_properties& p, const part_hooks& h, const wording& w) {
+  const cover_result& c = *p.cover;
+  h.heading("Minimal cover");
+  if (!c.complete) {
+    h.paragraph("Not computed: it needs more work than the limit allows.");
+    return;
+  }
+  h.paragraph("Right sides split into single attributes:");
+  list_items items;
+  for (size_t i = 0; i < c.split.size(); ++i) {
+    items.emplace_back(0, w.fd(c.split[i]) + ", from " + w.input_fd(c.split_from[i]) + ".");
+  }
+  if (items.empty()) items.emplace_back(0, "none.");
+  h.list(items);
+  h.paragraph("Steps:");
+  items.clear();
+  for (const cover_step& s : c.steps) {
+    const std::string fd = w.fd(s.before);
+    switch (s.what) {
+      case cover_step::action::trivial:
+        items.emplace_back(0, fd + " is trivial: dropped.");
+        break;
+      case cover_step::action::repeated:
+        items.emplace_back(0, fd + " is there already: dropped.");
+        break;
+      case cover_step::action::extraneous: {
+        attribute_set rest;
+        for (int32_t a : s.before.left) {
+          if (a != s.attribute) rest.push_back(a);
+        }
+        items.emplace_back(0, w.names({s.attribute}) + " is extraneous in " + fd + ": " +
+                                  w.set(rest) + "+ = " + w.set(s.closure) + " holds " +
+                                  w.names(s.before.right) + ".");
+        break;
+      }
+      case cover_step::action::redundant:
+        items.emplace_back(0, fd + " is redundant: under the others, " + w.set(s.before.left) +
+                                  "+ = " + w.set(s.closure) + " holds " + w.names(s.before.right) +
+                                  ".");
+        break;
+    }
+  }
+  if (items.empty())
+    items.emplace_back(0, "none: no attribute is extraneous, no dependency redundant.");
+  h.list(items);
+  auto listed = [&](const std::vector<dependency>& fds) {
+    list_items out;
+    for (const dependency& d : fds) out.emplace_back(0, w.fd(d));
+    if (out.empty()) out.emplace_back(0, "none (every dependency is trivial)");
+    return out;
+  };
+  h.paragraph("Minimal cover:");
+  h.list(listed(c.minimal));
+  h.paragraph("Canonical cover (merged by left side):");
+  h.list(listed(c.canonical));
+}
+
+// How each key was found, and the prime attributes.
+void keys_of(const key_result& k, const std::string& of, list_items& items, int depth,
+             const wording& w) {
+  for (size_t i = 0; i < k.keys.size(); ++i) {
+    const key_origin& o = k.origins[i];
+    std::string how =
+        o.key < 0
+            ? "all attributes of " + of + ", reduced (each attribute the others determine dropped)"
+            : "from the key " + w.set(k.keys[static_cast<size_t>(o.key)]) + " and " + w.fd(o.by) +
+                  ": " + w.set(o.by.left) + " with the key's attributes outside " +
+                  w.set(o.by.right) + ", reduced";
+    items.emplace_back(depth, "Key " + w.set(k.keys[i]) + ": " + how + ".");
+  }
+  if (k.complete) {
+    items.emplace_back(depth, "No other key: for each key K and each dependency X" + w.arrow() +
+                                  "Y, X with the attributes of K outside Y holds a key listed.");
+    items.emplace_back(depth, "Prime attributes: " + w.set(k.prime) + ".");
+  } else {
+    items.emplace_back(depth,
+                       "The list is incomplete: the search stopped at the limit (" +
+                           std::to_string(theory_limits{}.keys) +
+                           " keys, or its work limit); which attributes are prime is not decided.");
+  }
+}
+
+void keys(const explained_properties& p, const part_hooks& h, const wording& w) {
+  h.heading("Keys of R");
+  const key_result& k = p.relation->keys;
+  h.paragraph(std::string(k.complete ? "The candidate keys of R" : "Candidate keys of R found") +
+              " (every attribute): " + w.sets(k.keys) + ".");
+  list_items items;
+  keys_of(k, "R", items, 0, w);
+  h.list(items);
+}
+
+void normal_form_of(const schema_report& r, const std::string& title, list_items& items,
+                    const wording& w) {
+  items.emplace_back(0, title + ": " + form_text(r) + ".");
+  if (!r.projection.complete) {
+    items.emplace_back(
+        1, "Not decided: projecting the dependencies on it needs more work than the limit allows.");
+    return;
+  }
+  if (r.keys.keys.empty()) {
+    items.emplace_back(
+        1, "Its keys are not decided: the search needs more work than the limit allows.");
+  } else {
+    keys_of(r.keys, "the schema", items, 1, w);
+  }
+  if (r.bcnf) {
+    items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " holds, and " +
+                              w.set(r.bcnf->left) + "+ within it is " + w.set(r.bcnf->closure) +
+                              ": no superkey.");
+  }
+  if (r.third) {
+    items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " holds, " +
+                              w.set(r.third->left) + "+ within it is " + w.set(r.third->closure) +
+                              ": no superkey, and " + w.names({r.third->right}) + " is not prime.");
+  }
+  if (r.second) {
+    items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " holds, " +
+                              w.set(r.second->left) + " is a proper subset of a key, and " +
+                              w.names({r.second->right}) + " is not prime.");
+  }
+  if (!r.decided && r.bcnf) {
+    items.emplace_back(1, "3NF and 2NF are not decided: they need every key.");
+  }
+}
+
+void normal_forms(const explained_properties& p, const part_hooks& h, const wording& w) {
+  h.heading("Normal forms");
+  h.paragraph("The dependencies that hold on a schema are those X" + h.words.arrow +
+              "A of the closure of the dependencies with X and A in it.");
+  list_items items;
+  normal_form_of(*p.relation, "R (every attribute)", items, w);
+  for (size_t s = 0; s < p.schemas.size(); ++s) normal_form_of(p.schemas[s], w.schema(s), items, w);
+  h.list(items);
+}
+
+void preservation(const explained_properties& p, const part_hooks& h, const wording& w) {
+  h.heading("Dependency preservation");
+  h.paragraph("For X" + h.words.arrow +
+              "Y: Z starts as X; each schema S adds the closure of Z within S, "
+              "within S; until Z stops growing or holds Y.");
+  list_items items;
+  for (size_t d = 0; d < p.preservation.size(); ++d) {
+    const preservation_result& r = p.preservation[d];
+    const std::string fd = w.input_fd(static_cast<int32_t>(d));
+    if (!r.decided) {
+      items.emplace_back(0, fd + ": not decided (past the work limit).");
+      continue;
+    }
+    items.emplace_back(0, fd + ": " + (r.preserved ? "preserved." : "lost."));
+    for (const preservation_step& s : r.steps) {
+      items.emplace_back(
+          1, w.schema(static_cast<size_t>(s.schema)) + " adds " + w.names(s.added, ", ") + ".");
+    }
+    items.emplace_back(1, "Z = " + w.set(r.reached) +
+                              (r.preserved ? "." : ": it lacks " + w.set(r.missing) + "."));
+  }
+  if (items.empty()) items.emplace_back(0, "No dependencies.");
+  h.list(items);
+  const std::optional<bool> all = preserving(p);
+  h.paragraph(!all   ? "Whether the decomposition preserves the dependencies is not decided."
+              : *all ? "The decomposition preserves the dependencies."
+                     : "The decomposition does not preserve the dependencies.");
+}
+
+void render_parts(const explanation& e, const explain_parts& parts, const explained_properties& p,
+                  const part_hooks& h, bool with_summary, const std::function<void()>& chase) {
+  const wording w(e, h);
+  if (with_summary && parts.count() > 1) summary(e, parts, p, h, w);
+  if (parts.chase) chase();
+  closures(p, h, w);
+  if (parts.cover) cover(p, h, w);
+  if (parts.keys) keys(p, h, w);
+  if (parts.normal_forms) normal_forms(p, h, w);
+  if (parts.preservation) preservation(p, h, w);
+}
+
+// --- JSON ---
+
+class json_writer {
+ public:
+  json_writer(const explanation& e, std::string& out) : e_(e), out_(out) {}
+
+  void names(const attribute_set& s) {
+    out_ += '[';
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i) out_ += ", ";
+      append_json_string(out_, e_.attributes[static_cast<size_t>(s[i])]);
+    }
+    out_ += ']';
+  }
+  void sets(const std::vector<attribute_set>& list) {
+    out_ += '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i) out_ += ", ";
+      names(list[i]);
+    }
+    out_ += ']';
+  }
+  void fd(const dependency& d) {
+    out_ += "{\"left\": ";
+    names(d.left);
+    out_ += ", \"right\": ";
+    names(d.right);
+    out_ += '}';
+  }
+  void fds(const std::vector<dependency>& list) {
+    out_ += '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+      out_ += i ? ",\n    " : "\n    ";
+      fd(list[i]);
+    }
+    out_ += ']';
+  }
+  void number(int64_t n) { out_ += std::to_string(n); }
+  void boolean(bool b) { out_ += b ? "true" : "false"; }
+  void text(const char* t) { out_ += t; }
+
+  void violation_of(const std::optional<violation>& v) {
+    if (!v) {
+      out_ += "null";
+      return;
+    }
+    out_ += "{\"left\": ";
+    names(v->left);
+    out_ += ", \"right\": ";
+    names({v->right});
+    out_ += ", \"closure\": ";
+    names(v->closure);
+    out_ += '}';
+  }
+  void keys_of(const key_result& k) {
+    out_ += "\"keys\": ";
+    sets(k.keys);
+    out_ += ", \"complete\": ";
+    boolean(k.complete);
+    out_ += ", \"prime\": ";
+    if (k.complete) {
+      names(k.prime);
+    } else {
+      out_ += "null";
+    }
+    out_ += ", \"found\": [";
+    for (size_t i = 0; i < k.origins.size(); ++i) {
+      if (i) out_ += ", ";
+      if (k.origins[i].key < 0) {
+        out_ += "{\"key\": null, \"dependency\": null}";
+        continue;
+      }
+      out_ += "{\"key\": ";
+      number(k.origins[i].key);
+      out_ += ", \"dependency\": ";
+      fd(k.origins[i].by);
+      out_ += '}';
+    }
+    out_ += ']';
+  }
+  void normal_form_of(const schema_report& r) {
+    out_ += "{\"form\": ";
+    if (r.decided) {
+      out_ += '"';
+      out_ += form_name(r.form);
+      out_ += '"';
+    } else {
+      out_ += "null";
+    }
+    out_ += ", \"decided\": ";
+    boolean(r.decided);
+    out_ += ", ";
+    keys_of(r.keys);
+    out_ += ",\n    \"violations\": {\"BCNF\": ";
+    violation_of(r.bcnf);
+    out_ += ", \"3NF\": ";
+    violation_of(r.third);
+    out_ += ", \"2NF\": ";
+    violation_of(r.second);
+    out_ += "}}";
+  }
+
+ private:
+  const explanation& e_;
+  std::string& out_;
+};
+
+const char* action_name(cover_step::action a) {
+  switch (a) {
+    case cover_step::action::trivial:
+      return "trivial";
+    case cover_step::action::repeated:
+      return "repeated";
+    case cover_step::action::extraneous:
+      return "extraneous";
+    case cover_step::action::redundant:
+      break;
+  }
+  return "redundant";
+}
+
+std::string parts_json(const explanation& e, const explain_parts& parts,
+                       const explained_properties& p) {
+  std::string out;
+  json_writer j(e, out);
+  if (!parts.closures.empty()) {
+    out += ",\n\"closures\": [";
+    for (size_t i = 0; i < p.closures.size(); ++i) {
+      const explained_closure& c = p.closures[i];
+      out += i ? ",\n  {\"of\": " : "\n  {\"of\": ";
+      j.names(c.of);
+      out += ", \"closure\": ";
+      j.names(c.closure);
+      out += ", \"steps\": [";
+      for (size_t s = 0; s < c.steps.size(); ++s) {
+        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
+        j.number(c.steps[s].dependency);
+        out += ", \"added\": ";
+        j.names(c.steps[s].added);
+        out += '}';
+      }
+      out += "]}";
+    }
+    out += ']';
+  }
+  if (parts.cover) {
+    const cover_result& c = *p.cover;
+    out += ",\n\"cover\": {\"complete\": ";
+    j.boolean(c.complete);
+    if (c.complete) {
+      out += ",\n  \"minimal\": ";
+      j.fds(c.minimal);
+      out += ",\n  \"canonical\": ";
+      j.fds(c.canonical);
+      out += ",\n  \"split\": [";
+      for (size_t i = 0; i < c.split.size(); ++i) {
+        out += i ? ",\n    " : "\n    ";
+        out += "{\"left\": ";
+        j.names(c.split[i].left);
+        out += ", \"right\": ";
+        j.names(c.split[i].right);
+        out += ", \"from\": ";
+        j.number(c.split_from[i]);
+        out += '}';
+      }
+      out += "],\n  \"steps\": [";
+      for (size_t i = 0; i < c.steps.size(); ++i) {
+        const cover_step& s = c.steps[i];
+        out += i ? ",\n    {\"action\": \"" : "\n    {\"action\": \"";
+        out += action_name(s.what);
+        out += "\", \"dependency\": ";
+        j.fd(s.before);
+        out += ", \"attribute\": ";
+        if (s.attribute >= 0) {
+          j.names({s.attribute});
+        } else {
+          out += "null";
+        }
+        out += ", \"closure\": ";
+        if (s.what == cover_step::action::extraneous || s.what == cover_step::action::redundant) {
+          j.names(s.closure);
+        } else {
+          out += "null";
+        }
+        out += '}';
+      }
+      out += ']';
+    } else {
+      out += ", \"minimal\": null, \"canonical\": null, \"split\": null, \"steps\": null";
+    }
+    out += '}';
+  }
+  if (parts.keys) {
+    out += ",\n\"keys\": {";
+    j.keys_of(p.relation->keys);
+    out += '}';
+  }
+  if (parts.normal_forms) {
+    out += ",\n\"normal_forms\": {\"relation\": ";
+    j.normal_form_of(*p.relation);
+    out += ",\n  \"schemas\": [";
+    for (size_t s = 0; s < p.schemas.size(); ++s) {
+      out += s ? ",\n  " : "\n  ";
+      j.normal_form_of(p.schemas[s]);
+    }
+    out += "]}";
+  }
+  if (parts.preservation) {
+    const std::optional<bool> all = preserving(p);
+    out += ",\n\"preservation\": {\"preserving\": ";
+    out += !all ? "null" : *all ? "true" : "false";
+    out += ", \"dependencies\": [";
+    for (size_t d = 0; d < p.preservation.size(); ++d) {
+      const preservation_result& r = p.preservation[d];
+      out += d ? ",\n  {\"dependency\": " : "\n  {\"dependency\": ";
+      j.number(static_cast<int64_t>(d));
+      out += ", \"preserved\": ";
+      out += !r.decided ? "null" : r.preserved ? "true" : "false";
+      out += ", \"reached\": ";
+      j.names(r.reached);
+      out += ", \"missing\": ";
+      j.names(r.missing);
+      out += ", \"steps\": [";
+      for (size_t s = 0; s < r.steps.size(); ++s) {
+        out += s ? ", {\"schema\": " : "{\"schema\": ";
+        j.number(r.steps[s].schema);
+        out += ", \"added\": ";
+        j.names(r.steps[s].added);
+        out += '}';
+      }
+      out += "]}";
+    }
+    out += "]}";
+  }
+  return out;
+}
+
+}  // namespace
+
+void render_with_properties(const explanation& e, const explain_parts& parts,
+                            const explained_properties& p, explain_format format, bool colour,
+                            std::ostream& out) {
+  if (format == explain_format::json) {
+    std::string json = render_json(e);
+    // The chase's object, with the parts' keys before its closing brace.
+    const size_t end = json.rfind('}');
+    json.insert(end, parts_json(e, parts, p));
+    out << json;
+    return;
+  }
+  part_hooks h;
+  std::function<void()> chase = [&] { render_explanation(e, format, colour, out); };
+  bool with_summary = true;
+  bool first = true;  // nothing written yet
+  switch (format) {
+    case explain_format::text: {
+      h.words = plain_words();
+      h.open_brace = "{";
+      h.close_brace = "}";
+      h.heading = [&](const std::string& title) {
+        out << (first ? "" : "\n") << title << '\n';
+        first = false;
+      };
+      chase = [&] {
+        if (!first) out << '\n';
+        first = false;
+        render_explanation(e, format, colour, out);
+      };
+      h.paragraph = [&](const std::string& text) { out << "  " << text << '\n'; };
+      h.list = [&](const list_items& items) {
+        for (const auto& item : items)
+          out << (item.first ? "      " : "    ") << item.second << '\n';
+      };
+      break;
+    }
+    case explain_format::markdown:
+      h.words = markdown_words();
+      h.open_brace = "{";
+      h.close_brace = "}";
+      h.heading = [&](const std::string& title) { out << "## " << title << "\n\n"; };
+      h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
+      h.list = [&](const list_items& items) {
+        for (const auto& item : items) out << (item.first ? "  - " : "- ") << item.second << '\n';
+        out << '\n';
+      };
+      chase = [&] {
+        render_explanation(e, format, colour, out);
+        out << '\n';
+      };
+      break;
+    case explain_format::latex:
+    case explain_format::json:
+      with_summary = false;
+      h.words = latex_words();
+      h.open_brace = "$\\{$";
+      h.close_brace = "$\\}$";
+      h.heading = [&](const std::string& title) { out << "\\subsection*{" << title << "}\n\n"; };
+      h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
+      h.list = [&](const list_items& items) {
+        out << "\\begin{itemize}\n";
+        for (size_t i = 0; i < items.size(); ++i) {
+          const bool deeper = items[i].first != 0;
+          const bool was_deeper = i > 0 && items[i - 1].first != 0;
+          if (deeper && !was_deeper) out << "  \\begin{itemize}\n";
+          if (!deeper && was_deeper) out << "  \\end{itemize}\n";
+          out << (deeper ? "  \\item " : "\\item ") << items[i].second << '\n';
+        }
+        if (!items.empty() && items.back().first != 0) out << "  \\end{itemize}\n";
+        out << "\\end{itemize}\n\n";
+      };
+      chase = [&] {
+        render_explanation(e, format, colour, out);
+        out << '\n';
+      };
+      break;
+  }
+  render_parts(e, parts, p, h, with_summary, chase);
+}
