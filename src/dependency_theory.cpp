@@ -431,6 +431,26 @@ std::optional<violation> bcnf_violation(const dependency_set& f, const attribute
   return std::nullopt;
 }
 
+namespace {
+
+// The violation with each left attribute dropped that the right one does not
+// need: still a violation of the same form, and easier to read.
+void shorten(const dependency_set& f, const attribute_set& s, std::optional<violation>& v) {
+  if (!v) return;
+  for (size_t i = 0; i < v->left.size();) {
+    attribute_set rest = v->left;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+    if (f.implies(rest, {v->right})) {
+      v->left = std::move(rest);
+    } else {
+      ++i;
+    }
+  }
+  v->closure = set_intersection(f.closure(v->left), s);
+}
+
+}  // namespace
+
 schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
                              const theory_limits& limits) {
   schema_report r;
@@ -445,7 +465,10 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
     r.form = normal_form::boyce_codd;
     return r;
   }
-  if (!r.keys.complete) return r;
+  if (!r.keys.complete) {
+    shorten(f, s, r.bcnf);
+    return r;
+  }
   const attribute_set& prime = r.keys.prime;
   auto is_prime = [&](int32_t a) { return std::binary_search(prime.begin(), prime.end(), a); };
   // Checking the cover's dependencies suffices: were each one's left side a
@@ -475,6 +498,9 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
     }
     if (r.second) break;
   }
+  shorten(f, s, r.bcnf);
+  shorten(f, s, r.third);
+  shorten(f, s, r.second);
   r.decided = true;
   r.form = !r.third ? normal_form::third : !r.second ? normal_form::second : normal_form::first;
   return r;

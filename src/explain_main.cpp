@@ -37,8 +37,8 @@ const char help[] =
     "  --closure NAMES  also the closure of the attributes NAMES (separated by\n"
     "                   commas, as in the input); may be given more than once\n"
     "  --output FILE    write to FILE instead of standard output\n"
-    "  --help         print this help\n"
-    "  --version      print the version\n"
+    "  --help           print this help\n"
+    "  --version        print the version\n"
     "\n"
     "Status: 0 when an explanation was written, 1 when the input is refused\n"
     "(the reason on standard error), 2 for a wrong command line.\n";

@@ -592,7 +592,11 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       h.words = markdown_words();
       h.open_brace = "{";
       h.close_brace = "}";
-      h.heading = [&](const std::string& title) { out << "## " << title << "\n\n"; };
+      // After the chase, whose output ends without an empty line.
+      h.heading = [&](const std::string& title) {
+        out << (first ? "" : "\n") << "## " << title << "\n\n";
+        first = true;
+      };
       h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
       h.list = [&](const list_items& items) {
         for (const auto& item : items) out << (item.first ? "  - " : "- ") << item.second << '\n';
@@ -600,7 +604,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       };
       chase = [&] {
         render_explanation(e, format, colour, out);
-        out << '\n';
+        first = false;
       };
       break;
     case explain_format::latex:
@@ -609,7 +613,10 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       h.words = latex_words();
       h.open_brace = "$\\{$";
       h.close_brace = "$\\}$";
-      h.heading = [&](const std::string& title) { out << "\\subsection*{" << title << "}\n\n"; };
+      h.heading = [&](const std::string& title) {
+        out << (first ? "" : "\n") << "\\subsection*{" << title << "}\n\n";
+        first = true;
+      };
       h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
       h.list = [&](const list_items& items) {
         out << "\\begin{itemize}\n";
@@ -625,7 +632,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       };
       chase = [&] {
         render_explanation(e, format, colour, out);
-        out << '\n';
+        first = false;
       };
       break;
   }
