@@ -61,11 +61,20 @@ explained_properties explain_properties(const explanation& e, const explain_part
   for (const explained_dependency& d : e.dependencies)
     fds.push_back({d.left_columns, d.right_columns});
   const dependency_set f(e.columns, std::move(fds));
-  // Each answer gets its own budget, within what is left of the total.
+  // Each answer gets its own budget, within what is left of the totals.
+  size_t keys_held = 0;
   auto budget = [&] {
     theory_limits each = limits.each;
     each.work = std::min(each.work, limits.total_work - std::min(limits.total_work, f.work()));
+    each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, keys_held));
     return each;
+  };
+  // The projections' covers are not shown: only their size is kept.
+  auto analyse = [&](const attribute_set& s) {
+    schema_report r = analyse_schema(f, s, budget());
+    keys_held += r.keys.keys.size();
+    r.projection.cover = {};
+    return r;
   };
 
   for (attribute_set& of : asked) {
@@ -78,10 +87,10 @@ explained_properties explain_properties(const explanation& e, const explain_part
   if (parts.keys || parts.normal_forms) {
     attribute_set all(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
-    p.relation = analyse_schema(f, all, budget());
+    p.relation = analyse(all);
   }
   if (parts.normal_forms) {
-    for (const auto& s : e.schema_columns) p.schemas.push_back(analyse_schema(f, s, budget()));
+    for (const auto& s : e.schema_columns) p.schemas.push_back(analyse(s));
   }
   if (parts.preservation) {
     p.preservation_shown = true;

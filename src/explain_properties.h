@@ -57,6 +57,7 @@ struct explained_properties {
 struct properties_limits {
   theory_limits each;
   uint64_t total_work = 1000000000;
+  size_t total_keys = 100000;
 };
 
 // Computes the parts asked for (the chase is the explanation itself). A

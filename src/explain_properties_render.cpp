@@ -228,8 +228,9 @@ void keys(const explained_properties& p, const part_hooks& h, const wording& w) 
   h.list(items);
 }
 
-void normal_form_of(const schema_report& r, const std::string& title, list_items& items,
-                    const wording& w) {
+void normal_form_of(const schema_report& r, const std::string& title, bool relation,
+                    list_items& items, const wording& w) {
+  const std::string of = relation ? "R" : "the schema";
   items.emplace_back(0, title + ": " + form_text(r) + ".");
   if (!r.projection.complete) {
     items.emplace_back(
@@ -240,17 +241,18 @@ void normal_form_of(const schema_report& r, const std::string& title, list_items
     items.emplace_back(
         1, "Its keys are not decided: the search needs more work than the limit allows.");
   } else {
-    keys_of(r.keys, "the schema", items, 1, w);
+    keys_of(r.keys, of, items, 1, w);
   }
   if (r.bcnf) {
     items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " holds, and " +
-                              w.set(r.bcnf->left) + "+ within it is " + w.set(r.bcnf->closure) +
-                              ": no superkey.");
+                              w.set(r.bcnf->left) + "+ within " + of + " is " +
+                              w.set(r.bcnf->closure) + ": no superkey.");
   }
   if (r.third) {
     items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " holds, " +
-                              w.set(r.third->left) + "+ within it is " + w.set(r.third->closure) +
-                              ": no superkey, and " + w.names({r.third->right}) + " is not prime.");
+                              w.set(r.third->left) + "+ within " + of + " is " +
+                              w.set(r.third->closure) + ": no superkey, and " +
+                              w.names({r.third->right}) + " is not prime.");
   }
   if (r.second) {
     items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " holds, " +
@@ -267,8 +269,10 @@ void normal_forms(const explained_properties& p, const part_hooks& h, const word
   h.paragraph("The dependencies that hold on a schema are those X" + h.words.arrow +
               "A of the closure of the dependencies with X and A in it.");
   list_items items;
-  normal_form_of(*p.relation, "R (every attribute)", items, w);
-  for (size_t s = 0; s < p.schemas.size(); ++s) normal_form_of(p.schemas[s], w.schema(s), items, w);
+  normal_form_of(*p.relation, "R (every attribute)", true, items, w);
+  for (size_t s = 0; s < p.schemas.size(); ++s) {
+    normal_form_of(p.schemas[s], w.schema(s), false, items, w);
+  }
   h.list(items);
 }
 

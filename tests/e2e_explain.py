@@ -118,7 +118,23 @@ def case_readme_example():
                 stdout=blocks[3])
 
 
-GENERATED = [case_huge_tableau, case_read_error, case_readme_example]
+def case_readme_show_all():
+    # The README's example of every part.
+    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+        readme = f.read()
+    command = (b"`lossless-explain --show all --closure Dept "
+               b"examples/lossless.txt`")
+    after = readme.split(command, 1)[1]
+    with open(os.path.join(REPOSITORY, "examples", "lossless.txt"),
+              "rb") as f:
+        input_bytes = f.read()
+    return Case("readme_show_all",
+                ["--show", "all", "--closure", "Dept", "input.txt"],
+                input_bytes, stdout=after.split(b"```\n")[1])
+
+
+GENERATED = [case_huge_tableau, case_read_error, case_readme_example,
+             case_readme_show_all]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
             "terminal_no_color": coloured("terminal_no_color",
                                           {"NO_COLOR": "1"}, False),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The LaTeX output of lossless-explain compiles with plain pdflatex: the
-# worked examples, and names full of TeX's special characters.
+# worked examples, and names full of TeX's special characters; the chase
+# alone and with every other part (--show all).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -20,9 +21,18 @@ printf 'A\\x,{y}$&#%%_^~<>|"-`'"'"'--,B\nC\xc3\xa9\xc5\x91,D\xe2\x98\xba\xff\n\n
   > "$work/special.txt"
 
 cd "$work"
+# Each input twice: the chase alone, and every part with a closure.
 for input in *.txt; do
-  name=${input%.txt}
-  "$OLDPWD/build-latex/lossless-explain" --format latex "$input" > "$name.tex"
+  cp "$input" "${input%.txt}_all.show"
+done
+for input in *.txt *.show; do
+  name=${input%.*}
+  if [[ $input == *.show ]]; then
+    "$OLDPWD/build-latex/lossless-explain" --format latex --show all \
+      --closure "$(head -n 1 "$input" | tr -d '\r')" "$input" > "$name.tex"
+  else
+    "$OLDPWD/build-latex/lossless-explain" --format latex "$input" > "$name.tex"
+  fi
   printf '%s\n' '\documentclass{article}' '\usepackage[T1]{fontenc}' \
     '\begin{document}' "\\input{$name}" '\end{document}' > "doc_$name.tex"
   if ! pdflatex -interaction=nonstopmode -halt-on-error "doc_$name.tex" > /dev/null; then
