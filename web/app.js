@@ -10,17 +10,19 @@ const element = (id) => document.getElementById(id);
 
 const input = create_input({
   editor: element("input"), gutter: element("gutter"), fault_band: element("fault-band"),
+  warning_bands: element("warning-bands"),
 });
 const share = create_share({
   box: element("share-box"), field: element("share-link"), message: element("share-message"),
 });
 const verdict = create_verdict({
   verdict: element("verdict"), fault_box: element("fault-box"), fault_text: element("input-fault"),
-  show_line_button: element("show-fault-line"), status: element("status"),
+  fault_hints: element("fault-hints"), show_line_button: element("show-fault-line"),
+  warnings: element("warnings"), status: element("status"),
 });
 const chase = create_chase_view({
   section: element("chase-section"), step_info: element("step-info"), note: element("chase-note"),
-  table: element("tableau"), pass_select: element("pass-select"), position: element("position"),
+  table: element("tableau"), row_schemas: element("row-schemas"), pass_select: element("pass-select"), position: element("position"),
   buttons: { first: element("first"), back: element("back"), forward: element("forward"), last: element("last") },
 });
 const details = create_details({
@@ -30,6 +32,12 @@ const details = create_details({
     element("step-info").scrollIntoView({ block: "nearest" });
   },
 });
+const copy = create_copy({
+  buttons: { latex: element("copy-latex"), markdown: element("copy-markdown") },
+  message: element("copy-message"),
+  render: (format) => client.render(input.bytes(), format),
+});
+const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
 const client = create_worker_client({
   source: element("worker-source").textContent, cell_limit: tableau_cell_limit, on_answer,
 });
@@ -38,9 +46,13 @@ const client = create_worker_client({
 function hide_explanation() {
   chase.hide();
   details.hide();
+  copy.enable(false);
 }
 
 function show_explanation(json) {
+  const warnings = json.warnings || [];
+  verdict.show_warnings(warnings);
+  input.mark_warning_lines(warnings.map((warning) => warning.line).filter((line) => line > 0));
   if (json.fault) {
     hide_explanation();
     // The verdict of lossless stands: only its explanation is refused.
@@ -60,6 +72,7 @@ function show_explanation(json) {
   const steps = create_chase_steps(json);
   chase.show(steps);
   details.show(steps);
+  copy.enable(true);
 }
 
 function on_answer(answer, request) {
@@ -87,10 +100,14 @@ function on_answer(answer, request) {
 function input_changed() {
   client.compute(input.bytes());
   details.set_output(null);
+  copy.enable(false);
   verdict.wait_for(client.request);
   input.update_gutter();
   input.unmark_fault_line();
+  input.mark_warning_lines([]);
+  verdict.show_warnings([]);
   share.hide();
+  examples.text_changed(element("input").value);
 }
 
 function load_bytes(bytes) {
@@ -101,13 +118,8 @@ function load_bytes(bytes) {
 element("input").addEventListener("input", input_changed);
 element("show-fault-line").addEventListener("click", () => input.select_fault_line());
 
-element("example").addEventListener("change", (event) => {
-  const option = event.target.selectedOptions[0];
-  if (option && option.dataset.bytes) load_bytes(base64url_decode(option.dataset.bytes));
-});
-
 async function open_file(file) {
-  element("example").value = "";
+  examples.clear();
   load_bytes(new Uint8Array(await file.arrayBuffer()));
 }
 
@@ -174,14 +186,10 @@ function load_from_location() {
     verdict.say("The link's input is not valid base64url.");
     return true;
   }
-  element("example").value = "";
+  examples.clear();
   load_bytes(bytes);
   return true;
 }
 
 window.addEventListener("hashchange", load_from_location);
-if (!load_from_location()) {
-  const select = element("example");
-  select.selectedIndex = 1;
-  select.dispatchEvent(new Event("change"));
-}
+if (!load_from_location()) examples.choose_first();

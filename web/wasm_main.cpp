@@ -65,6 +65,27 @@ void web_explain(const char* data, size_t size) {
   }
 }
 
+// The explanation rendered as lossless-explain writes it: `format` 1 for
+// Markdown, 2 for LaTeX, else text. Returns 0, or -1 when the input is
+// refused (the answer is then empty).
+int web_render(const char* data, size_t size, int format) {
+  try {
+    const explanation e = explain(bytes_of(data, size));
+    answer.clear();
+    if (e.refused()) return -1;
+    const explain_format chosen = format == 1   ? explain_format::markdown
+                                  : format == 2 ? explain_format::latex
+                                                : explain_format::text;
+    std::ostringstream out;
+    render_explanation(e, chosen, false, out);
+    answer = out.str();
+    return 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
 const char* web_answer_data() { return answer.data(); }
 size_t web_answer_size() { return answer.size(); }
 

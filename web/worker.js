@@ -1,7 +1,8 @@
 // The worker: runs the compiled module on the page's input and posts back
 // the output file and the verdict of `lossless`, then the explanation (or,
 // for a tableau too large to show step by step, its size); the last answer
-// says so. js/worker_client.js lists the messages. The page terminates a busy
+// says so. Asked for a rendering, it posts the explanation as Markdown or
+// LaTeX. js/worker_client.js lists the messages. The page terminates a busy
 // worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
 // asking for them, so no request is ever made.
@@ -13,12 +14,36 @@ function answer_bytes(module) {
   return module.HEAPU8.slice(data, data + module._web_answer_size());
 }
 
+// The input's bytes copied into the module's memory; the caller frees them.
+function copy_in(module, bytes) {
+  const where = module._malloc(Math.max(bytes.length, 1));
+  module.HEAPU8.set(bytes, where);
+  return where;
+}
+
+// A rendering of the explanation (Markdown or LaTeX) for a copy.
+async function render({ render_id, bytes, format }) {
+  try {
+    const module = await module_ready;
+    const where = copy_in(module, bytes);
+    const status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0);
+    const text = new TextDecoder().decode(answer_bytes(module));
+    module._free(where);
+    postMessage({ render_id, kind: "rendered", text: status === 0 ? text : null });
+  } catch (error) {
+    postMessage({ render_id, kind: "rendered", text: null });
+  }
+}
+
 onmessage = async (event) => {
+  if (event.data.render_id !== undefined) {
+    render(event.data);
+    return;
+  }
   const { id, bytes, cell_limit } = event.data;
   try {
     const module = await module_ready;
-    const where = module._malloc(Math.max(bytes.length, 1));
-    module.HEAPU8.set(bytes, where);
+    const where = copy_in(module, bytes);
     // The verdict goes first: it stands even when the explanation is refused
     // for size or does not fit in memory.
     const verdict = module._web_run(where, bytes.length);

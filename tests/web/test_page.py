@@ -222,7 +222,7 @@ class Page(unittest.TestCase):
 
     def test_typing_changes_the_verdict(self):
         self.open()
-        self.choose_example("Lossless (README)")
+        self.choose_example("Employees and departments: lossless")
         self.assertEqual(self.verdict(), "true")
         editor = self.driver.find_element(By.ID, "input")
         editor.click()
@@ -328,7 +328,7 @@ class Page(unittest.TestCase):
 
     def test_never_settling_input_shows_the_repeat_and_the_renaming(self):
         self.open()
-        self.choose_example("Passes never settle")
+        self.choose_example("Passes that go round in circles")
         self.settled()
         note = self.js("return document.getElementById('chase-note').textContent")
         self.assertIn("never settle", note)
@@ -339,7 +339,7 @@ class Page(unittest.TestCase):
 
     def test_proof_steps_jump_to_their_write(self):
         self.open()
-        self.choose_example("Textbook: ABCDE in five schemas")
+        self.choose_example("A to E in five schemas: lossless")
         self.settled()
         proof = self.js("return Array.from(document.querySelectorAll('#proof button'))"
                         ".map(b => b.dataset.write)")
@@ -401,7 +401,7 @@ class Page(unittest.TestCase):
 
     def test_counterexample_is_shown_for_a_lossy_decomposition(self):
         self.open()
-        self.choose_example("Not lossless (README)")
+        self.choose_example("Employees and departments: not lossless")
         self.assertEqual(self.verdict(), "false")
         tables = self.js("return document.querySelectorAll('#verdict-details table').length")
         # The relation, one projection per schema, the added tuple.
@@ -559,7 +559,7 @@ class Page(unittest.TestCase):
 
     def test_keyboard_alone_reaches_every_control(self):
         self.open()
-        self.choose_example("Textbook: ABCDE in five schemas")
+        self.choose_example("A to E in five schemas: lossless")
         self.settled()
         self.press(Keys.HOME)
         self.press(Keys.ARROW_RIGHT)  # every step button enabled
@@ -607,7 +607,7 @@ class Page(unittest.TestCase):
         try:
             self.open(f"http://127.0.0.1:{server.server_port}/index.html")
             self.assertEqual(self.verdict(), "true")
-            self.choose_example("Not lossless (README)")
+            self.choose_example("Employees and departments: not lossless")
             self.assertEqual(self.verdict(), "false")
         finally:
             server.shutdown()
@@ -620,7 +620,7 @@ class Page(unittest.TestCase):
             self.skipTest("no --screenshot")
         self.driver.set_window_size(1280, 1400)
         self.open()
-        self.choose_example("Textbook: ABCDE in five schemas")
+        self.choose_example("A to E in five schemas: lossless")
         self.settled()
         self.press(Keys.HOME)
         for _ in range(4):

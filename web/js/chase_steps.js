@@ -1,28 +1,32 @@
 // The chase step by step, as data (no page nodes): every write in order (the
-// passes', then the finishing renaming's), the passes' bounds in that list,
-// and the tableau as it stands after the first `position` writes. Columns
-// are taken from the JSON's indices, never found by name: names that are not
-// UTF-8 can look alike in it.
+// passes', then the finishing renaming's), the passes in the order they
+// happen with their bounds in that list, and the tableau as it stands after
+// the first `position` writes. Columns are taken from the JSON's indices,
+// never found by name: names that are not UTF-8 can look alike in it.
 
 function create_chase_steps(json) {
   const writes = [];
   const passes = [];
+  const add_finish = () => {
+    passes.push({ label: "Finish by renaming", start: writes.length, count: json.finish.length });
+    for (const write of json.finish) writes.push({ ...write, pass: 0 });
+  };
+  // The renaming comes right after the pass that repeated an earlier one; the
+  // passes after it (which write nothing) follow it.
   json.passes.forEach((pass, i) => {
+    if (json.repeat && i === json.repeat.pass) add_finish();
     passes.push({ label: `Pass ${i + 1}`, start: writes.length, count: pass.writes.length });
     for (const write of pass.writes) writes.push({ ...write, pass: i + 1 });
   });
-  if (json.finish.length > 0) {
-    passes.push({ label: "Finish by renaming", start: writes.length, count: json.finish.length });
-    for (const write of json.finish) writes.push({ ...write, pass: 0 });
-  }
+  if (json.repeat && json.repeat.pass >= json.passes.length) add_finish();
   return {
     json,
     writes,
     // pass 0 is the finish.
     passes,
-    // It opens on the final tableau.
-    cells: json.final.map((row) => row.slice()),
-    position: writes.length,
+    // It opens on the initial tableau.
+    cells: json.initial.map((row) => row.slice()),
+    position: 0,
     // Explanations of the same shape draw the same table.
     shape: JSON.stringify([json.attributes, json.schemas]),
   };

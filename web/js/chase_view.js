@@ -3,7 +3,7 @@
 // and moves it; a newer model of the same shape reuses the table, as while
 // typing dependencies.
 
-function create_chase_view({ section, step_info, note, table, pass_select, position, buttons }) {
+function create_chase_view({ section, step_info, note, table, row_schemas, pass_select, position, buttons }) {
   let steps = null;
   // The table's nodes: header cells by column, rows, cells by row and column.
   let drawn = null;
@@ -27,10 +27,37 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
     td.replaceChildren(...symbol_parts(cell, column));
   }
 
+  // The row's label: "row: schema", or on a narrow screen "Rrow" with the
+  // schemas listed above the table (style.css shows one of the two).
   function row_label(row) {
-    const label = document.createElement("span");
-    label.append(`${row}: `, names_node(steps.json.schemas[row], ","));
-    return label;
+    const long = document.createElement("span");
+    long.className = "long-label";
+    long.append(`${row}: `, names_node(steps.json.schemas[row], ","));
+    const short = document.createElement("span");
+    short.className = "short-label";
+    short.textContent = `R${row}`;
+    return [long, short];
+  }
+
+  function list_row_schemas() {
+    const items = steps.json.schemas.map((schema, row) => {
+      const item = document.createElement("span");
+      item.append(`R${row} = `, names_node(schema, ","));
+      return item;
+    });
+    row_schemas.replaceChildren();
+    items.forEach((item, i) => row_schemas.append(...(i > 0 ? ["; ", item] : [item])));
+  }
+
+  // Scrolls the table's box sideways to show the cell (the row labels stay
+  // in sight at its left).
+  function scroll_into_box(td) {
+    const box = table.parentElement;
+    const bounds = box.getBoundingClientRect();
+    const cell = td.getBoundingClientRect();
+    const labels = td.parentElement.cells[0].getBoundingClientRect().width;
+    if (cell.left < bounds.left + labels) box.scrollLeft -= bounds.left + labels - cell.left;
+    else if (cell.right > bounds.right) box.scrollLeft += cell.right - bounds.right;
   }
 
   function draw_table() {
@@ -54,7 +81,7 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
       rows.push(tr);
       const th = document.createElement("th");
       th.scope = "row";
-      th.append(row_label(r));
+      th.append(...row_label(r));
       tr.append(th);
       return row.map((cell, c) => {
         const td = tr.insertCell();
@@ -64,6 +91,7 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
       });
     });
     table.replaceChildren(head, body);
+    list_row_schemas();
     drawn = { shape: steps.shape, headers, rows, tds };
   }
 
@@ -104,12 +132,38 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
       symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
     if (write.pass > 0) {
       change.append(`, the symbol of row ${v}` + (write.to === "a" ? " (the first row with a)." : " (the group's first row)."));
-    } else {
-      change.append(`: rows ${u} and ${v} agree on the left side, so their symbols `,
-        symbol_node(write.from, write.column), " and ", symbol_node(write.to, write.column),
-        " are made one everywhere in the column.");
+      return [heading, agree, change];
     }
-    return [heading, agree, change];
+    change.append(".");
+    const renaming = document.createElement("p");
+    renaming.append(`What the renaming does: rows ${u} and ${v} agree on the left side, so their symbols `,
+      symbol_node(write.from, write.column), " and ", symbol_node(write.to, write.column),
+      " must be one; every ", symbol_node(write.from, write.column), " of column ",
+      name_node(json.attributes[write.column]), " becomes ", symbol_node(write.to, write.column),
+      ", once for all, and the cycle is broken.");
+    return [heading, agree, cycle_note(write.column), change, renaming];
+  }
+
+  // Why the passes never settle: in the pass that repeated an earlier one,
+  // rows of the renamed column keep taking each other's symbol.
+  function cycle_note(column) {
+    const { json, writes } = steps;
+    const taken = writes.filter((w) => w.pass === json.repeat.pass && w.column === column);
+    const text = document.createElement("p");
+    text.append("Why the passes cycle: ");
+    if (taken.length > 0) {
+      text.append("in every pass, in column ", name_node(json.attributes[column]), ", ");
+      const shown = taken.slice(0, 4);
+      shown.forEach((w, i) => {
+        if (i > 0) text.append(i === shown.length - 1 && taken.length === shown.length ? " and then " : ", ");
+        text.append(`row ${w.row} takes `, symbol_node(w.to, column), ` from row ${w.because[1]}`);
+      });
+      if (taken.length > shown.length) text.append(`, and so on (${taken.length} writes)`);
+      text.append(": ");
+    }
+    text.append(`rows keep taking each other's symbol, so pass ${json.repeat.pass} ended with ` +
+      `the tableau of pass ${json.repeat.same_as_pass} and the passes would go on for ever.`);
+    return text;
   }
 
   function show_end_note() {
@@ -136,8 +190,17 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
     const at = steps.position;
     unmark();
     position.textContent = `Write ${at} of ${writes.length}`;
+    const order = [buttons.first, buttons.back, buttons.forward, buttons.last];
+    const focused = order.indexOf(document.activeElement);
     buttons.first.disabled = buttons.back.disabled = at === 0;
     buttons.forward.disabled = buttons.last.disabled = at === writes.length;
+    // A button disabled under the focus hands it to the nearest live one
+    // after it, or else before it, so that it never falls to the page.
+    if (focused >= 0 && order[focused].disabled) {
+      const live = [...order.slice(focused + 1), ...order.slice(0, focused).reverse()]
+        .find((button) => !button.disabled);
+      (live || table.parentElement).focus();
+    }
     step_info.replaceChildren();
     for (const name of ["write", "step", "dependency", "row", "column", "from", "to"]) {
       delete step_info.dataset[name];
@@ -154,6 +217,7 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
       const group = write_group(steps, write);
       mark_write(write, group);
       step_info.append(...describe_write(write, group));
+      scroll_into_box(drawn.tds[write.row][write.column]);
     }
     note.textContent = "";
     if (at === writes.length) show_end_note();
@@ -203,7 +267,7 @@ function create_chase_view({ section, step_info, note, table, pass_select, posit
       }
       fill_pass_select();
       section.hidden = false;
-      go_to(steps.writes.length);
+      go_to(0);
     },
 
     hide() {

@@ -64,7 +64,11 @@ function create_details({ element, download_button, choose_write }) {
       const tr = body.insertRow();
       row.forEach((cell, i) => tr.insertCell().append(symbol_node(cell, columns[i])));
     }
-    return table;
+    // A table wider than the panel scrolls inside it.
+    const wrap = document.createElement("div");
+    wrap.className = "relation-wrap";
+    wrap.append(table);
+    return wrap;
   }
 
   function counterexample_tables(steps, example) {

@@ -1,5 +1,5 @@
-// The input: the editor's bytes, its line-number gutter and the band that
-// marks a fault's line.
+// The input: the editor's bytes, its line-number gutter and the bands that
+// mark a fault's line and the lines with a warning.
 //
 // The editor holds text. A file or link loaded as bytes is used as those very
 // bytes while the text stays as loaded (CR LF, a lone CR, bytes that are not
@@ -28,18 +28,22 @@ function uses_crlf(bytes) {
   return lf > 0 && crlf === lf;
 }
 
-function create_input({ editor, gutter, fault_band }) {
+function create_input({ editor, gutter, fault_band, warning_bands }) {
   let loaded = null;
   let line_end = "\n";
   let gutter_lines = 0;
   let fault_line = 0;
 
+  // The bands start right of the gutter, so the line's number stays in sight.
+  function place_band(band, line) {
+    band.style.left = `${gutter.offsetWidth}px`;
+    band.style.top = `${editor_padding_top + (line - 1) * editor_line_height - editor.scrollTop}px`;
+  }
+
   function sync_scroll() {
     gutter.scrollTop = editor.scrollTop;
-    if (fault_line > 0) {
-      fault_band.style.top =
-        `${editor_padding_top + (fault_line - 1) * editor_line_height - editor.scrollTop}px`;
-    }
+    if (fault_line > 0) place_band(fault_band, fault_line);
+    for (const band of warning_bands.children) place_band(band, Number(band.dataset.line));
   }
   editor.addEventListener("scroll", sync_scroll);
 
@@ -81,6 +85,17 @@ function create_input({ editor, gutter, fault_band }) {
     unmark_fault_line() {
       fault_band.hidden = true;
       fault_line = 0;
+    },
+
+    // Lines with a warning, from 1.
+    mark_warning_lines(lines) {
+      warning_bands.replaceChildren(...lines.map((line) => {
+        const band = document.createElement("div");
+        band.className = "warning-band";
+        band.dataset.line = line;
+        return band;
+      }));
+      sync_scroll();
     },
 
     // Selects the fault's line and scrolls it into sight.

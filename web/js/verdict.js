@@ -1,7 +1,16 @@
-// The verdict, the input's fault in words, and the status line under them
-// (progress, failures, size notes).
+// The verdict, the input's fault in words, the input's warnings, and the
+// status line under them (progress, failures, size notes).
 
-function create_verdict({ verdict, fault_box, fault_text, show_line_button, status }) {
+function hint_items(hints) {
+  return (hints || []).map((hint) => {
+    const item = document.createElement("li");
+    item.className = "hint";
+    item.textContent = hint;
+    return item;
+  });
+}
+
+function create_verdict({ verdict, fault_box, fault_text, fault_hints, show_line_button, warnings, status }) {
   // Whether the latest input's verdict (or fault) is on the page.
   let shown = false;
   // What the run of lossless gave for the latest input (worker_client.js),
@@ -72,9 +81,26 @@ function create_verdict({ verdict, fault_box, fault_text, show_line_button, stat
       clear("No verdict: the input has a fault.");
       verdict.className = "faulty";
       fault_text.textContent = (fault.line > 0 ? `Line ${fault.line}: ` : "") + fault.message;
+      fault_hints.replaceChildren(...hint_items(fault.hints));
       fault_box.hidden = false;
       shown = true;
       show_line_button.hidden = !(fault.line > 0);
+    },
+
+    // [{line, message, hints}], in line order; none hides the list.
+    show_warnings(list) {
+      warnings.replaceChildren(...list.map((warning) => {
+        const item = document.createElement("li");
+        item.dataset.line = warning.line;
+        const text = document.createElement("span");
+        text.textContent = `Line ${warning.line}: warning: ${warning.message}`;
+        const hints = document.createElement("ul");
+        hints.className = "hints";
+        hints.append(...hint_items(warning.hints));
+        item.append(text, hints);
+        return item;
+      }));
+      warnings.hidden = list.length === 0;
     },
 
     say(text) {

@@ -13,6 +13,9 @@
 //   too_large  { cells }: instead of `explain` when the run gave a verdict
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
+// A rendering is asked for with { render_id, bytes, format } ("markdown" or
+// "latex") and answered with { render_id, kind: "rendered", text }, text null
+// when the input is refused.
 //
 // For tests, document.body carries data-request (the latest request's id)
 // and data-answered (the id of the latest request fully answered).
@@ -23,13 +26,28 @@ function create_worker_client({ source, cell_limit, on_answer }) {
   // The latest request: its id, when it started, whether its input is empty
   // and whether the worker is still on it.
   const request = { id: 0, started: 0, empty: true, busy: false };
+  // Renderings asked for and not yet answered, by their id.
+  const renderings = new Map();
+  let rendering_id = 0;
+
+  function drop_renderings() {
+    for (const { reject } of renderings.values()) reject(new Error("the input changed"));
+    renderings.clear();
+  }
 
   function answered(answer) {
+    if (answer.kind === "rendered") {
+      const waiting = renderings.get(answer.render_id);
+      renderings.delete(answer.render_id);
+      if (waiting) waiting.resolve(answer.text);
+      return;
+    }
     if (answer.id !== request.id) return;
     if (answer.kind === "error") {
       // The module may be broken after a failure: start afresh next time.
       if (worker) worker.terminate();
       worker = null;
+      drop_renderings();
     }
     on_answer(answer, request);
     if (answer.last || answer.kind === "error") {
@@ -55,6 +73,7 @@ function create_worker_client({ source, cell_limit, on_answer }) {
       if (worker && request.busy) {
         worker.terminate();
         worker = null;
+        drop_renderings();
       }
       if (!worker) start_worker();
       request.busy = true;
@@ -63,6 +82,17 @@ function create_worker_client({ source, cell_limit, on_answer }) {
       document.body.dataset.request = request.id;
       const copy = bytes.slice();
       worker.postMessage({ id: request.id, bytes: copy, cell_limit }, [copy.buffer]);
+    },
+
+    // The explanation of these bytes in `format`: a promise of its text, or
+    // of null when the input is refused.
+    render(bytes, format) {
+      if (!worker) start_worker();
+      const render_id = ++rendering_id;
+      const copy = bytes.slice();
+      const answer = new Promise((resolve, reject) => renderings.set(render_id, { resolve, reject }));
+      worker.postMessage({ render_id, bytes: copy, format }, [copy.buffer]);
+      return answer;
     },
   };
 }
