@@ -11,6 +11,7 @@ chromium-driver and python3-selenium; run it with /usr/bin/python3.
 
 import argparse
 import base64
+import contextlib
 import functools
 import glob
 import http.server
@@ -42,6 +43,9 @@ CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                 "--disable-dev-shm-usage", "--window-size=1280,1000"]
 # Waits for the page are generous: a loaded machine is slow, not wrong.
 WAIT_SECONDS = 30
+# A phone: its width in CSS pixels, a touch screen and no mouse.
+SIZES = ["desktop", "phone"]
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 
 options = None  # the parsed command line
 
@@ -109,6 +113,24 @@ class Page(unittest.TestCase):
         shutil.rmtree(cls.downloads, ignore_errors=True)
 
     # ---- helpers -------------------------------------------------------
+    @contextlib.contextmanager
+    def at_size(self, size):
+        """A subTest at desktop size or as a phone (PHONE: touch, no mouse),
+        on the page opened afresh."""
+        with self.subTest(size=size):
+            if size == "phone":
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+                self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                            {"enabled": True, "maxTouchPoints": 5})
+            try:
+                self.open()
+                yield
+            finally:
+                if size == "phone":
+                    self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+                    self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                                {"enabled": False})
+
     def open(self, url=None):
         self.driver.get("about:blank")
         self.driver.get(url or self.url)
@@ -309,10 +331,11 @@ class Page(unittest.TestCase):
                      "never_settles.txt"]:
             with self.subTest(example=name):
                 expected, writes = self.walk(name)
-                # Page Down goes to the first write of each pass in turn.
+                # Page Down goes to the first write of each pass in turn, the
+                # renaming right after the pass that repeated an earlier one.
                 passes = [p["writes"] for p in expected["passes"]]
-                if expected["finish"]:
-                    passes.append(expected["finish"])
+                if expected["repeat"]:
+                    passes.insert(expected["repeat"]["pass"], expected["finish"])
                 start = 0
                 for pass_writes in passes:
                     self.press(Keys.PAGE_DOWN)
@@ -327,15 +350,41 @@ class Page(unittest.TestCase):
                 self.assertEqual(rows, expected["final"])
 
     def test_never_settling_input_shows_the_repeat_and_the_renaming(self):
-        self.open()
-        self.choose_example("Passes that go round in circles")
-        self.settled()
-        note = self.js("return document.getElementById('chase-note').textContent")
-        self.assertIn("never settle", note)
-        options_text = self.js("return Array.from(document.querySelectorAll('#pass-select option'))"
-                               ".map(o => o.textContent)")
-        self.assertTrue(any(o.startswith("Finish by renaming") for o in options_text),
-                        options_text)
+        for size in SIZES:
+            with self.at_size(size):
+                self.choose_example("Passes that go round in circles")
+                self.settled()
+                expected = json.loads(explain(os.path.join(EXAMPLES, "never_settles.txt"),
+                                              "--format", "json").stdout)
+                repeat = expected["repeat"]
+                # The menu in the order things happen: the renaming right after
+                # the pass that repeated an earlier one, the last pass after it.
+                labels = self.js("return Array.from(document.querySelectorAll('#pass-select option'))"
+                                 ".map(o => o.textContent.replace(/ \\(.*/, ''))")
+                passes = [f"Pass {i + 1}" for i in range(len(expected["passes"]))]
+                passes.insert(repeat["pass"], "Finish by renaming")
+                self.assertEqual(labels, ["Initial tableau"] + passes)
+                # The renaming's step says why the passes cycle and what it does.
+                Select(self.driver.find_element(By.ID, "pass-select")).select_by_index(
+                    1 + repeat["pass"])
+                renaming = expected["finish"][0]
+                self.assertEqual(self.step_info()["from"], renaming["from"])
+                # Symbols b with row and column below read as b12 in text.
+                text = self.js("return document.getElementById('step-info').textContent"
+                               ".replace(/b(\\d),(\\d)/g, 'b$1$2')")
+                cycle = [w for w in expected["passes"][repeat["pass"] - 1]["writes"]
+                         if w["column"] == renaming["column"]]
+                self.assertGreater(len(cycle), 1)
+                self.assertIn("Why the passes cycle: in every pass, in column C, row 2 takes b02 "
+                              "from row 0 and then row 2 takes b12 from row 1: rows keep taking "
+                              "each other's symbol, so pass 3 ended with the tableau of pass 2",
+                              text)
+                self.assertIn("What the renaming does: rows 2 and 0 agree on the left side, so "
+                              "their symbols b12 and b02 must be one; every b12 of column C "
+                              "becomes b02", text)
+                self.press(Keys.END)
+                note = self.js("return document.getElementById('chase-note').textContent")
+                self.assertIn("never settle", note)
 
     def test_proof_steps_jump_to_their_write(self):
         self.open()
@@ -573,6 +622,176 @@ class Page(unittest.TestCase):
         for control in ["example", "open-file", "input", "download", "share", "first",
                         "back", "forward", "last", "pass-select", "table-wrap"]:
             self.assertIn(control, reached)
+
+    def test_a_new_input_opens_on_the_first_step(self):
+        for size in SIZES:
+            with self.at_size(size):
+                self.choose_example("A to E in five schemas: lossless")
+                self.settled()
+                self.assertEqual(self.step_info(), {})
+                self.assertTrue(self.js("return document.getElementById('position').textContent"
+                                        ".startsWith('Write 0 of ')"))
+                self.driver.find_element(By.ID, "forward").click()
+                self.driver.find_element(By.ID, "forward").click()
+                self.assertEqual(self.step_info()["write"], "1")
+                # Typed: a new input, the same shape of tableau.
+                before = self.request()
+                editor = self.driver.find_element(By.ID, "input")
+                editor.send_keys(Keys.CONTROL, Keys.END)
+                editor.send_keys("\nA->B")
+                self.settled(before)
+                self.assertEqual(self.step_info(), {})
+                self.driver.find_element(By.ID, "last").click()
+                self.choose_example("A to E in three schemas: not lossless")
+                self.settled()
+                self.assertEqual(self.step_info(), {})
+
+    def test_example_menu_shows_an_edited_text_and_plain_titles(self):
+        self.open()
+        for title in self.examples():
+            self.assertNotIn("README", title)
+            self.assertNotIn("(", title)
+        selected = "return document.getElementById('example').selectedOptions[0].textContent"
+        edited = "return document.getElementById('example').dataset.edited || null"
+        for size in SIZES:
+            with self.at_size(size):
+                title = "Employees and departments: lossless"
+                self.choose_example(title)
+                self.settled()
+                self.assertEqual(self.js(selected), title)
+                self.assertIsNone(self.js(edited))
+                editor = self.driver.find_element(By.ID, "input")
+                editor.send_keys(Keys.CONTROL, Keys.END)
+                editor.send_keys("X")
+                self.settled()
+                self.assertEqual(self.js(selected), "Edited: " + title)
+                self.assertEqual(self.js(edited), "true")
+                editor.send_keys(Keys.BACKSPACE)  # the example's text again
+                self.settled()
+                self.assertEqual(self.js(selected), title)
+                self.assertIsNone(self.js(edited))
+                editor.send_keys("\n")
+                self.choose_example("Passes that go round in circles")
+                self.settled()
+                self.assertEqual(self.examples()[0], title)
+                self.assertIsNone(self.js(edited))
+                # A file replaces the example.
+                self.load_file(os.path.join(EXAMPLES, "lossless.txt"))
+                self.assertEqual(self.js("return document.getElementById('example').value"), "")
+
+    def page_width(self):
+        """The page's scrolling width and the window's, in CSS pixels."""
+        return self.js("return [document.documentElement.scrollWidth, innerWidth]")
+
+    def test_on_a_phone_nothing_widens_the_page(self):
+        wide_lossy = "A,B,C,D,E,F,G,H,I,J,K\nK,L\n\nL->K\n"
+        wide_written = "A,B,C,D,E,F,G,H,I,J,K\nA,L\n\nA->L\n"
+        wide_names = ("Employee_number,Employee_name,Department_name,Department_floor\n"
+                      "Employee_number,Employee_name,Department_name\n"
+                      "Department_name,Department_floor\n\n"
+                      "Department_name->Department_floor\n")
+        for size in SIZES:
+            with self.at_size(size):
+                if size == "phone":
+                    self.assertEqual(self.page_width()[1], PHONE["width"])
+                inputs = [(title, None) for title in self.examples()] + \
+                    [("wide, lossy", wide_lossy), ("long names", wide_names)]
+                for what, text in inputs:
+                    if text is None:
+                        self.choose_example(what)
+                    else:
+                        self.set_input(text)
+                    self.settled()
+                    self.press(Keys.END)
+                    width, window = self.page_width()
+                    self.assertLessEqual(width, window, what)
+                # The rows of the tableau: R0, ... with the schemas above on a
+                # phone, the schema itself at desktop size.
+                labels = self.js("return Array.from(document.querySelectorAll('#tableau tbody th'))"
+                                 ".map(th => th.innerText)")
+                above = self.js("return document.getElementById('row-schemas').innerText")
+                if size == "phone":
+                    self.assertEqual(labels, ["R0", "R1", "R2"])
+                    self.assertTrue(above.startswith(
+                        "R0 = Department_floor,Department_name,Employee_name,Employee_number; R1 = "),
+                        above)
+                else:
+                    self.assertEqual(labels[1], "1: Department_name,Employee_name,Employee_number")
+                    self.assertFalse(self.js("return document.getElementById('row-schemas')"
+                                             ".getClientRects().length > 0"))
+                # The written cell is in sight within the tableau's box.
+                self.set_input(wide_written)
+                self.settled()
+                self.press(Keys.HOME)
+                self.press(Keys.ARROW_RIGHT)
+                column = int(self.step_info()["column"])
+                self.assertEqual(column, 11)  # L, at the right end
+                inside = self.js(
+                    "const box = document.querySelector('.table-wrap').getBoundingClientRect();"
+                    "const cell = document.querySelector('#tableau td.written').getBoundingClientRect();"
+                    "return cell.left >= box.left && cell.right <= box.right + 0.5")
+                self.assertTrue(inside)
+                help_shown = self.js("return document.getElementById('keyboard-help')"
+                                     ".getClientRects().length > 0")
+                self.assertEqual(help_shown, size == "desktop")
+
+    def test_focus_moves_to_a_live_control_when_its_button_is_disabled(self):
+        for size in SIZES:
+            with self.at_size(size):
+                self.choose_example("A to E in five schemas: lossless")
+                self.settled()
+                self.press(Keys.ARROW_RIGHT)
+                first = self.driver.find_element(By.ID, "first")
+                first.send_keys(Keys.HOME)
+                self.assertTrue(first.get_attribute("disabled"))
+                self.assertEqual(self.js("return document.activeElement.id"), "forward")
+                last = self.driver.find_element(By.ID, "last")
+                last.send_keys(Keys.END)
+                self.assertEqual(self.js("return document.activeElement.id"), "back")
+                # Clicked to the end: Forward gives the focus away as well.
+                self.press(Keys.END)
+                self.press(Keys.ARROW_LEFT)
+                self.driver.find_element(By.ID, "forward").click()
+                self.assertEqual(self.js("return document.activeElement.id"), "back")
+
+    def test_a_fault_line_keeps_its_number_in_sight(self):
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input("A,B\nB,C\n\nA->B\nB C\n")
+                self.settled()
+                self.assertTrue(self.fault().startswith("Line 5: "))
+                band, gutter = self.js(
+                    "const r = (id) => document.getElementById(id).getBoundingClientRect();"
+                    "return [r('fault-band'), r('gutter')]")
+                # Beside the gutter, not over it, at the gutter's fifth line.
+                self.assertGreaterEqual(band["left"], gutter["right"] - 0.5)
+                self.assertAlmostEqual(band["top"], gutter["top"] + 8 + 4 * 20, delta=1)
+
+    def copied(self, button):
+        """Clicks a copy button; returns the text put on the clipboard."""
+        self.js("window.copied_text = null;"
+                "navigator.clipboard.writeText = async (text) => { window.copied_text = text; };")
+        self.driver.find_element(By.ID, button).click()
+        self.wait(lambda: self.js("return window.copied_text !== null"), "the copy")
+        return self.js("return window.copied_text")
+
+    def test_copy_as_latex_and_markdown_give_what_lossless_explain_writes(self):
+        for size in SIZES:
+            with self.at_size(size):
+                for name in ["not_lossless.txt", "never_settles.txt"]:
+                    path = os.path.join(EXAMPLES, name)
+                    self.load_file(path)
+                    for button, form in [("copy-latex", "latex"), ("copy-markdown", "markdown")]:
+                        with self.subTest(example=name, form=form):
+                            expected = explain(path, "--format", form)
+                            self.assertEqual(expected.returncode, 0)
+                            self.assertEqual(self.copied(button), expected.stdout.decode())
+                            self.assertIn("Copied the explanation",
+                                          self.js("return document.getElementById('copy-message')"
+                                                  ".textContent"))
+                self.set_input("A,B\n\nA->C\n")
+                self.settled()
+                self.assertTrue(self.driver.find_element(By.ID, "copy-latex").get_attribute("disabled"))
 
     def test_no_request_but_the_page_itself(self):
         self.driver.get_log("performance")  # drop what earlier tests did
