@@ -264,6 +264,7 @@ class Page(unittest.TestCase):
             ("no arrow", "A,B\nB,C\n\nA->B\nB C\n", 5),
             ("unknown name", "A,B\nB,C\n\nA->B\nB->D\n", 5),
             ("blank before a name", "A,B\n\nA-> B\n", 3),
+            ("a name in another case", "A,B\nB,C\n\nA->b\n", 4),
         ]
         for what, text, line in cases:
             with self.subTest(fault=what):
@@ -278,8 +279,11 @@ class Page(unittest.TestCase):
                     refusal = explain(f.name)
                 self.assertEqual(refusal.returncode, 1)
                 message = shown[len(f"Line {line}: "):]
+                hints = self.js("return Array.from(document.querySelectorAll('#fault-hints li'))"
+                                ".map(li => li.textContent)")
                 self.assertEqual(refusal.stderr.decode(),
-                                 f"lossless-explain: {f.name}:{line}: {message}\n")
+                                 f"lossless-explain: {f.name}:{line}: {message}" +
+                                 "".join("; hint: " + hint for hint in hints) + "\n")
                 self.assertTrue(self.js(
                     "return !document.getElementById('fault-band').hidden"))
                 self.driver.find_element(By.ID, "show-fault-line").click()
@@ -766,6 +770,51 @@ class Page(unittest.TestCase):
                 # Beside the gutter, not over it, at the gutter's fifth line.
                 self.assertGreaterEqual(band["left"], gutter["right"] - 0.5)
                 self.assertAlmostEqual(band["top"], gutter["top"] + 8 + 4 * 20, delta=1)
+
+    def test_warnings_are_shown_at_their_lines_in_their_own_colour(self):
+        cases = [
+            ("lines after the dependencies", "A,B\nB,C\n\nA->B\n\nB->C\n"),
+            ("no empty line before the dependencies", "A,B\nB->C\n\n"),
+        ]
+        for size in SIZES:
+            with self.at_size(size):
+                for what, text in cases:
+                    with self.subTest(input=what):
+                        self.set_input(text)
+                        self.settled()
+                        # The verdict stays that of lossless.
+                        self.assertEqual(self.verdict(), lossless_verdict(text.encode()))
+                        with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+                            f.write(text.encode())
+                            f.flush()
+                            expected = [line for line in explain(f.name).stderr.decode()
+                                        .splitlines() if ": warning: " in line]
+                            prefix = f"lossless-explain: {f.name}:"
+                        self.assertGreater(len(expected), 0)
+                        shown = self.js(
+                            "return Array.from(document.querySelectorAll('#warnings > li'))"
+                            ".map(li => [li.dataset.line, li.firstChild.textContent,"
+                            " Array.from(li.querySelectorAll('li')).map(h => h.textContent)])")
+                        self.assertEqual(
+                            [prefix + f"{line}: " + text[len(f"Line {line}: "):] +
+                             "".join("; hint: " + hint for hint in hints)
+                             for line, text, hints in shown], expected)
+                        bands = self.js(
+                            "return Array.from(document.querySelectorAll('.warning-band'))"
+                            ".map(b => b.dataset.line)")
+                        self.assertEqual(bands, [line for line, _, _ in shown])
+                        colours = self.js(
+                            "const band = document.querySelector('.warning-band');"
+                            "const fault = document.getElementById('fault-band');"
+                            "return [getComputedStyle(band).backgroundColor,"
+                            " getComputedStyle(fault).backgroundColor]")
+                        self.assertNotEqual(colours[0], colours[1])
+                # An input without warnings clears them.
+                self.set_input("A,B\nB,C\n\nA->B\n")
+                self.settled()
+                self.assertTrue(self.js("return document.getElementById('warnings').hidden"))
+                self.assertEqual(self.js("return document.querySelectorAll('.warning-band').length"),
+                                 0)
 
     def copied(self, button):
         """Clicks a copy button; returns the text put on the clipboard."""
