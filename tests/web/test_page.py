@@ -883,20 +883,28 @@ class Page(unittest.TestCase):
         self.assertEqual(asked, ["/index.html"])
 
     def test_screenshot(self):
-        """Not a check: the picture of the page for the README."""
+        """Not a check: pictures of the page for the README, at desktop size
+        (--screenshot) and as a phone (the same name ending in -phone)."""
         if not options.screenshot:
             self.skipTest("no --screenshot")
-        self.driver.set_window_size(1280, 1400)
-        self.open()
-        self.choose_example("A to E in five schemas: lossless")
-        self.settled()
-        self.press(Keys.HOME)
-        for _ in range(4):
-            self.press(Keys.ARROW_RIGHT)
-        self.js("document.activeElement.blur()")
-        self.driver.save_screenshot(options.screenshot)
-        self.driver.set_window_size(1280, 1000)
-
+        base, extension = os.path.splitext(options.screenshot)
+        for size in SIZES:
+            if size == "desktop":
+                self.driver.set_window_size(1280, 1400)
+            try:
+                with self.at_size(size):
+                    self.choose_example("A to E in five schemas: lossless")
+                    self.settled()
+                    for _ in range(4):
+                        self.press(Keys.ARROW_RIGHT)
+                    self.js("document.activeElement.blur()")
+                    if size == "phone":
+                        self.js("document.getElementById('chase-section').scrollIntoView()")
+                        self.driver.save_screenshot(base + "-phone" + extension)
+                    else:
+                        self.driver.save_screenshot(options.screenshot)
+            finally:
+                self.driver.set_window_size(1280, 1000)
 
 def main():
     global options

@@ -64,7 +64,13 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
     const head = document.createElement("thead");
     const head_row = head.insertRow();
     const corner = document.createElement("th");
-    corner.textContent = "row: schema";
+    const long = document.createElement("span");
+    long.className = "long-label";
+    long.textContent = "row: schema";
+    const short = document.createElement("span");
+    short.className = "short-label";
+    short.textContent = "row";
+    corner.append(long, short);
     corner.scope = "col";
     head_row.append(corner);
     const headers = steps.json.attributes.map((name) => {
