@@ -32,6 +32,11 @@ const details = create_details({
     element("step-info").scrollIntoView({ block: "nearest" });
   },
 });
+const properties = create_properties_view({
+  element: element("properties"), closure_input: element("closure-input"),
+  closure_result: element("closure-result"),
+  compute_closure: (names) => client.render(input.bytes(), "closure", names),
+});
 const copy = create_copy({
   buttons: { latex: element("copy-latex"), markdown: element("copy-markdown") },
   message: element("copy-message"),
@@ -46,6 +51,7 @@ const client = create_worker_client({
 function hide_explanation() {
   chase.hide();
   details.hide();
+  properties.hide();
   copy.enable(false);
 }
 
@@ -72,6 +78,7 @@ function show_explanation(json) {
   const steps = create_chase_steps(json);
   chase.show(steps);
   details.show(steps);
+  properties.show(json);
   copy.enable(true);
 }
 

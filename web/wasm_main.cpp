@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "explain.h"
+#include "explain_properties.h"
+#include "explain_render.h"
 #include "run.h"
 #include "v_matrix.h"
 
@@ -56,12 +58,51 @@ double web_tableau_cells(const char* data, size_t size) {
   }
 }
 
-// The explanation of the input as JSON.
+// The explanation of the input as JSON, with the decomposition's other
+// properties: preservation, the normal forms and the keys of R.
 void web_explain(const char* data, size_t size) {
   try {
-    answer = explain_json(bytes_of(data, size));
+    const explanation e = explain(bytes_of(data, size));
+    if (e.refused()) {
+      answer = render_json(e);
+      return;
+    }
+    explain_parts parts;
+    parts.preservation = parts.normal_forms = parts.keys = true;
+    std::string unknown;
+    const explained_properties properties = explain_properties(e, parts, unknown);
+    std::ostringstream out;
+    render_with_properties(e, parts, properties, explain_format::json, false, out);
+    answer = out.str();
   } catch (...) {
     answer = R"({"version": 1, "fault": {"line": 0, "message": "out of memory"}})";
+  }
+}
+
+// The closure of the names (separated by commas, as in the input) as the
+// JSON of lossless-explain --show chase --closure NAMES. Returns 0; 1 when a
+// name is no attribute (the answer is then that name); -1 when the input is
+// refused or the computation fails.
+int web_closure(const char* data, size_t size, const char* names, size_t names_size) {
+  try {
+    const explanation e = explain(bytes_of(data, size));
+    answer.clear();
+    if (e.refused()) return -1;
+    explain_parts parts;
+    parts.closures.emplace_back(bytes_of(names, names_size));
+    std::string unknown;
+    const explained_properties properties = explain_properties(e, parts, unknown);
+    if (!unknown.empty() || properties.closures.empty()) {
+      answer = unknown;
+      return 1;
+    }
+    std::ostringstream out;
+    render_with_properties(e, parts, properties, explain_format::json, false, out);
+    answer = out.str();
+    return 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
   }
 }
 

@@ -21,17 +21,26 @@ function copy_in(module, bytes) {
   return where;
 }
 
-// A rendering of the explanation (Markdown or LaTeX) for a copy.
-async function render({ render_id, bytes, format }) {
+// A rendering of the explanation (Markdown or LaTeX) for a copy, or the
+// closure of `names` (format "closure") as JSON.
+async function render({ render_id, bytes, format, names }) {
   try {
     const module = await module_ready;
     const where = copy_in(module, bytes);
-    const status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0);
+    let status;
+    if (format === "closure") {
+      const encoded = new TextEncoder().encode(names);
+      const names_where = copy_in(module, encoded);
+      status = module._web_closure(where, bytes.length, names_where, encoded.length);
+      module._free(names_where);
+    } else {
+      status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0);
+    }
     const text = new TextDecoder().decode(answer_bytes(module));
     module._free(where);
-    postMessage({ render_id, kind: "rendered", text: status === 0 ? text : null });
+    postMessage({ render_id, kind: "rendered", status, text });
   } catch (error) {
-    postMessage({ render_id, kind: "rendered", text: null });
+    postMessage({ render_id, kind: "rendered", status: -1, text: "" });
   }
 }
 

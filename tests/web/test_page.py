@@ -816,6 +816,82 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.js("return document.querySelectorAll('.warning-band').length"),
                                  0)
 
+    def test_properties_at_a_glance_are_those_of_lossless_explain(self):
+        lost = "A,B\nA,C\n\nA->B\nB->C\n"
+        lost_path = tempfile.NamedTemporaryFile("wb", suffix=".txt", delete=False)
+        lost_path.write(lost.encode())
+        lost_path.close()
+        self.addCleanup(os.remove, lost_path.name)
+        inputs = [os.path.join(EXAMPLES, name) for name in
+                  ["not_lossless.txt", "textbook_lossless.txt", "textbook_lossy.txt"]]
+        inputs.append(lost_path.name)
+        for size in SIZES:
+            with self.at_size(size):
+                for path in inputs:
+                    with self.subTest(input=os.path.basename(path)):
+                        result = explain(path, "--format", "json", "--show",
+                                         "preservation,normal-forms,keys")
+                        expected = json.loads(result.stdout)
+                        self.load_file(path)
+                        shown = self.js(
+                            "const p = document.getElementById('preservation');"
+                            "return {preserving: p.dataset.preserving,"
+                            " forms: Array.from(document.querySelectorAll('#normal-forms .normal-form'))"
+                            "  .map(f => [f.dataset.schema, f.dataset.form]),"
+                            " keys: Array.from(document.querySelectorAll('#keys summary .key'))"
+                            "  .map(k => k.textContent), lost: p.querySelector('summary').textContent}")
+                        self.assertEqual(shown["preserving"],
+                                         json.dumps(expected["preservation"]["preserving"]))
+                        self.assertEqual(shown["forms"],
+                                         [[str(i), nf["form"] or ""] for i, nf in
+                                          enumerate(expected["normal_forms"]["schemas"])])
+                        self.assertEqual(shown["keys"], ["{" + ",".join(key) + "}"
+                                                         for key in expected["keys"]["keys"]])
+                        lost_ones = [d for d in expected["preservation"]["dependencies"]
+                                     if d["preserved"] is False]
+                        if path == lost_path.name:
+                            self.assertEqual(len(lost_ones), 1)
+                            self.assertIn("(lost: B → C)", shown["lost"])
+                        # Each opens its steps (and stays open for the next input).
+                        for box in ["preservation", "normal-forms", "keys"]:
+                            self.js(f"document.getElementById('{box}').open = false")
+                            self.driver.find_element(By.CSS_SELECTOR, f"#{box} summary").click()
+                            self.assertTrue(self.js(
+                                f"return document.getElementById('{box}').open &&"
+                                f" document.querySelector('#{box} ul').getClientRects().length > 0"))
+                        if size == "phone":
+                            width, window = self.page_width()
+                            self.assertLessEqual(width, window)
+
+    def test_the_closure_box_computes_the_closure_as_typed(self):
+        path = os.path.join(EXAMPLES, "textbook_lossless.txt")
+        for size in SIZES:
+            with self.at_size(size):
+                self.load_file(path)
+                box = self.driver.find_element(By.ID, "closure-input")
+                closure = "return document.getElementById('closure-result').dataset.closure || null"
+                for names in ["A", "A,B", "C,E"]:
+                    with self.subTest(names=names):
+                        box.send_keys(Keys.CONTROL, "a")
+                        box.send_keys(names)
+                        expected = json.loads(explain(path, "--format", "json", "--show", "chase",
+                                                      "--closure", names).stdout)
+                        want = json.dumps(expected["closures"][0]["closure"], separators=(",", ":"))
+                        self.wait(lambda: self.js(closure) == want, "the closure of " + names)
+                        steps = self.js("return document.querySelectorAll('#closure-result li').length")
+                        self.assertEqual(steps, len(expected["closures"][0]["steps"]))
+                box.send_keys(Keys.CONTROL, "a")
+                box.send_keys("Q")
+                self.wait(lambda: "not an attribute" in self.js(
+                    "return document.getElementById('closure-result').textContent"), "the refusal")
+                self.assertIsNone(self.js(closure))
+                # A new input keeps the names asked for and answers anew.
+                box.send_keys(Keys.BACKSPACE, "A")
+                self.wait(lambda: self.js(closure) is not None, "the closure")
+                self.set_input("A,B\nB,C\n\nA->B\n")
+                self.settled()
+                self.wait(lambda: self.js(closure) == '["A","B"]', "the closure of the new input")
+
     def copied(self, button):
         """Clicks a copy button; returns the text put on the clipboard."""
         self.js("window.copied_text = null;"

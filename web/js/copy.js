@@ -19,16 +19,16 @@ async function write_clipboard(text) {
   }
 }
 
-// render(format) gives a promise of the text, or of null when there is no
-// explanation to render.
+// render(format) gives a promise of the worker's { status, text }: status 0
+// with the text, else there is no explanation to render.
 function create_copy({ buttons, message, render }) {
   const names = { latex: "LaTeX", markdown: "Markdown" };
 
   async function copy(format) {
     message.textContent = "Copying…";
     try {
-      const text = await render(format);
-      if (text === null) {
+      const { status, text } = await render(format);
+      if (status !== 0) {
         message.textContent = "There is no explanation to copy.";
         return;
       }

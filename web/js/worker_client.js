@@ -13,9 +13,11 @@
 //   too_large  { cells }: instead of `explain` when the run gave a verdict
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
-// A rendering is asked for with { render_id, bytes, format } ("markdown" or
-// "latex") and answered with { render_id, kind: "rendered", text }, text null
-// when the input is refused.
+// A rendering is asked for with { render_id, bytes, format, names } (format
+// "markdown", "latex", or "closure" for the closure of `names` as JSON) and
+// answered with { render_id, kind: "rendered", status, text }: status 0 with
+// the text, 1 for a closure's name that is no attribute (the text is that
+// name), -1 when the input is refused or the computation failed.
 //
 // For tests, document.body carries data-request (the latest request's id)
 // and data-answered (the id of the latest request fully answered).
@@ -39,7 +41,7 @@ function create_worker_client({ source, cell_limit, on_answer }) {
     if (answer.kind === "rendered") {
       const waiting = renderings.get(answer.render_id);
       renderings.delete(answer.render_id);
-      if (waiting) waiting.resolve(answer.text);
+      if (waiting) waiting.resolve({ status: answer.status, text: answer.text });
       return;
     }
     if (answer.id !== request.id) return;
@@ -84,14 +86,14 @@ function create_worker_client({ source, cell_limit, on_answer }) {
       worker.postMessage({ id: request.id, bytes: copy, cell_limit }, [copy.buffer]);
     },
 
-    // The explanation of these bytes in `format`: a promise of its text, or
-    // of null when the input is refused.
-    render(bytes, format) {
+    // A promise of the worker's { status, text } for these bytes in
+    // `format`; rejected when a newer input cancels it.
+    render(bytes, format, names = "") {
       if (!worker) start_worker();
       const render_id = ++rendering_id;
       const copy = bytes.slice();
       const answer = new Promise((resolve, reject) => renderings.set(render_id, { resolve, reject }));
-      worker.postMessage({ render_id, bytes: copy, format }, [copy.buffer]);
+      worker.postMessage({ render_id, bytes: copy, format, names }, [copy.buffer]);
       return answer;
     },
   };

@@ -1,0 +1,179 @@
+// The decomposition's properties besides lossless-join, at a glance in the
+// verdict panel: dependency preservation, each schema's normal form and the
+// keys of R, each opening the steps that justify it; and the closure box,
+// X+ as X is typed. The core computes them all (the JSON's "preservation",
+// "normal_forms", "keys" and "closures").
+
+function set_node(names) {
+  const span = document.createElement("span");
+  span.append("{", names_node(names, ","), "}");
+  return span;
+}
+
+function list_of(items) {
+  const list = document.createElement("ul");
+  for (const parts of items) {
+    const item = document.createElement("li");
+    item.append(...parts);
+    list.append(item);
+  }
+  return list;
+}
+
+// One property: a summary line that opens its explanation.
+function property_box(id, summary_parts, body) {
+  const box = document.createElement("details");
+  box.id = id;
+  box.className = "property";
+  const summary = document.createElement("summary");
+  summary.append(...summary_parts);
+  box.append(summary, ...body);
+  return box;
+}
+
+function preservation_box(json) {
+  const { preservation, dependencies } = json;
+  const answer = preservation.preserving;
+  const lost = preservation.dependencies.filter((d) => d.preserved === false);
+  const glance = answer === null ? "not decided (past the work limit)" : answer ? "yes" : "no";
+  const summary = ["Preserves the dependencies: ", glance];
+  if (lost.length > 0) {
+    summary.push(" (lost: ");
+    lost.forEach((d, i) => summary.push(...(i > 0 ? [", "] : []), dependency_node(dependencies[d.dependency])));
+    summary.push(")");
+  }
+  const intro = document.createElement("p");
+  intro.textContent = "For each dependency X → Y: Z starts as X; each schema S adds the " +
+    "closure of the part of Z within S, kept within S, until Z stops growing.";
+  const items = preservation.dependencies.map((d) => {
+    const parts = [dependency_node(dependencies[d.dependency]), ": "];
+    d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
+      `schema ${step.schema} adds `, names_node(step.added, ",")));
+    if (d.steps.length === 0) parts.push("no schema adds anything");
+    parts.push("; Z = ", set_node(d.reached));
+    if (d.preserved === true) parts.push(": preserved.");
+    else if (d.preserved === false) parts.push(": lost, missing ", names_node(d.missing, ","), ".");
+    else parts.push(": not decided.");
+    return parts;
+  });
+  const box = property_box("preservation", summary, [intro, list_of(items)]);
+  box.dataset.preserving = answer === null ? "undecided" : String(answer);
+  return box;
+}
+
+function form_text(nf) {
+  return nf.form === null ? "not decided" : nf.form;
+}
+
+function violation_parts(form, v) {
+  return [`not ${form}: `, names_node(v.left, ","), " → ", names_node(v.right, ","),
+    " (closure ", set_node(v.closure), ")"];
+}
+
+function normal_form_items(nf, title) {
+  const parts = [...title, `: ${form_text(nf)}; keys `];
+  nf.keys.forEach((key, i) => parts.push(...(i > 0 ? [", "] : []), set_node(key)));
+  if (!nf.complete) parts.push(" (the list stops at the limit)");
+  const missed = ["BCNF", "3NF", "2NF"].filter((form) => nf.violations[form]);
+  if (missed.length > 0) {
+    parts.push(list_of(missed.map((form) => violation_parts(form, nf.violations[form]))));
+  }
+  return parts;
+}
+
+function normal_forms_box(json) {
+  const { normal_forms, schemas } = json;
+  const summary = ["Normal forms: "];
+  normal_forms.schemas.forEach((nf, i) => {
+    const form = document.createElement("span");
+    form.className = "normal-form";
+    form.dataset.schema = i;
+    form.dataset.form = nf.form === null ? "" : nf.form;
+    form.textContent = `R${i} ${form_text(nf)}`;
+    summary.push(...(i > 0 ? [", "] : []), form);
+  });
+  const items = normal_forms.schemas.map((nf, i) =>
+    normal_form_items(nf, [`R${i} = `, set_node(schemas[i])]));
+  items.push(normal_form_items(normal_forms.relation, ["R, all attributes"]));
+  return property_box("normal-forms", summary, [list_of(items)]);
+}
+
+function keys_box(json) {
+  const { keys } = json;
+  const summary = ["Keys of R: "];
+  keys.keys.forEach((key, i) => {
+    const node = set_node(key);
+    node.className = "key";
+    summary.push(...(i > 0 ? [", "] : []), node);
+  });
+  if (!keys.complete) summary.push(" and more (the list stops at the limit)");
+  const items = keys.keys.map((key, i) => {
+    const origin = keys.found[i];
+    const parts = [set_node(key), ": "];
+    if (origin.key === null) parts.push("all of R, reduced (each attribute dropped that the others determine)");
+    else parts.push("from key ", set_node(keys.keys[origin.key]), " and ", dependency_node(origin.dependency), ", reduced");
+    return parts;
+  });
+  const prime = document.createElement("p");
+  if (keys.prime) prime.append("Prime attributes (in some key): ", names_node(keys.prime, ","), ".");
+  return property_box("keys", summary, [list_of(items), prime]);
+}
+
+function create_properties_view({ element, closure_input, closure_result, compute_closure }) {
+  let shown_json = null;
+  let asked = 0;
+
+  function show_closure(json) {
+    const closure = json.closures[0];
+    closure_result.dataset.closure = JSON.stringify(closure.closure);
+    const line = document.createElement("p");
+    line.append(set_node(closure.of), "+ = ", set_node(closure.closure));
+    const steps = closure.steps.map((step) => [dependency_node(json.dependencies[step.dependency]),
+      " adds ", names_node(step.added, ",")]);
+    closure_result.replaceChildren(line, list_of(steps));
+  }
+
+  async function update_closure() {
+    const names = closure_input.value;
+    const ask = ++asked;
+    delete closure_result.dataset.closure;
+    if (!shown_json || names === "") {
+      closure_result.replaceChildren();
+      return;
+    }
+    let answer;
+    try {
+      answer = await compute_closure(names);
+    } catch (error) {
+      return;  // a newer input: its own closure follows
+    }
+    if (ask !== asked) return;
+    if (answer.status === 0) show_closure(JSON.parse(answer.text));
+    else if (answer.status === 1) closure_result.textContent = `"${answer.text}" is not an attribute.`;
+    else closure_result.textContent = "No closure: the input has no explanation.";
+  }
+
+  closure_input.addEventListener("input", update_closure);
+
+  return {
+    show(json) {
+      shown_json = json;
+      const open = new Set(Array.from(element.querySelectorAll("details[open]"), (d) => d.id));
+      const boxes = [];
+      if (json.preservation) boxes.push(preservation_box(json));
+      if (json.normal_forms) boxes.push(normal_forms_box(json));
+      if (json.keys) boxes.push(keys_box(json));
+      for (const box of boxes) box.open = open.has(box.id);
+      element.replaceChildren(...boxes);
+      element.hidden = false;
+      update_closure();
+    },
+
+    hide() {
+      shown_json = null;
+      element.replaceChildren();
+      element.hidden = true;
+      update_closure();
+    },
+  };
+}
