@@ -37,6 +37,12 @@ const properties = create_properties_view({
   closure_result: element("closure-result"),
   compute_closure: (names) => client.render(input.bytes(), "closure", names),
 });
+const normalizer = create_normalize_view({
+  buttons: { "3nf": element("normalize-3nf"), bcnf: element("normalize-bcnf") },
+  editor: element("input"), section: element("normalize-section"), heading: element("normalize-heading"),
+  steps_list: element("normalize-steps"), note: element("normalize-note"),
+  message: element("normalize-message"), normalize: (target) => client.render(input.bytes(), target),
+});
 const copy = create_copy({
   buttons: { latex: element("copy-latex"), markdown: element("copy-markdown") },
   message: element("copy-message"),
@@ -115,6 +121,7 @@ function input_changed() {
   verdict.show_warnings([]);
   share.hide();
   examples.text_changed(element("input").value);
+  normalizer.input_changed();
 }
 
 function load_bytes(bytes) {

@@ -10,6 +10,7 @@
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
+#include "normalize.h"
 #include "run.h"
 #include "v_matrix.h"
 
@@ -121,6 +122,25 @@ int web_render(const char* data, size_t size, int format) {
     render_explanation(e, chosen, false, out);
     answer = out.str();
     return 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// The input normalised to 3NF (`target` 0) or BCNF (1): with `as_json` 0,
+// the new input file (what lossless-normalize writes by default), else the
+// steps as its JSON. Returns 0, or -1 when the input is refused (the answer
+// is then the JSON's fault, or empty).
+int web_normalize(const char* data, size_t size, int target, int as_json) {
+  try {
+    const normal_form form = target == 1 ? normal_form::boyce_codd : normal_form::third;
+    const normalization n = normalize(bytes_of(data, size), form);
+    std::ostringstream out;
+    if (!n.refused())
+      render_normalization(n, as_json ? normalize_format::json : normalize_format::input, out);
+    answer = out.str();
+    return n.refused() ? -1 : 0;
   } catch (...) {
     answer.clear();
     return -1;

@@ -21,8 +21,9 @@ function copy_in(module, bytes) {
   return where;
 }
 
-// A rendering of the explanation (Markdown or LaTeX) for a copy, or the
-// closure of `names` (format "closure") as JSON.
+// A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
+// of `names` (format "closure") as JSON, or the input normalised (format
+// "3nf" or "bcnf": the new input as text, its steps as json).
 async function render({ render_id, bytes, format, names }) {
   try {
     const module = await module_ready;
@@ -33,6 +34,15 @@ async function render({ render_id, bytes, format, names }) {
       const names_where = copy_in(module, encoded);
       status = module._web_closure(where, bytes.length, names_where, encoded.length);
       module._free(names_where);
+    } else if (format === "3nf" || format === "bcnf") {
+      const target = format === "bcnf" ? 1 : 0;
+      status = module._web_normalize(where, bytes.length, target, 1);
+      const json = new TextDecoder().decode(answer_bytes(module));
+      if (status === 0) module._web_normalize(where, bytes.length, target, 0);
+      const text = status === 0 ? new TextDecoder().decode(answer_bytes(module)) : "";
+      module._free(where);
+      postMessage({ render_id, kind: "rendered", status, text, json });
+      return;
     } else {
       status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0);
     }

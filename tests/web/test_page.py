@@ -892,6 +892,63 @@ class Page(unittest.TestCase):
                 self.settled()
                 self.wait(lambda: self.js(closure) == '["A","B"]', "the closure of the new input")
 
+    def normalized(self, path, target, *extra):
+        return subprocess.run([os.path.join(options.tools, "lossless-normalize"), "--to", target,
+                               *extra, path], capture_output=True, check=False)
+
+    def test_normalize_buttons_put_the_result_in_the_editor(self):
+        inputs = {
+            "a chain": "A,B,C,D\n\nA->B\nB->C\n",
+            "3NF but not BCNF": "S,J,T\n\nS,J->T\nT->J\n",
+        }
+        editor_text = "return document.getElementById('input').value"
+        for size in SIZES:
+            with self.at_size(size):
+                for what, text in inputs.items():
+                    for target in ["3nf", "bcnf"]:
+                        with self.subTest(input=what, target=target), \
+                                tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+                            f.write(text.encode())
+                            f.flush()
+                            expected = self.normalized(f.name, target)
+                            steps = json.loads(self.normalized(f.name, target, "--format",
+                                                               "json").stdout)
+                            self.assertEqual(expected.returncode, 0)
+                            self.set_input(text)
+                            self.settled()
+                            before = self.request()
+                            self.driver.find_element(By.ID, "normalize-" + target).click()
+                            self.settled(before)
+                            self.assertEqual(self.js(editor_text), expected.stdout.decode())
+                            # The verdict panel is the result's: lossless, its properties.
+                            self.assertEqual(self.verdict(), "true")
+                            forms = self.js(
+                                "return Array.from(document.querySelectorAll("
+                                "'#normal-forms .normal-form')).map(f => f.dataset.form)")
+                            self.assertEqual(len(forms), len(steps["schemas"]))
+                            if target == "bcnf":
+                                self.assertEqual(set(forms), {"BCNF"})
+                            self.assertFalse(self.js(
+                                "return document.getElementById('normalize-section').hidden"))
+                            self.assertEqual(
+                                self.js("return document.querySelectorAll('#normalize-steps li')"
+                                        ".length"), 1 + len(steps["steps"]))
+                            # One undo step away from the input.
+                            editor = self.driver.find_element(By.ID, "input")
+                            editor.send_keys(Keys.CONTROL, "z")
+                            self.settled()
+                            self.assertEqual(self.js(editor_text), text)
+                            self.assertTrue(self.js(
+                                "return document.getElementById('normalize-section').hidden"))
+                # A refused input is said so, the editor left alone.
+                self.set_input("A,B\n\nA->C\n")
+                self.settled()
+                self.driver.find_element(By.ID, "normalize-3nf").click()
+                self.wait(lambda: "Not normalized" in self.js(
+                    "return document.getElementById('normalize-message').textContent"),
+                    "the refusal")
+                self.assertEqual(self.js(editor_text), "A,B\n\nA->C\n")
+
     def copied(self, button):
         """Clicks a copy button; returns the text put on the clipboard."""
         self.js("window.copied_text = null;"

@@ -14,10 +14,12 @@
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
 // A rendering is asked for with { render_id, bytes, format, names } (format
-// "markdown", "latex", or "closure" for the closure of `names` as JSON) and
-// answered with { render_id, kind: "rendered", status, text }: status 0 with
-// the text, 1 for a closure's name that is no attribute (the text is that
-// name), -1 when the input is refused or the computation failed.
+// "markdown", "latex", "closure" for the closure of `names` as JSON, "3nf"
+// or "bcnf" for the input normalised) and answered with { render_id, kind:
+// "rendered", status, text, json }: status 0 with the text (the normalised
+// input, its steps in json), 1 for a closure's name that is no attribute
+// (the text is that name), -1 when the input is refused or the computation
+// failed.
 //
 // For tests, document.body carries data-request (the latest request's id)
 // and data-answered (the id of the latest request fully answered).
@@ -41,7 +43,7 @@ function create_worker_client({ source, cell_limit, on_answer }) {
     if (answer.kind === "rendered") {
       const waiting = renderings.get(answer.render_id);
       renderings.delete(answer.render_id);
-      if (waiting) waiting.resolve({ status: answer.status, text: answer.text });
+      if (waiting) waiting.resolve(answer);
       return;
     }
     if (answer.id !== request.id) return;
