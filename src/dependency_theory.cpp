@@ -142,6 +142,7 @@ attribute_set dependency_set::closure(const attribute_set& x, std::vector<closur
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool dependency_set::implies(const attribute_set& x, const attribute_set& y, int32_t skip) const {
   run(x, nullptr, skip);
+  work_ += y.size();
   return std::all_of(y.begin(), y.end(),
                      [this](int32_t a) { return reached_[static_cast<size_t>(a)] == epoch_; });
 }
@@ -366,6 +367,7 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
       }
       attribute_set rest = k;
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      work += rest.size();
       if (f.implies(rest, s)) {
         k = std::move(rest);
       } else {
@@ -385,7 +387,8 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
     for (size_t k = 0; k < result.keys.size(); ++k) {
       for (const dependency& d : s_cover) {
         attribute_set t = set_union(d.left, set_difference(result.keys[k], d.right));
-        work += found.size() * found.words() + t.size();
+        // A word compared costs a small part of a closure's step.
+        work += found.size() * found.words() / 32 + t.size();
         if (found.some_within(bits_of(t))) continue;
         if (result.keys.size() >= limits.keys || found.bits() >= limits.key_words) return false;
         attribute_set key = reduce(std::move(t));
@@ -509,7 +512,8 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
 // --- Preservation ---
 
 preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
-                              const dependency& d, const theory_limits& limits) {
+                              const dependency& d, const theory_limits& limits,
+                              preservation_cache* cache) {
   preservation_result r;
   const uint64_t budget_end = f.work() + limits.work;
   std::vector<char> in_z(static_cast<size_t>(f.width()), 0);
@@ -530,10 +534,25 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
       for (int32_t a : schemas[i]) {
         if (in_z[static_cast<size_t>(a)]) part.push_back(a);
       }
-      if (part.size() == seen_part[i]) continue;
+      // A schema wholly within Z adds nothing either.
+      if (part.size() == seen_part[i] || part.size() == schemas[i].size()) continue;
       seen_part[i] = part.size();
+      attribute_set found;
+      const attribute_set* within = nullptr;
+      if (cache != nullptr) {
+        auto at = cache->within.find({i, part});
+        if (at != cache->within.end()) within = &at->second;
+      }
+      if (within == nullptr) {
+        found = set_intersection(f.closure(part), schemas[i]);
+        within = &found;
+        if (cache != nullptr && cache->within.size() < cache->limit) {
+          within = &cache->within.emplace(std::make_pair(i, std::move(part)), std::move(found))
+                        .first->second;
+        }
+      }
       attribute_set added;
-      for (int32_t a : set_intersection(f.closure(part), schemas[i])) {
+      for (int32_t a : *within) {
         if (!in_z[static_cast<size_t>(a)]) {
           in_z[static_cast<size_t>(a)] = 1;
           added.push_back(a);

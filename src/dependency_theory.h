@@ -16,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using attribute_set = std::vector<int32_t>;
@@ -35,7 +37,7 @@ struct theory_limits {
   size_t keys = 10000;
   // Elementary steps (an attribute or dependency touched) of one answer: a
   // cover, the keys and normal form of one schema.
-  uint64_t work = 100000000;
+  uint64_t work = 50000000;
   // Dependencies held at once while projecting F on a schema.
   size_t projection_dependencies = 20000;
   // 64-bit words of the keys found, held for subset tests (32 MiB).
@@ -219,7 +221,14 @@ struct preservation_result {
 // Whether the union of the projections of F on the schemas implies X -> Y,
 // without computing them: Z = X; for every schema S, Z gains
 // (closure of Z within S) within S; until Z stops growing or holds Y.
+// `cache`, when given, keeps the closures within schemas met, for the next
+// calls on the same F and schemas.
+struct preservation_cache {
+  std::map<std::pair<size_t, attribute_set>, attribute_set> within;  // (schema, part of Z)
+  size_t limit = 100000;                                             // entries
+};
 preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
-                              const dependency& d, const theory_limits& limits = {});
+                              const dependency& d, const theory_limits& limits = {},
+                              preservation_cache* cache = nullptr);
 
 #endif  // LOSSLESS_DEPENDENCY_THEORY_H_

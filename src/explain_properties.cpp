@@ -94,8 +94,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
   }
   if (parts.preservation) {
     p.preservation_shown = true;
+    preservation_cache cache;
     for (const dependency& d : f.dependencies()) {
-      p.preservation.push_back(preserves(f, e.schema_columns, d, budget()));
+      p.preservation.push_back(preserves(f, e.schema_columns, d, budget(), &cache));
     }
   }
   return p;

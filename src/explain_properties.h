@@ -56,7 +56,7 @@ struct explained_properties {
 // together: past it, what is left is not decided.
 struct properties_limits {
   theory_limits each;
-  uint64_t total_work = 1000000000;
+  uint64_t total_work = 300000000;
   size_t total_keys = 100000;
 };
 

@@ -203,9 +203,11 @@ void check_preservation(const dependency_set& f, const std::vector<checker::fd>&
                         const std::vector<attribute_set>& schemas) {
   std::vector<mask> masks;
   for (const auto& s : schemas) masks.push_back(to_mask(s));
+  // One cache for the whole input, as lossless-explain keeps it.
+  preservation_cache cache;
   for (const dependency& d : f.dependencies()) {
     SCOPED_TRACE("dependency " + text(d));
-    const preservation_result p = preserves(f, schemas, d);
+    const preservation_result p = preserves(f, schemas, d, {}, &cache);
     ASSERT_TRUE(p.decided);
     const mask x = to_mask(d.left);
     const mask full = checker::preserved_closure(ref, masks, x);

@@ -1,0 +1,148 @@
+// The dependency theory: a closure, the minimal cover and preservation on R
+// of 200 attributes with 1,000 dependencies; the keys of independent pairs
+// A_i->B_i, B_i->A_i (2^pairs keys), up to the key limit; every part of
+// lossless-explain on the textbook input and on a large random one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dependency_theory.h"
+#include "explain.h"
+#include "explain_properties.h"
+
+namespace {
+
+// `deps` dependencies over `width` attributes, 1 to 3 on the left and 1 to
+// 2 on the right.
+std::vector<dependency> random_dependencies(int32_t width, int deps, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto below = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+  std::vector<dependency> fds;
+  for (int i = 0; i < deps; ++i) {
+    dependency d;
+    for (int k = below(3); k >= 0; --k) d.left.push_back(below(width));
+    for (int k = below(2); k >= 0; --k) d.right.push_back(below(width));
+    fds.push_back(std::move(d));
+  }
+  return fds;
+}
+
+void BM_closure_200_by_1000(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  std::mt19937 rng(2);
+  std::vector<attribute_set> xs;
+  for (int i = 0; i < 64; ++i) {
+    attribute_set x{static_cast<int32_t>(rng() % 200), static_cast<int32_t>(rng() % 200)};
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end()), x.end());
+    xs.push_back(x);
+  }
+  size_t i = 0, reached = 0;
+  for (auto _ : state) {
+    std::vector<closure_step> steps;
+    const attribute_set plus = f.closure(xs[i++ % xs.size()], &steps);
+    reached += plus.size();
+    benchmark::DoNotOptimize(plus.data());
+  }
+  state.counters["attributes_reached"] =
+      static_cast<double>(reached) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_closure_200_by_1000);
+
+void BM_minimal_cover_200_by_1000(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  size_t size = 0;
+  for (auto _ : state) {
+    const cover_result c = minimal_cover(f);
+    if (!c.complete) state.SkipWithError("cover not complete");
+    size = c.minimal.size();
+  }
+  state.counters["cover_size"] = static_cast<double>(size);
+}
+BENCHMARK(BM_minimal_cover_200_by_1000)->Unit(benchmark::kMillisecond);
+
+// Every dependency's preservation over 50 schemas of 4 to 20 attributes.
+void BM_preservation_50_schemas(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  std::mt19937 rng(3);
+  std::vector<attribute_set> schemas;
+  for (int s = 0; s < 50; ++s) {
+    attribute_set schema;
+    for (int k = 4 + static_cast<int>(rng() % 17); k > 0; --k) {
+      schema.push_back(static_cast<int32_t>(rng() % 200));
+    }
+    std::sort(schema.begin(), schema.end());
+    schema.erase(std::unique(schema.begin(), schema.end()), schema.end());
+    schemas.push_back(std::move(schema));
+  }
+  size_t lost = 0;
+  for (auto _ : state) {
+    lost = 0;
+    preservation_cache cache;
+    for (const dependency& d : f.dependencies())
+      lost += !preserves(f, schemas, d, {}, &cache).preserved;
+  }
+  state.counters["lost"] = static_cast<double>(lost);
+}
+BENCHMARK(BM_preservation_50_schemas)->Unit(benchmark::kMillisecond);
+
+void BM_keys_of_pairs(benchmark::State& state) {
+  const auto pairs = static_cast<int32_t>(state.range(0));
+  std::vector<dependency> fds;
+  for (int32_t i = 0; i < pairs; ++i) {
+    fds.push_back({{2 * i}, {2 * i + 1}});
+    fds.push_back({{2 * i + 1}, {2 * i}});
+  }
+  const dependency_set f(2 * pairs, fds);
+  attribute_set all;
+  for (int32_t a = 0; a < 2 * pairs; ++a) all.push_back(a);
+  key_result keys;
+  for (auto _ : state) keys = candidate_keys(f, all, f.dependencies());
+  state.counters["keys"] = static_cast<double>(keys.keys.size());
+  state.counters["complete"] = keys.complete;
+}
+BENCHMARK(BM_keys_of_pairs)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void all_parts(benchmark::State& state, const std::string& input) {
+  const explanation e = explain(input);
+  if (e.refused()) state.SkipWithError(e.fault_message.c_str());
+  explain_parts parts;
+  parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
+  parts.closures.push_back(e.attributes.empty() ? "" : e.attributes[0]);
+  std::string unknown;
+  for (auto _ : state) {
+    const explained_properties p = explain_properties(e, parts, unknown);
+    benchmark::DoNotOptimize(p.schemas.data());
+  }
+}
+
+void BM_all_parts_textbook(benchmark::State& state) {
+  all_parts(state, "A,D\nA,B\nB,E\nC,D,E\nA,E\n\nA->C\nB->C\nC->D\nD,E->C\nC,E->A\n");
+}
+BENCHMARK(BM_all_parts_textbook)->Unit(benchmark::kMicrosecond);
+
+// 50 schemas of 40 of 2,000 attributes and 4,000 dependencies among them:
+// about 100 KB of input.
+void BM_all_parts_large(benchmark::State& state) {
+  std::mt19937 rng(4);
+  std::string input;
+  for (int s = 0; s < 50; ++s) {
+    for (int k = 0; k < 40; ++k) input += (k ? ",X" : "X") + std::to_string(s * 40 + k);
+    input += '\n';
+  }
+  input += '\n';
+  for (int d = 0; d < 4000; ++d) {
+    input += "X" + std::to_string(rng() % 2000) + ",X" + std::to_string(rng() % 2000) + "->X" +
+             std::to_string(rng() % 2000) + '\n';
+  }
+  all_parts(state, input);
+}
+BENCHMARK(BM_all_parts_large)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
