@@ -84,7 +84,6 @@ function show_explanation(json) {
   const steps = create_chase_steps(json);
   chase.show(steps);
   details.show(steps);
-  properties.show(json);
   copy.enable(true);
 }
 
@@ -101,6 +100,10 @@ function on_answer(answer, request) {
     hide_explanation();
     verdict.say(`The tableau has ${answer.cells.toLocaleString("en")} cells: too large to show ` +
       "step by step. The verdict is that of the whole chase.");
+  } else if (answer.kind === "properties") {
+    // Until they come, the older input's properties stay in sight.
+    if (answer.json) properties.show(JSON.parse(answer.json));
+    else properties.hide();
   } else if (request.empty) {
     verdict.clear("Type an input or choose an example.");
     hide_explanation();

@@ -59,15 +59,24 @@ double web_tableau_cells(const char* data, size_t size) {
   }
 }
 
-// The explanation of the input as JSON, with the decomposition's other
-// properties: preservation, the normal forms and the keys of R.
+// The explanation of the input as JSON.
 void web_explain(const char* data, size_t size) {
   try {
+    answer = explain_json(bytes_of(data, size));
+  } catch (...) {
+    answer = R"({"version": 1, "fault": {"line": 0, "message": "out of memory"}})";
+  }
+}
+
+// The decomposition's other properties (preservation, the normal forms, the
+// keys of R) as the JSON of lossless-explain --show
+// chase,preservation,normal-forms,keys. Returns 0, or -1 when the input is
+// refused or the computation fails (the answer is then empty).
+int web_properties(const char* data, size_t size) {
+  try {
     const explanation e = explain(bytes_of(data, size));
-    if (e.refused()) {
-      answer = render_json(e);
-      return;
-    }
+    answer.clear();
+    if (e.refused()) return -1;
     explain_parts parts;
     parts.preservation = parts.normal_forms = parts.keys = true;
     std::string unknown;
@@ -75,8 +84,10 @@ void web_explain(const char* data, size_t size) {
     std::ostringstream out;
     render_with_properties(e, parts, properties, explain_format::json, false, out);
     answer = out.str();
+    return 0;
   } catch (...) {
-    answer = R"({"version": 1, "fault": {"line": 0, "message": "out of memory"}})";
+    answer.clear();
+    return -1;
   }
 }
 

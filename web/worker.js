@@ -1,7 +1,8 @@
 // The worker: runs the compiled module on the page's input and posts back
 // the output file and the verdict of `lossless`, then the explanation (or,
 // for a tableau too large to show step by step, its size); the last answer
-// says so. Asked for a rendering, it posts the explanation as Markdown or
+// says so; an explanation with a verdict is followed by the other
+// properties. Asked for a rendering, it posts the explanation as Markdown or
 // LaTeX. js/worker_client.js lists the messages. The page terminates a busy
 // worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
@@ -74,7 +75,14 @@ onmessage = async (event) => {
     } else {
       module._web_explain(where, bytes.length);
       const json = new TextDecoder().decode(answer_bytes(module));
-      postMessage({ id, kind: "explain", json, last: true });
+      // The other properties follow, so that they never hold up the chase.
+      const refused = verdict < 0 || /^\{"version": 1,\s*"fault"/.test(json);
+      postMessage({ id, kind: "explain", json, last: refused });
+      if (!refused) {
+        const status = module._web_properties(where, bytes.length);
+        const properties = status === 0 ? new TextDecoder().decode(answer_bytes(module)) : null;
+        postMessage({ id, kind: "properties", json: properties, last: true });
+      }
     }
     module._free(where);
   } catch (error) {

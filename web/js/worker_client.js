@@ -10,6 +10,9 @@
 //   explain    { json }: the explanation as JSON, or its refusal (the
 //              input's fault, or a size or memory refusal when `run` gave a
 //              verdict)
+//   properties { json }: after an explanation with a verdict, the JSON of
+//              its other properties (preservation, normal forms, keys), or
+//              null when they could not be computed
 //   too_large  { cells }: instead of `explain` when the run gave a verdict
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
