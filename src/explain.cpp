@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <numeric>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -11,22 +12,12 @@
 #include "explain_render.h"
 #include "v_matrix.h"
 
-std::string symbol_text(int32_t code, int32_t column) {
+std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
   if (code == 0) return distinguished_symbol;
-  return "b" + IntToString(code - 1) + IntToString(column);
+  return "b" + IntToString(code - 1 + number_from) + "," + IntToString(column + number_from);
 }
 
 namespace {
-
-// The line of the first schema: the reader skips the empty lines before it.
-int64_t first_schema_line(const std::vector<std::string_view>& lines) {
-  int64_t line = 1;
-  for (std::string_view text : lines) {
-    if (!text.empty()) break;
-    ++line;
-  }
-  return line;
-}
 
 // The lines of the reader's echo, each without its LF.
 std::vector<std::string_view> echo_lines(std::string_view echo) {
@@ -298,7 +289,7 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   const std::string echoed = echo.str();
   read_layout layout;
   layout.lines = echo_lines(echoed);
-  layout.schema_line = first_schema_line(layout.lines);
+  layout.schema_line = first_schema_line(echoed);
   const int64_t schema_line = layout.schema_line;
   read_input(m, e);
   for (int32_t r = 0; r < e.rows; ++r) {
@@ -384,17 +375,78 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   return e;
 }
 
-void render_explanation(const explanation& e, explain_format format, bool colour,
+void order_columns_as_written(explanation& e) {
+  // at[c]: the new place of column c.
+  const size_t columns = static_cast<size_t>(e.columns);
+  std::vector<int32_t> at(columns, -1);
+  std::vector<std::string> attributes;
+  attributes.reserve(columns);
+  for (const auto& names : e.written_schemas) {
+    for (const std::string& name : names) {
+      const auto found = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
+      const auto c = static_cast<size_t>(found - e.attributes.begin());
+      if (found == e.attributes.end() || *found != name || at[c] >= 0) continue;
+      at[c] = static_cast<int32_t>(attributes.size());
+      attributes.push_back(name);
+    }
+  }
+  if (attributes.size() != columns) return;  // every name is in a schema line
+  auto renumber = [&](std::vector<int32_t>& list) {
+    for (int32_t& c : list) c = at[static_cast<size_t>(c)];
+    std::sort(list.begin(), list.end());
+  };
+  auto move_cells = [&](std::vector<int32_t>& tableau) {
+    if (tableau.empty()) return;
+    std::vector<int32_t> moved(tableau.size());
+    for (size_t r = 0; r < static_cast<size_t>(e.rows); ++r) {
+      for (size_t c = 0; c < columns; ++c) {
+        moved[r * columns + static_cast<size_t>(at[c])] = tableau[r * columns + c];
+      }
+    }
+    tableau = std::move(moved);
+  };
+  for (size_t s = 0; s < e.schemas.size(); ++s) {
+    // A projection's tuples follow its schema's columns: reorder them alike.
+    std::vector<size_t> order(e.schema_columns[s].size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+      return at[static_cast<size_t>(e.schema_columns[s][x])] <
+             at[static_cast<size_t>(e.schema_columns[s][y])];
+    });
+    std::vector<std::string> names;
+    for (size_t k : order) names.push_back(e.schemas[s][k]);
+    e.schemas[s] = std::move(names);
+    if (s < e.projections.size()) {
+      for (auto& tuple : e.projections[s]) {
+        std::vector<int32_t> moved;
+        for (size_t k : order) moved.push_back(tuple[k]);
+        tuple = std::move(moved);
+      }
+    }
+    renumber(e.schema_columns[s]);
+  }
+  for (explained_dependency& d : e.dependencies) {
+    renumber(d.left_columns);
+    renumber(d.right_columns);
+  }
+  for (explained_write& w : e.writes) w.column = at[static_cast<size_t>(w.column)];
+  move_cells(e.initial);
+  for (explained_pass& pass : e.passes) move_cells(pass.tableau);
+  move_cells(e.final_tableau);
+  e.attributes = std::move(attributes);
+}
+
+void render_explanation(const explanation& e, explain_format format, const render_options& options,
                         std::ostream& out) {
   switch (format) {
     case explain_format::text:
-      render_text(e, colour, out);
+      render_text(e, options, out);
       break;
     case explain_format::markdown:
-      render_markdown(e, out);
+      render_markdown(e, options, out);
       break;
     case explain_format::latex:
-      render_latex(e, out);
+      render_latex(e, options, out);
       break;
     case explain_format::json:
       out << render_json(e);
@@ -433,8 +485,6 @@ std::vector<char> written_cells(const explanation& e, size_t first, size_t end) 
   return written;
 }
 
-namespace {
-
 std::string joined(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -443,15 +493,17 @@ std::string joined(const std::vector<std::string>& names, const render_words& wo
   return text;
 }
 
+namespace {
+
 // A long group shows its first rows, its last and its size.
-std::string rows_text(const std::vector<int32_t>& rows) {
+std::string rows_text(const std::vector<int32_t>& rows, const render_words& words) {
   const size_t shown = rows.size() > 12 ? 3 : rows.size();
   std::string text;
   for (size_t i = 0; i < shown; ++i) {
-    text += (i ? ", " : "") + std::to_string(rows[i]);
+    text += (i ? ", " : "") + words.number(rows[i]);
   }
   if (shown < rows.size()) {
-    text += ", ..., " + std::to_string(rows.back()) + " (" + std::to_string(rows.size()) + " rows)";
+    text += ", ..., " + words.number(rows.back()) + " (" + std::to_string(rows.size()) + " rows)";
   }
   return text;
 }
@@ -463,18 +515,18 @@ std::string step_sentence(const explanation& e, const explained_write& w,
   const explained_dependency& d = e.dependencies[w.dependency];
   std::vector<std::string> left;
   for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
-  std::string text = "step " + std::to_string(w.step) + ": " + joined(d.left, words) + words.arrow +
-                     joined(d.right, words) + " (dependency " + std::to_string(w.dependency) +
+  std::string text = "step " + words.number(w.step) + ": " + joined(d.left, words) + words.arrow +
+                     joined(d.right, words) + " (dependency " + words.number(w.dependency) +
                      "), column " + words.name(e.attributes[w.column]);
   if (w.group >= 0) {
-    text += "; rows " + rows_text(e.groups[w.group]) + " agree on " + joined(left, words);
+    text += "; rows " + rows_text(e.groups[w.group], words) + " agree on " + joined(left, words);
   } else if (!w.renaming) {
-    text += "; the rows that agree with row " + std::to_string(w.v) + " on " + joined(left, words);
+    text += "; the rows that agree with row " + words.number(w.v) + " on " + joined(left, words);
   }
   if (w.renaming) {
     const std::string from = words.symbol(w.from, w.column);
     const std::string to = words.symbol(w.to, w.column);
-    text += "; rows " + std::to_string(w.u) + " and " + std::to_string(w.v) +
+    text += "; rows " + words.number(w.u) + " and " + words.number(w.v) +
             (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") + " hold " + from +
             " and " + to + ": every " + from + " of the column becomes " + to;
   }
@@ -482,8 +534,8 @@ std::string step_sentence(const explanation& e, const explained_write& w,
 }
 
 std::string write_sentence(const explained_write& w, const render_words& words) {
-  std::string text = "row " + std::to_string(w.row) + ": " + words.symbol(w.from, w.column) + " " +
+  std::string text = "row " + words.number(w.row) + ": " + words.symbol(w.from, w.column) + " " +
                      words.arrow + " " + words.symbol(w.to, w.column);
-  if (!w.renaming) text += ", taken from row " + std::to_string(w.v);
+  if (!w.renaming) text += ", taken from row " + words.number(w.v);
   return text;
 }

@@ -130,14 +130,27 @@ std::string input_fault_message(const input_fault_info& fault);
 // each ended by LF): the reader skips the empty lines before it.
 int64_t first_schema_line(std::string_view echo);
 
-// "a", or "b" + row + column: the cell text of the tableau.
-std::string symbol_text(int32_t code, int32_t column);
+// "a", or "b" + row + "," + column, both counted from `number_from`: the
+// cell text of the tableau in text and markdown.
+std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);
+
+// Puts the columns in the order the names first appear in the schema lines,
+// renumbering every column of the explanation.
+void order_columns_as_written(explanation& e);
 
 enum class explain_format { text, markdown, latex, json };
 
-// Writes the explanation (not a refusal) in the format. `colour` marks the
-// changed cells of text output with terminal colours too.
-void render_explanation(const explanation& e, explain_format format, bool colour,
+// How the human-readable formats present an explanation.
+struct render_options {
+  bool colour = false;      // text: written cells in terminal colours too
+  int32_t number_from = 0;  // rows, dependencies, steps and symbols' indices
+  // The explanation's title when it is one section of a document (the
+  // input's file name); empty for an explanation alone.
+  std::string title;
+};
+
+// Writes the explanation (not a refusal) in the format.
+void render_explanation(const explanation& e, explain_format format, const render_options& options,
                         std::ostream& out);
 
 // The explanation of an input file's bytes, as the JSON of docs/explain-json.md.

@@ -1,8 +1,10 @@
 // The explanation as a LaTeX fragment: itemized steps, tabular tableaux,
 // symbols typeset as a and b with row and column as subscripts, the cells
 // written in a pass in bold.
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "explain_render.h"
 
@@ -26,8 +28,17 @@ std::string latex_name(const std::string& name) {
   std::string text;
   const size_t n = name.size();
   auto byte = [&](size_t i) { return static_cast<unsigned char>(name[i]); };
+  // Blanks before the first character and after the last are shown: TeX
+  // would drop them, and " P" is another name than "P".
+  const size_t first_shown = name.find_first_not_of(' ');
+  const size_t last_shown = name.find_last_not_of(' ');
   for (size_t i = 0; i < n;) {
     const unsigned char c = byte(i);
+    if (c == ' ' && (i < first_shown || i > last_shown || first_shown == std::string::npos)) {
+      text += "\\textvisiblespace{}";
+      ++i;
+      continue;
+    }
     if (c < 0x80) {
       ++i;
       switch (c) {
@@ -73,9 +84,13 @@ std::string latex_name(const std::string& name) {
         case '"':
           text += "\\textquotedbl{}";
           break;
+        // Ligatures broken: -- ``  '' !` ?` ,, would print as one sign.
         case '-':
         case '`':
         case '\'':
+        case '!':
+        case '?':
+        case ',':
           text += static_cast<char>(c);
           text += "{}";
           break;
@@ -134,19 +149,21 @@ std::string latex_name(const std::string& name) {
 
 namespace {
 
-std::string latex_symbol(int32_t code, int32_t column, bool bold) {
+std::string latex_symbol(int32_t code, int32_t column, int32_t number_from, bool bold) {
   const char* b = bold ? "\\mathbf{b}" : "b";
   if (code == 0) return bold ? "$\\mathbf{a}$" : "$a$";
-  return std::string("$") + b + "_{" + std::to_string(code - 1) + "," + std::to_string(column) +
-         "}$";
+  return std::string("$") + b + "_{" + std::to_string(code - 1 + number_from) + "," +
+         std::to_string(column + number_from) + "}$";
 }
 
 }  // namespace
 
 const render_words& latex_words() {
-  static const render_words words{
-      latex_name, [](int32_t code, int32_t column) { return latex_symbol(code, column, false); },
-      "$\\to$"};
+  static const render_words words{latex_name,
+                                  [](int32_t code, int32_t column, int32_t number_from) {
+                                    return latex_symbol(code, column, number_from, false);
+                                  },
+                                  "$\\to$"};
   return words;
 }
 
@@ -160,43 +177,134 @@ std::string names_list(const std::vector<std::string>& names) {
   return text;
 }
 
+// A table of at most this many rows fits on a page; a longer one is set as
+// several, the header repeated, so that no row is lost at a page's foot.
+constexpr size_t rows_per_tabular = 40;
+
+// The size a table is set in: the largest of LaTeX's sizes at which its
+// estimated width fits the text width of an article page.
+const char* font_size_for(double width_pt) {
+  const double text_width_pt = 345;
+  const std::pair<double, const char*> sizes[] = {
+      {1.0, ""}, {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}};
+  for (const auto& size : sizes) {
+    if (width_pt * size.first <= text_width_pt) return size.second;
+  }
+  return "\\tiny";
+}
+
+// Estimated width in points at 10 pt of what a cell shows: a character of
+// text about 5.5 pt, of a subscript 4 pt.
+double shown_width_pt(const std::string& text, bool symbol) {
+  return static_cast<double>(shown_width(text)) * (symbol ? 4.0 : 5.5);
+}
+
+// The widest cell of each column, with the padding and rules around it.
+double table_width_pt(const std::vector<std::string>& header,
+                      const std::vector<std::vector<std::string>>& body, size_t label_columns) {
+  double width = 0;
+  for (size_t c = 0; c < header.size(); ++c) {
+    double widest = shown_width_pt(header[c], false);
+    for (const auto& row : body)
+      widest = std::max(widest, shown_width_pt(row[c], c >= label_columns));
+    width += widest + 12.4;
+  }
+  return width;
+}
+
 void print_tabular(std::ostream& out, const std::vector<std::string>& header,
-                   const std::vector<std::vector<std::string>>& body, size_t label_columns) {
-  out << "\n\\begin{tabular}{|";
-  for (size_t c = 0; c < header.size(); ++c) out << (c < label_columns ? "l|" : "c|");
-  out << "}\n\\hline\n";
+                   const std::vector<std::vector<std::string>>& body, size_t label_columns,
+                   const char* font_size) {
   auto line = [&](const std::vector<std::string>& cells) {
     for (size_t c = 0; c < cells.size(); ++c) out << (c ? " & " : "") << cells[c];
     out << " \\\\\n";
   };
-  line(header);
-  out << "\\hline\n";
-  for (const auto& row : body) line(row);
-  out << "\\hline\n\\end{tabular}\n\n";
+  size_t first = 0;
+  do {
+    const size_t end = std::min(body.size(), first + rows_per_tabular);
+    out << '\n'
+        << (*font_size ? "{" : "") << font_size << (*font_size ? "\n" : "") << "\\begin{tabular}{|";
+    for (size_t c = 0; c < header.size(); ++c) out << (c < label_columns ? "l|" : "c|");
+    out << "}\n\\hline\n";
+    line(header);
+    out << "\\hline\n";
+    for (size_t r = first; r < end; ++r) line(body[r]);
+    out << "\\hline\n\\end{tabular}" << (*font_size ? "}" : "") << "\n\n";
+    first = end;
+  } while (first < body.size());
+}
+
+// How the tableaux of an explanation are set, the same for all: a row's
+// schema in full when the tableau fits the page so, else only R and the
+// row's number (the schemas are listed in the input), and the font size.
+struct tableau_layout {
+  bool short_labels = false;
+  const char* font_size = "";
+};
+
+std::string row_label(int32_t row, const render_words& words) {
+  return "$R_{" + words.number(row) + "}$";
 }
 
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
-                   const std::vector<char>* changed) {
-  std::vector<std::string> header{"row", "schema"};
+                   const std::vector<char>* changed, const render_words& words,
+                   const tableau_layout& layout) {
+  std::vector<std::string> header{"row"};
+  if (!layout.short_labels) header.emplace_back("schema");
   for (const std::string& name : e.attributes) header.push_back(latex_name(name));
   std::vector<std::vector<std::string>> body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<std::string> row{std::to_string(r), names_list(e.schemas[r])};
+    std::vector<std::string> row;
+    if (layout.short_labels) {
+      row.push_back(row_label(r, words));
+    } else {
+      row = {words.number(r), names_list(e.written_schemas[r])};
+    }
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
-      row.push_back(latex_symbol(tableau[i], c, changed && (*changed)[i]));
+      row.push_back(latex_symbol(tableau[i], c, words.number_from, changed && (*changed)[i]));
     }
     body.push_back(std::move(row));
   }
-  print_tabular(out, header, body, 2);
+  print_tabular(out, header, body, header.size() - static_cast<size_t>(e.columns),
+                layout.font_size);
+}
+
+tableau_layout layout_of(const explanation& e, const render_words& words) {
+  tableau_layout layout;
+  std::vector<std::string> header{"row", "schema"}, short_header{"row"};
+  for (const std::string& name : e.attributes) {
+    header.push_back(name);
+    short_header.push_back(name);
+  }
+  std::vector<std::vector<std::string>> body, short_body;
+  for (int32_t r = 0; r < e.rows; ++r) {
+    std::vector<std::string> row{words.number(r), joined_names(e.written_schemas[r])};
+    std::vector<std::string> short_row{"R" + words.number(r)};
+    for (int32_t c = 0; c < e.columns; ++c) {
+      const std::string symbol = symbol_text(e.cell(e.initial, r, c), c, words.number_from);
+      row.push_back(symbol);
+      short_row.push_back(symbol);
+    }
+    body.push_back(std::move(row));
+    short_body.push_back(std::move(short_row));
+  }
+  const double width = table_width_pt(header, body, 2);
+  if (*font_size_for(width) == '\0') return layout;
+  layout.short_labels = true;
+  layout.font_size = font_size_for(table_width_pt(short_header, short_body, 1));
+  return layout;
 }
 
 }  // namespace
 
-void render_latex(const explanation& e, std::ostream& out) {
+void render_latex(const explanation& e, const render_options& options, std::ostream& out) {
   outline_hooks h;
   h.words = latex_words();
+  h.words.number_from = options.number_from;
+  const render_words& words = h.words;
+  const tableau_layout layout = layout_of(e, words);
   h.all_a = "$a$";
   h.a_tuple = [](const std::string& a_list) { return ", $(" + a_list + ")$"; };
   h.schema_names = names_list;
@@ -204,11 +312,14 @@ void render_latex(const explanation& e, std::ostream& out) {
     out << "% The lossless-join test, step by step: a fragment written by\n"
            "% lossless-explain. It compiles with pdflatex in a document with\n"
            "% \\usepackage[T1]{fontenc} (standard, part of LaTeX itself) and no\n"
-           "% other package; \\subsection* needs a class that has it (article).\n"
-           "\\subsection*{Input}\n\nSchemas (rows of the tableau):\n"
+           "% other package; \\subsection* needs a class that has it (article).\n";
+    if (!options.title.empty()) out << "\\section*{" << latex_name(options.title) << "}\n";
+    out << "\\subsection*{Input}\n\nSchemas (rows of the tableau):\n"
            "\\begin{itemize}\n";
     for (int32_t r = 0; r < e.rows; ++r) {
-      out << "\\item row " << r << ": " << names_list(e.schemas[r]) << '\n';
+      out << "\\item row " << words.number(r)
+          << (layout.short_labels ? ", " + row_label(r, words) : std::string()) << ": "
+          << names_list(e.written_schemas[r]) << '\n';
     }
     if (e.rows == 0) out << "\\item none\n";
     out << "\\end{itemize}\nAttributes (columns, in order): " << names_list(e.attributes)
@@ -219,15 +330,15 @@ void render_latex(const explanation& e, std::ostream& out) {
       for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + latex_name(dep.left[i]);
       for (size_t i = 0; i < dep.right.size(); ++i)
         right += (i ? "," : "") + latex_name(dep.right[i]);
-      out << "\\item dependency " << d << ": " << left << " $\\to$ " << right << " (line "
-          << dep.line << ")\n";
+      out << "\\item dependency " << words.number(static_cast<int64_t>(d)) << ": " << left
+          << " $\\to$ " << right << " (line " << dep.line << ")\n";
     }
     if (e.dependencies.empty()) out << "\\item none\n";
     out << "\\end{itemize}\n\n";
   };
   h.heading = [&](const std::string& title) { out << "\\subsection*{" << title << "}\n"; };
   h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
-    print_tableau(out, e, tableau, written);
+    print_tableau(out, e, tableau, written, words, layout);
   };
   h.left_out_note = [&](const std::string& text) { out << text << "\n\n"; };
   h.pass_heading = [&](size_t pass, bool changed) {
@@ -246,7 +357,7 @@ void render_latex(const explanation& e, std::ostream& out) {
   h.step = [&](const std::string& text) { out << "\\item " << text << "\n  \\begin{itemize}\n"; };
   h.write = [&](const std::string& text) { out << "  \\item " << text << '\n'; };
   h.lossless = [&](int32_t row) {
-    out << "\\subsection*{Verdict: lossless}\n\nRow " << row << " is all $a$. ";
+    out << "\\subsection*{Verdict: lossless}\n\nRow " << words.number(row) << " is all $a$. ";
   };
   h.not_lossless = [&](const std::string& text) {
     out << "\\subsection*{Verdict: not lossless}\n\n" << text << '\n';
@@ -262,11 +373,11 @@ void render_latex(const explanation& e, std::ostream& out) {
       std::vector<std::string> row;
       row.reserve(columns.size());
       for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back(latex_symbol(tuple[k], columns[k], false));
+        row.push_back(latex_symbol(tuple[k], columns[k], words.number_from, false));
       }
       body.push_back(std::move(row));
     }
-    print_tabular(out, header, body, 0);
+    print_tabular(out, header, body, 0, layout.font_size);
   };
   h.projection_intro = [&](const std::string& text) { out << text << '\n'; };
   h.closing = [&](const std::string& text) { out << text << '\n'; };

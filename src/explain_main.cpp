@@ -1,19 +1,25 @@
-// lossless-explain [--format F] [--show LIST] [--closure NAMES]... [--output FILE]
-// INPUT: the chase of a lossless-join test shown step by step, with a proof
-// or a counterexample, and the decomposition's other properties.
+// lossless-explain [options] INPUT...: the chase of a lossless-join test
+// shown step by step, with a proof or a counterexample, and the
+// decomposition's other properties; several inputs make one document (JSON
+// Lines in JSON), or one summary line each.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "explain.h"
 #include "explain_properties.h"
+#include "explain_render.h"
 #include "platform.h"
+#include "v_matrix.h"
 
 #ifndef LOSSLESS_VERSION
 #error "LOSSLESS_VERSION is defined by the build, from the project's version"
@@ -23,31 +29,45 @@ namespace {
 
 const char program[] = "lossless-explain";
 const char usage[] =
-    "usage: lossless-explain [--format text|markdown|latex|json] [--show LIST]\n"
-    "                        [--closure NAMES]... [--output FILE] INPUT\n";
+    "usage: lossless-explain [--format text|markdown|latex|json|summary] [--show LIST]\n"
+    "                        [--closure NAMES]... [--output FILE] [--number-from 0|1]\n"
+    "                        [--columns sorted|input] [--standalone] INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
     "verdict, and the writes it rests on or a counterexample; and, on request,\n"
-    "the decomposition's other properties, each with its steps.\n"
+    "the decomposition's other properties, each with its steps. Several inputs\n"
+    "give one document with a section for each (in JSON, one object a line).\n"
     "\n"
-    "  --format F       text (the default), markdown, latex or json\n"
-    "  --show LIST      the parts to show, separated by commas: chase (the\n"
-    "                   default), preservation, normal-forms, keys, cover, all\n"
-    "  --closure NAMES  also the closure of the attributes NAMES (separated by\n"
-    "                   commas, as in the input); may be given more than once\n"
-    "  --output FILE    write to FILE instead of standard output\n"
-    "  --help           print this help\n"
-    "  --version        print the version\n"
+    "  --format F        text (the default), markdown, latex, json, or summary\n"
+    "                    (a line for each input: its name, whether it is\n"
+    "                    lossless, preserving, and the schemas' normal forms)\n"
+    "  --show LIST       the parts to show, separated by commas: chase (the\n"
+    "                    default), preservation, normal-forms, keys, cover, all\n"
+    "  --closure NAMES   also the closure of the attributes NAMES (separated by\n"
+    "                    commas, as in the input); may be given more than once\n"
+    "  --output FILE     write to FILE instead of standard output\n"
+    "  --number-from N   number rows, dependencies, steps and the symbols'\n"
+    "                    indices from N, 0 (the default) or 1\n"
+    "  --columns C       the tableau's columns in byte order of the names\n"
+    "                    (sorted, the default) or as they first appear (input)\n"
+    "  --standalone      latex: a whole document, preamble included\n"
+    "  --help            print this help\n"
+    "  --version         print the version\n"
     "\n"
-    "Status: 0 when an explanation was written, 1 when the input is refused\n"
-    "(the reason on standard error), 2 for a wrong command line.\n";
+    "Status: 0 when every input was explained, 1 when one is refused (the reason\n"
+    "on standard error), 2 for a wrong command line. Warnings go to standard\n"
+    "error and leave the status as it is.\n";
 
 struct options {
   explain_format format = explain_format::text;
-  std::string output;  // empty: standard output
-  std::string input;
+  bool summary = false;
+  bool standalone = false;
+  bool columns_as_written = false;
+  render_options render;
   explain_parts parts;
+  std::string output;  // empty: standard output
+  std::vector<std::string> inputs;
 };
 
 int wrong_command_line(const std::string& what) {
@@ -67,23 +87,158 @@ std::string with_hints(std::string message, const std::vector<std::string>& hint
   return message;
 }
 
-bool parse_format(const std::string& name, explain_format& format) {
+bool parse_format(const std::string& name, options& o) {
   const std::pair<const char*, explain_format> formats[] = {{"text", explain_format::text},
                                                             {"markdown", explain_format::markdown},
                                                             {"latex", explain_format::latex},
-                                                            {"json", explain_format::json}};
+                                                            {"json", explain_format::json},
+                                                            {"summary", explain_format::text}};
   for (const auto& f : formats) {
     if (name == f.first) {
-      format = f.second;
+      o.format = f.second;
+      o.summary = name == "summary";
       return true;
     }
   }
   return false;
 }
 
+// One input explained: its explanation and the parts asked for, or why it
+// has none.
+struct explained_input {
+  std::string name;
+  bool readable = false;
+  explanation e;
+  explained_properties properties;
+  std::string unknown_closure;  // a --closure name that is no attribute
+};
+
+explained_input explain_input(const std::string& name, bool columns_as_written,
+                              const explain_parts& parts) {
+  explained_input x;
+  x.name = name;
+  // The reader takes the input line by line, within the memory to be had.
+  std::ifstream file;
+  if (name != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return x;
+    file.open(name);
+    if (!file.is_open()) return x;
+  }
+  x.readable = true;
+  x.e = explain(name == "-" ? std::cin : file);
+  if (x.e.refused()) return x;
+  if (columns_as_written) order_columns_as_written(x.e);
+  x.properties = explain_properties(x.e, parts, x.unknown_closure);
+  if (!parts.closures.empty() && x.properties.closures.empty() && x.unknown_closure.empty()) {
+    x.unknown_closure = parts.closures.front();
+  }
+  return x;
+}
+
+// Says on standard error what is wrong with the input, and its warnings;
+// returns whether it has an explanation.
+bool report(const explained_input& x) {
+  if (!x.readable) {
+    complain(x.name, "cannot be read");
+    return false;
+  }
+  for (const input_warning& w : x.e.warnings) {
+    complain(x.name + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
+  }
+  if (x.e.refused()) {
+    complain(x.name + ":" + std::to_string(x.e.fault_line),
+             with_hints(x.e.fault_message, x.e.fault_hints));
+    return false;
+  }
+  if (!x.unknown_closure.empty()) {
+    complain(x.name, "--closure names \"" + x.unknown_closure + "\", which is no attribute");
+    return false;
+  }
+  return true;
+}
+
+// The input's name as a title or a field: control bytes as \xNN.
+std::string shown_name(const std::string& name) {
+  return name == "-" ? std::string("standard input") : console_quote(name);
+}
+
+const char* form_name(const schema_report& report) {
+  if (!report.decided) return "?";
+  switch (report.form) {
+    case normal_form::boyce_codd:
+      return "BCNF";
+    case normal_form::third:
+      return "3NF";
+    case normal_form::second:
+      return "2NF";
+    case normal_form::first:
+      break;
+  }
+  return "1NF";
+}
+
+// One line of a summary, fields apart by tabs: the input; lossless, not
+// lossless or refused; preserving, not preserving or not decided; the
+// normal form of each schema, in order, separated by commas.
+void write_summary(const explained_input& x, bool explained, std::ostream& out) {
+  out << shown_name(x.name) << '\t';
+  if (!explained) {
+    out << "refused\n";
+    return;
+  }
+  const std::optional<bool> preserves = preserving(x.properties);
+  out << (x.e.lossless ? "lossless" : "not lossless") << '\t'
+      << (!preserves   ? "not decided"
+          : *preserves ? "preserving"
+                       : "not preserving")
+      << '\t';
+  for (size_t s = 0; s < x.properties.schemas.size(); ++s) {
+    out << (s ? "," : "") << form_name(x.properties.schemas[s]);
+  }
+  out << '\n';
+}
+
+// One line of JSON Lines: the object of the explanation (`json`) or of its
+// refusal, with "file" after "version".
+void write_json_line(const explained_input& x, bool explained, std::string json,
+                     std::ostream& out) {
+  if (!explained) {
+    explanation refusal = x.e;
+    if (!x.readable) refusal.fault_message = "cannot be read";
+    if (!x.unknown_closure.empty()) {
+      refusal.fault_message =
+          "--closure names \"" + x.unknown_closure + "\", which is no attribute";
+    }
+    json = render_json(refusal);
+  }
+  std::string file;
+  append_json_string(file, x.name);
+  const std::string version = "{\"version\": 1,";
+  json.replace(0, version.size(), version + " \"file\": " + file + ",");
+  // On one line: each line end and the indent after it become one blank.
+  std::string line;
+  line.reserve(json.size());
+  for (size_t i = 0; i < json.size(); ++i) {
+    if (json[i] != '\n') {
+      line += json[i];
+      continue;
+    }
+    while (i + 1 < json.size() && json[i + 1] == ' ') ++i;
+    if (i + 1 < json.size()) line += ' ';
+  }
+  out << line << '\n';
+}
+
+const char latex_preamble[] =
+    "\\documentclass{article}\n"
+    "\\usepackage[T1]{fontenc}\n"
+    "% Room to stretch blanks rather than let a line of long names stick out.\n"
+    "\\setlength{\\emergencystretch}{3em}\n"
+    "\\begin{document}\n";
+
 int run(int argc, char** argv) {
   options o;
-  bool have_input = false;
   bool only_operands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -92,26 +247,18 @@ int run(int argc, char** argv) {
         into = arg.substr(name.size() + 1);
         return true;
       }
-      if (i + 1 >= argc) return false;
+      if (arg != name || i + 1 >= argc) return false;
       into = argv[++i];
       return true;
     };
+    auto is_option = [&](const std::string& name) {
+      return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+    };
+    std::string text;
     if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (have_input) return wrong_command_line("more than one INPUT");
-      o.input = arg;
-      have_input = true;
+      o.inputs.push_back(arg);
     } else if (arg == "--") {
       only_operands = true;
-    } else if (arg == "--show" || arg.compare(0, 7, "--show=") == 0) {
-      std::string list, wrong;
-      if (!value("--show", list)) return wrong_command_line("--show needs a value");
-      if (!parse_show_list(list, o.parts, wrong)) {
-        return wrong_command_line("unknown part \"" + wrong + "\" in --show");
-      }
-    } else if (arg == "--closure" || arg.compare(0, 10, "--closure=") == 0) {
-      std::string names;
-      if (!value("--closure", names)) return wrong_command_line("--closure needs names");
-      o.parts.closures.push_back(names);
     } else if (arg == "--help") {
       std::cout << usage << help;
       std::cout.flush();
@@ -120,61 +267,88 @@ int run(int argc, char** argv) {
       std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
       std::cout.flush();
       return 0;
-    } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
-      std::string name;
-      if (!value("--format", name)) return wrong_command_line("--format needs a value");
-      if (!parse_format(name, o.format)) {
-        return wrong_command_line("unknown format \"" + name + "\"");
+    } else if (arg == "--standalone") {
+      o.standalone = true;
+    } else if (is_option("--show")) {
+      std::string wrong;
+      if (!value("--show", text)) return wrong_command_line("--show needs a value");
+      if (!parse_show_list(text, o.parts, wrong)) {
+        return wrong_command_line("unknown part \"" + wrong + "\" in --show");
       }
-    } else if (arg == "--output" || arg.compare(0, 9, "--output=") == 0) {
+    } else if (is_option("--closure")) {
+      if (!value("--closure", text)) return wrong_command_line("--closure needs names");
+      o.parts.closures.push_back(text);
+    } else if (is_option("--format")) {
+      if (!value("--format", text)) return wrong_command_line("--format needs a value");
+      if (!parse_format(text, o)) return wrong_command_line("unknown format \"" + text + "\"");
+    } else if (is_option("--output")) {
       if (!value("--output", o.output) || o.output.empty()) {
         return wrong_command_line("--output needs a file name");
       }
+    } else if (is_option("--number-from")) {
+      if (!value("--number-from", text) || (text != "0" && text != "1")) {
+        return wrong_command_line("--number-from needs 0 or 1");
+      }
+      o.render.number_from = text == "1" ? 1 : 0;
+    } else if (is_option("--columns")) {
+      if (!value("--columns", text) || (text != "sorted" && text != "input")) {
+        return wrong_command_line("--columns needs sorted or input");
+      }
+      o.columns_as_written = text == "input";
     } else {
       return wrong_command_line("unknown option \"" + arg + "\"");
     }
   }
-  if (!have_input) return wrong_command_line("no INPUT");
+  if (o.inputs.empty()) return wrong_command_line("no INPUT");
+  if (o.standalone &&
+      (o.summary || (o.format != explain_format::latex && o.format != explain_format::markdown))) {
+    return wrong_command_line("--standalone is for latex and markdown");
+  }
+  const bool several = o.inputs.size() > 1;
+  if (o.summary) {
+    o.parts.preservation = true;
+    o.parts.normal_forms = true;
+  }
 
-  // The reader takes the input line by line, within the memory to be had.
-  std::ifstream file;
-  if (o.input != "-") {
-    std::error_code error;
-    if (std::filesystem::is_directory(o.input, error)) {
-      return complain(o.input, "cannot be read");
+  std::ofstream file;
+  if (!o.output.empty()) {
+    file.open(o.output);
+    if (!file.is_open()) return complain(o.output, "cannot be written");
+  }
+  std::ostream& out = o.output.empty() ? std::cout : file;
+  const char* no_color = std::getenv("NO_COLOR");
+  o.render.colour = o.output.empty() && !o.summary && o.format == explain_format::text &&
+                    no_color == nullptr && stdout_is_terminal();
+
+  const bool latex_document = o.format == explain_format::latex && o.standalone && !o.summary;
+  if (latex_document) out << latex_preamble;
+  if (several && o.format == explain_format::markdown && !o.summary) {
+    out << "# The lossless-join test, step by step\n\n";
+  }
+  int status = 0;
+  for (size_t k = 0; k < o.inputs.size(); ++k) {
+    const explained_input x = explain_input(o.inputs[k], o.columns_as_written, o.parts);
+    const bool explained = report(x);
+    if (!explained) status = 1;
+    if (o.summary) {
+      write_summary(x, explained, out);
+    } else if (o.format == explain_format::json && several) {
+      std::ostringstream json;
+      if (explained) render_with_properties(x.e, o.parts, x.properties, o.format, o.render, json);
+      write_json_line(x, explained, json.str(), out);
+    } else if (explained) {
+      render_options options = o.render;
+      if (several) {
+        options.title = shown_name(x.name);
+        if (k > 0 && o.format != explain_format::latex) out << '\n';
+      }
+      render_with_properties(x.e, o.parts, x.properties, o.format, options, out);
     }
-    file.open(o.input);
-    if (!file.is_open()) return complain(o.input, "cannot be read");
   }
-  const explanation e = explain(o.input == "-" ? std::cin : file);
-  for (const input_warning& w : e.warnings) {
-    complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
-  }
-  if (e.refused()) {
-    return complain(o.input + ":" + std::to_string(e.fault_line),
-                    with_hints(e.fault_message, e.fault_hints));
-  }
-  std::string unknown;
-  const explained_properties properties = explain_properties(e, o.parts, unknown);
-  if (!unknown.empty() || (!o.parts.closures.empty() && properties.closures.empty())) {
-    return complain(o.input, "--closure names \"" + unknown + "\", which is no attribute");
-  }
-
-  if (o.output.empty()) {
-    const char* no_color = std::getenv("NO_COLOR");
-    const bool colour =
-        o.format == explain_format::text && no_color == nullptr && stdout_is_terminal();
-    render_with_properties(e, o.parts, properties, o.format, colour, std::cout);
-    std::cout.flush();
-    if (!std::cout) return complain("standard output", "cannot be written");
-    return 0;
-  }
-  std::ofstream out(o.output);
-  if (!out.is_open()) return complain(o.output, "cannot be written");
-  render_with_properties(e, o.parts, properties, o.format, false, out);
-  out.close();
-  if (!out) return complain(o.output, "cannot be written");
-  return 0;
+  if (latex_document) out << "\\end{document}\n";
+  out.flush();
+  if (!out) return complain(o.output.empty() ? "standard output" : o.output, "cannot be written");
+  return status;
 }
 
 }  // namespace

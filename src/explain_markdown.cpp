@@ -6,12 +6,21 @@
 #include "explain_render.h"
 
 // Every ASCII punctuation character of a name is escaped with a backslash,
-// so that no name reads as markup; the empty name shows as "".
+// so that no name reads as markup; a control byte, which would end a table
+// row (a CR) or reach a terminal, shows as its control picture (U+2400 and
+// on: ␍ for a CR); the empty name shows as "".
 std::string markdown_name(const std::string& name) {
   if (name.empty()) return "\"\"";
   std::string text;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      const unsigned picture = u == 0x7F ? 0x2421 : 0x2400 + u;
+      text += static_cast<char>(0xE0 | (picture >> 12));
+      text += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (picture & 0x3F));
+      continue;
+    }
     if ((u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
         (u >= 0x7B && u <= 0x7E)) {
       text += '\\';
@@ -22,8 +31,7 @@ std::string markdown_name(const std::string& name) {
 }
 
 const render_words& markdown_words() {
-  static const render_words words{
-      markdown_name, [](int32_t code, int32_t column) { return symbol_text(code, column); }, "->"};
+  static const render_words words{markdown_name, symbol_text, "->"};
   return words;
 }
 
@@ -51,17 +59,17 @@ void print_header(std::ostream& out, const std::vector<std::string>& cells) {
 }
 
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
-                   const std::vector<char>* changed) {
+                   const std::vector<char>* changed, const render_words& words) {
   std::vector<std::string> header{"row", "schema"};
   for (const std::string& name : e.attributes) header.push_back(markdown_name(name));
   out << '\n';
   print_header(out, header);
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<std::string> row{std::to_string(r), names_list(e.schemas[r])};
+    std::vector<std::string> row{words.number(r), names_list(e.written_schemas[r])};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
-      const std::string symbol = symbol_text(tableau[i], c);
+      const std::string symbol = words.symbol(tableau[i], c);
       row.push_back(changed && (*changed)[i] ? "**" + symbol + "**" : symbol);
     }
     print_row(out, row);
@@ -71,17 +79,24 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
 
 }  // namespace
 
-void render_markdown(const explanation& e, std::ostream& out) {
+void render_markdown(const explanation& e, const render_options& options, std::ostream& out) {
   outline_hooks h;
   h.words = markdown_words();
+  h.words.number_from = options.number_from;
+  const render_words& words = h.words;
+  // Headings one level down when the explanation is a section of a document.
+  const std::string level = options.title.empty() ? "#" : "##";
   h.all_a = "\"a\"";
   h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
   h.schema_names = names_list;
   h.input = [&] {
-    out << "# The lossless-join test, step by step\n\n## Input\n\n"
-           "Schemas (rows of the tableau):\n\n";
+    out << level << ' '
+        << (options.title.empty() ? "The lossless-join test, step by step"
+                                  : markdown_name(options.title))
+        << "\n\n"
+        << level << "# Input\n\nSchemas (rows of the tableau):\n\n";
     for (int32_t r = 0; r < e.rows; ++r) {
-      out << "- row " << r << ": " << names_list(e.schemas[r]) << '\n';
+      out << "- row " << words.number(r) << ": " << names_list(e.written_schemas[r]) << '\n';
     }
     out << "\nAttributes (columns, in order): "
         << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
@@ -93,21 +108,21 @@ void render_markdown(const explanation& e, std::ostream& out) {
         left += (i ? "," : "") + markdown_name(dep.left[i]);
       for (size_t i = 0; i < dep.right.size(); ++i)
         right += (i ? "," : "") + markdown_name(dep.right[i]);
-      out << "- dependency " << d << ": " << left << "->" << right << " (line " << dep.line
-          << ")\n";
+      out << "- dependency " << words.number(static_cast<int64_t>(d)) << ": " << left << "->"
+          << right << " (line " << dep.line << ")\n";
     }
     out << '\n';
   };
-  h.heading = [&](const std::string& title) { out << "## " << title << '\n'; };
+  h.heading = [&](const std::string& title) { out << level << "# " << title << '\n'; };
   h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
-    print_tableau(out, e, tableau, written);
+    print_tableau(out, e, tableau, written, words);
   };
   h.left_out_note = [&](const std::string& text) { out << text << "\n\n"; };
   h.pass_heading = [&](size_t pass, bool changed) {
-    out << "## Pass " << pass << '\n' << (changed ? "" : "\nNo change.\n\n");
+    out << level << "# Pass " << pass << '\n' << (changed ? "" : "\nNo change.\n\n");
   };
   h.renaming_intro = [&](const std::string& text) {
-    out << "## Finishing by renaming\n\n" << text << '\n';
+    out << level << "# Finishing by renaming\n\n" << text << '\n';
   };
   h.caption = [&](const std::string& after, const std::string& by) {
     out << "\nTableau after " << after << " (cells written " << by << " in bold):\n";
@@ -117,10 +132,10 @@ void render_markdown(const explanation& e, std::ostream& out) {
   h.step = [&](const std::string& text) { out << "- " << text << '\n'; };
   h.write = [&](const std::string& text) { out << "  - " << text << '\n'; };
   h.lossless = [&](int32_t row) {
-    out << "## Verdict: lossless\n\nRow " << row << " is all \"a\". ";
+    out << level << "# Verdict: lossless\n\nRow " << words.number(row) << " is all \"a\". ";
   };
   h.not_lossless = [&](const std::string& text) {
-    out << "## Verdict: not lossless\n\n" << text << "\n\n";
+    out << level << "# Verdict: not lossless\n\n" << text << "\n\n";
   };
   h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
@@ -133,7 +148,7 @@ void render_markdown(const explanation& e, std::ostream& out) {
       std::vector<std::string> row;
       row.reserve(columns.size());
       for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back(symbol_text(tuple[k], columns[k]));
+        row.push_back(words.symbol(tuple[k], columns[k]));
       }
       print_row(out, row);
     }

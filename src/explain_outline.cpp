@@ -46,8 +46,8 @@ void counterexample(const explanation& e, const outline_hooks& h) {
   }
   h.relation(e.attributes, columns, tuples);
   for (size_t s = 0; s < e.projections.size(); ++s) {
-    h.projection_intro("Its projection on schema " + std::to_string(s) + " (" +
-                       h.schema_names(e.schemas[s]) + "):");
+    h.projection_intro("Its projection on schema " + h.words.number(static_cast<int64_t>(s)) +
+                       " (" + h.schema_names(e.written_schemas[s]) + "):");
     h.relation(e.schemas[s], e.schema_columns[s], e.projections[s]);
   }
   std::string a_list;
@@ -107,10 +107,19 @@ void render_outline(const explanation& e, const outline_hooks& h, std::ostream& 
     return;
   }
   h.lossless(e.all_a_row);
+  const std::string row = "row " + h.words.number(e.all_a_row);
   if (e.proof.empty()) {
     out << "It is so in the initial tableau.\n";
-    return;
+  } else {
+    out << "The verdict rests on " << e.proof.size() << " of " << e.writes.size() << " writes:\n";
+    list_steps(e, h, out, e.proof.size(), [&e](size_t i) { return e.proof[i]; });
   }
-  out << "The verdict rests on " << e.proof.size() << " of " << e.writes.size() << " writes:\n";
-  list_steps(e, h, out, e.proof.size(), [&e](size_t i) { return e.proof[i]; });
+  // Why an all-"a" row proves it: each row stands for a tuple of the
+  // relation that agrees with a tuple of the join on its schema; each write
+  // is forced by a dependency.
+  h.closing(std::string(e.proof.empty() ? "So " : "After these writes ") + row + " is all " +
+            h.all_a +
+            ": whatever relation satisfies the dependencies, a tuple that the natural join of its "
+            "projections holds is in the relation itself, so the join gives back the relation "
+            "and the decomposition is lossless.");
 }

@@ -76,7 +76,7 @@ std::optional<bool> preserving(const explained_properties& p);
 // preservation. JSON holds the chase's keys always and the parts' keys when
 // they are shown.
 void render_with_properties(const explanation& e, const explain_parts& parts,
-                            const explained_properties& p, explain_format format, bool colour,
-                            std::ostream& out);
+                            const explained_properties& p, explain_format format,
+                            const render_options& options, std::ostream& out);
 
 #endif  // LOSSLESS_EXPLAIN_PROPERTIES_H_

@@ -557,8 +557,8 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
 }  // namespace
 
 void render_with_properties(const explanation& e, const explain_parts& parts,
-                            const explained_properties& p, explain_format format, bool colour,
-                            std::ostream& out) {
+                            const explained_properties& p, explain_format format,
+                            const render_options& options, std::ostream& out) {
   if (format == explain_format::json) {
     std::string json = render_json(e);
     // The chase's object, with the parts' keys before its closing brace.
@@ -568,7 +568,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
     return;
   }
   part_hooks h;
-  std::function<void()> chase = [&] { render_explanation(e, format, colour, out); };
+  std::function<void()> chase = [&] { render_explanation(e, format, options, out); };
   bool with_summary = true;
   bool first = true;  // nothing written yet
   switch (format) {
@@ -583,7 +583,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       chase = [&] {
         if (!first) out << '\n';
         first = false;
-        render_explanation(e, format, colour, out);
+        render_explanation(e, format, options, out);
       };
       h.paragraph = [&](const std::string& text) { out << "  " << text << '\n'; };
       h.list = [&](const list_items& items) {
@@ -607,7 +607,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << '\n';
       };
       chase = [&] {
-        render_explanation(e, format, colour, out);
+        render_explanation(e, format, options, out);
         first = false;
       };
       break;
@@ -635,7 +635,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << "\\end{itemize}\n\n";
       };
       chase = [&] {
-        render_explanation(e, format, colour, out);
+        render_explanation(e, format, options, out);
         first = false;
       };
       break;

@@ -9,9 +9,9 @@
 
 #include "explain.h"
 
-void render_text(const explanation& e, bool colour, std::ostream& out);
-void render_markdown(const explanation& e, std::ostream& out);
-void render_latex(const explanation& e, std::ostream& out);
+void render_text(const explanation& e, const render_options& options, std::ostream& out);
+void render_markdown(const explanation& e, const render_options& options, std::ostream& out);
+void render_latex(const explanation& e, const render_options& options, std::ostream& out);
 std::string render_json(const explanation& e);
 
 // The names joined by commas: a schema line, or a side of a dependency.
@@ -21,11 +21,25 @@ std::string joined_names(const std::vector<std::string>& names);
 std::string dependency_text(const explained_dependency& d);
 
 // How a format writes names, symbols and the arrow into its sentences.
+// Rows, dependencies, steps and the symbols' indices count from
+// `number_from`.
 struct render_words {
   std::function<std::string(const std::string&)> name;
-  std::function<std::string(int32_t code, int32_t column)> symbol;
+  std::function<std::string(int32_t code, int32_t column, int32_t number_from)> symbol_at;
   std::string arrow;
+  int32_t number_from = 0;
+
+  std::string number(int64_t n) const { return std::to_string(n + number_from); }
+  std::string symbol(int32_t code, int32_t column) const {
+    return symbol_at(code, column, number_from);
+  }
 };
+
+// A name in text output: its bytes, control bytes as \xNN.
+std::string text_name(const std::string& name);
+
+// The names joined by commas, each as `words` writes it.
+std::string joined(const std::vector<std::string>& names, const render_words& words);
 
 // How each format writes a name: as its bytes (text), punctuation escaped
 // (markdown), TeX's special characters escaped (LaTeX); and its words.

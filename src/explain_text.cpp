@@ -5,11 +5,12 @@
 #include <string>
 
 #include "explain_render.h"
+#include "v_matrix.h"
+
+std::string text_name(const std::string& name) { return escape_control_bytes(name); }
 
 const render_words& plain_words() {
-  static const render_words words{
-      [](const std::string& name) { return name; },
-      [](int32_t code, int32_t column) { return symbol_text(code, column); }, "->"};
+  static const render_words words{text_name, symbol_text, "->"};
   return words;
 }
 
@@ -105,16 +106,17 @@ void print_table(std::ostream& out, const std::vector<std::string>& header,
 }
 
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
-                   const std::vector<char>* changed, bool colour) {
+                   const std::vector<char>* changed, bool colour, const render_words& words) {
   std::vector<std::string> header{"row"};
-  header.insert(header.end(), e.attributes.begin(), e.attributes.end());
+  for (const std::string& name : e.attributes) header.push_back(text_name(name));
   std::vector<std::vector<text_cell>> body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<text_cell> row{{std::to_string(r) + " " + joined_names(e.schemas[r]), false}};
+    std::vector<text_cell> row{
+        {words.number(r) + " " + joined(e.written_schemas[r], words), false}};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
-      row.push_back({symbol_text(tableau[i], c), changed && (*changed)[i]});
+      row.push_back({words.symbol(tableau[i], c), changed && (*changed)[i]});
     }
     body.push_back(std::move(row));
   }
@@ -124,7 +126,7 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
   for (int32_t c = 0; c < e.columns; ++c) {
     size_t widest = 0;
     for (int32_t r = 0; r < e.rows; ++r) {
-      widest = std::max(widest, symbol_text(e.cell(e.initial, r, c), c).size() + 1);
+      widest = std::max(widest, words.symbol(e.cell(e.initial, r, c), c).size() + 1);
     }
     min_width.push_back(widest);
   }
@@ -133,31 +135,38 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
 
 }  // namespace
 
-void render_text(const explanation& e, bool colour, std::ostream& out) {
+void render_text(const explanation& e, const render_options& options, std::ostream& out) {
+  const bool colour = options.colour;
   outline_hooks h;
   h.words = plain_words();
+  h.words.number_from = options.number_from;
+  const render_words& words = h.words;
   h.all_a = "\"a\"";
   h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
-  h.schema_names = joined_names;
+  h.schema_names = [&](const std::vector<std::string>& names) { return joined(names, words); };
   h.input = [&] {
+    if (!options.title.empty()) {
+      out << options.title << '\n' << std::string(shown_width(options.title), '=') << "\n\n";
+    }
     out << "Schemas (rows of the tableau)\n";
     for (int32_t r = 0; r < e.rows; ++r) {
-      out << "  " << r << "  " << joined_names(e.schemas[r]) << '\n';
+      out << "  " << words.number(r) << "  " << joined(e.written_schemas[r], words) << '\n';
     }
     out << "Attributes (columns, in order):";
     for (size_t c = 0; c < e.attributes.size(); ++c) {
-      out << (c ? ", " : " ") << e.attributes[c];
+      out << (c ? ", " : " ") << text_name(e.attributes[c]);
     }
     if (e.attributes.empty()) out << " none";
     out << "\nDependencies\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      out << "  " << d << "  " << dependency_text(e.dependencies[d]) << "  (line "
-          << e.dependencies[d].line << ")\n";
+      const explained_dependency& dependency = e.dependencies[d];
+      out << "  " << words.number(static_cast<int64_t>(d)) << "  " << joined(dependency.left, words)
+          << "->" << joined(dependency.right, words) << "  (line " << dependency.line << ")\n";
     }
   };
   h.heading = [&](const std::string& title) { out << '\n' << title << '\n'; };
   h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
-    print_tableau(out, e, tableau, written, colour);
+    print_tableau(out, e, tableau, written, colour, words);
   };
   auto paragraph = [&](const std::string& text) {
     out << '\n';
@@ -174,7 +183,9 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
   h.steps_without_tableau = [] {};
   h.step = [&](const std::string& text) { print_wrapped(out, text, "  ", "      "); };
   h.write = [&](const std::string& text) { out << "    " << text << '\n'; };
-  h.lossless = [&](int32_t row) { out << "\nLossless: row " << row << " is all \"a\".\n"; };
+  h.lossless = [&](int32_t row) {
+    out << "\nLossless: row " << words.number(row) << " is all \"a\".\n";
+  };
   h.not_lossless = [&](const std::string& text) { paragraph("Not lossless. " + text); };
   h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
                    const std::vector<std::vector<int32_t>>& tuples) {
@@ -183,11 +194,14 @@ void render_text(const explanation& e, bool colour, std::ostream& out) {
       std::vector<text_cell> row;
       row.reserve(columns.size());
       for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back({symbol_text(tuple[k], columns[k]), false});
+        row.push_back({words.symbol(tuple[k], columns[k]), false});
       }
       body.push_back(std::move(row));
     }
-    print_table(out, names, body, colour, "  ");
+    std::vector<std::string> header;
+    header.reserve(names.size());
+    for (const std::string& name : names) header.push_back(text_name(name));
+    print_table(out, header, body, colour, "  ");
   };
   h.projection_intro = [&](const std::string& text) { print_wrapped(out, text, "", "  "); };
   h.closing = [&](const std::string& text) { print_wrapped(out, text, "", ""); };

@@ -101,20 +101,26 @@ std::string console_quote(const std::string& text) {
     for (int back = 0; back < 3 && (text[shown] & 0xC0) == 0x80; ++back) --shown;
     if ((text[shown] & 0xC0) == 0x80) shown = quoted_bytes_max;
   }
-  static const char hex_digits[] = "0123456789abcdef";
-  std::string quoted;
-  for (size_t i = 0; i < shown; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 32 || byte == 127) {
-      quoted += "\\x";
-      quoted += hex_digits[byte >> 4];
-      quoted += hex_digits[byte & 15];
-    } else {
-      quoted += text[i];
-    }
-  }
+  std::string quoted = escape_control_bytes(text.substr(0, shown));
   if (shown < text.size()) quoted += "...";
   return quoted;
+}
+
+std::string escape_control_bytes(const std::string& text) {
+  static const char hex_digits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      escaped += "\\x";
+      escaped += hex_digits[byte >> 4];
+      escaped += hex_digits[byte & 15];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
 v_matrix::v_matrix(std::istream& in, std::ostream& out) {

@@ -86,6 +86,9 @@ std::string IntToString(int32_t n);
 // (not inside a UTF-8 character) with "...".
 std::string console_quote(const std::string& text);
 
+// The text with control bytes (below 32, and 127) written as \xNN.
+std::string escape_control_bytes(const std::string& text);
+
 // The names of a schema line or of a side of a dependency: the text split at
 // every comma (a text without a comma, the empty text included, is one name).
 std::vector<std::string> split_names(const std::string& text);

@@ -6,6 +6,7 @@ A fixture case is a folder in tests/e2e/explain/ holding
   args         the arguments, one per line
   input.txt    the input, copied to input.txt in a fresh work folder
   input_from   instead: a path in the repository whose bytes are input.txt
+  files/       more files, copied into the work folder (several inputs)
   stdin        a file whose bytes go to standard input (absent: nothing)
   stdout       the standard output expected (absent: none)
   stderr       the standard error expected (absent: none)
@@ -34,7 +35,8 @@ TIMEOUT_SECONDS = 60
 
 class Case:
     def __init__(self, name, args, input_bytes=None, stdin=b"", stdout=b"",
-                 stderr=b"", status=0, output=None, terminal=False, env=None):
+                 stderr=b"", status=0, output=None, terminal=False, env=None,
+                 files=None):
         self.name = name
         self.args = list(args)
         self.input = input_bytes
@@ -45,6 +47,7 @@ class Case:
         self.output = output
         self.terminal = terminal  # standard output a terminal
         self.env = env or {}
+        self.files = files  # a folder whose files go into the work folder
 
 
 def fixture_case(name):
@@ -64,7 +67,9 @@ def fixture_case(name):
                 stdout=optional("stdout") or b"",
                 stderr=optional("stderr") or b"",
                 status=int(status) if status else 0,
-                output=optional("output"))
+                output=optional("output"),
+                files=os.path.join(folder, "files")
+                if os.path.isdir(os.path.join(folder, "files")) else None)
 
 
 def never_settling_input():
@@ -190,6 +195,8 @@ def run_case(case, command, windows):
         if case.input is not None:
             with open(os.path.join(work, "input.txt"), "wb") as f:
                 f.write(case.input)
+        if case.files is not None:
+            shutil.copytree(case.files, work, dirs_exist_ok=True)
         env = {key: value for key, value in os.environ.items()
                if key != "NO_COLOR"}
         env.update(case.env)
@@ -228,9 +235,14 @@ def run_case(case, command, windows):
                             "out.txt %s" % ("missing" if output is None
                                             else "written"))
         for data in (case.stdout, case.output or b""):
-            if data.startswith(b"{"):
+            if not data.startswith(b"{"):
+                continue
+            # One object, or JSON Lines (several inputs): one on each line,
+            # each naming its file.
+            several = data.startswith(b'{"version": 1, "file": ')
+            for text in data.splitlines() if several else [data]:
                 try:
-                    json.loads(data.decode("utf-8"))
+                    json.loads(text.decode("utf-8"))
                 except ValueError as error:
                     problems.append("not JSON: %s" % error)
         return problems

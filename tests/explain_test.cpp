@@ -376,7 +376,7 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   EXPECT_TRUE(explain(chain_input(100)).tableaux_left_out);
 
   std::ostringstream text;
-  render_explanation(left_out, explain_format::text, false, text);
+  render_explanation(left_out, explain_format::text, {}, text);
   EXPECT_NE(text.str().find("left out"), std::string::npos);
   EXPECT_EQ(text.str().find("Tableau after pass"), std::string::npos);
 }
@@ -399,7 +399,7 @@ TEST(Explain, GroupsLeftOutPastTheLimit) {
     EXPECT_GE(kept.writes[k].group, 0);
   }
   std::ostringstream json;
-  render_explanation(left_out, explain_format::json, false, json);
+  render_explanation(left_out, explain_format::json, {}, json);
   EXPECT_EQ(json.str().find("\"group\""), std::string::npos);
   EXPECT_NE(json.str().find("\"groups_left_out\": true"), std::string::npos);
 }
@@ -539,4 +539,77 @@ TEST(Explain, WarningsAndHints) {
       EXPECT_NE(e.fault_hints[0].find(c.fault_hint), std::string::npos) << e.fault_hints[0];
     }
   }
+}
+
+TEST(Explain, RenderersKeepNamesAsWritten) {
+  // A name's control bytes reach no terminal and break no table; LaTeX sets
+  // every name as written: no ligature, blanks at its ends visible.
+  struct render_case {
+    std::string title, input;
+    explain_format format;
+    std::string shown, not_shown;
+  };
+  const render_case cases[] = {
+      {"text: ESC as \\x1b", "A\x1b[2J,B\n\nA\x1b[2J->B\n", explain_format::text, "A\\x1b[2J",
+       "\x1b"},
+      {"markdown: a lone CR as its picture", "A\rB,C\n\nC->A\rB\n", explain_format::markdown,
+       "A\xE2\x90\x8D"
+       "B",
+       "\r"},
+      {"latex: !` and ?` stay", "!`,?`\n\n!`->?`\n", explain_format::latex, "!{}`{}", "!`"},
+      {"latex: blanks at the ends", "  P,Q \n\nQ ->  P\n", explain_format::latex,
+       "\\textvisiblespace{}\\textvisiblespace{}P", "&   P &"},
+  };
+  for (const render_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::ostringstream out;
+    render_explanation(explain(c.input), c.format, {}, out);
+    EXPECT_NE(out.str().find(c.shown), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find(c.not_shown), std::string::npos);
+  }
+}
+
+TEST(Explain, LongLatexTablesLoseNoRow) {
+  // 100 rows: set as tables of at most 40 rows, every row once.
+  std::string input;
+  for (int r = 0; r < 100; ++r) input += "A,B" + std::to_string(r) + "\n";
+  std::ostringstream out;
+  render_explanation(explain(input + "\nA->B0\n"), explain_format::latex, {}, out);
+  const std::string latex = out.str();
+  const std::string initial =
+      latex.substr(latex.find("Initial tableau"), latex.find("Pass 1") - latex.find("Initial"));
+  size_t tables = 0, rows = 0;
+  for (size_t at = 0; (at = initial.find("\\begin{tabular}", at)) != std::string::npos; ++at) {
+    ++tables;
+  }
+  for (int r = 0; r < 100; ++r) {
+    rows += initial.find("\n" + std::to_string(r) + " & ") != std::string::npos ||
+            initial.find("$R_{" + std::to_string(r) + "}$ &") != std::string::npos;
+  }
+  EXPECT_EQ(tables, 3u);
+  EXPECT_EQ(rows, 100u);
+}
+
+TEST(Explain, ColumnsAsWrittenRenumberEverything) {
+  // The same chase, its columns renamed: every write, tableau and projection
+  // agrees with the one in byte order under the column map.
+  const std::string input = "C,A\nB,C\nA,B\n\nC->B\nB->A\n";
+  const explanation sorted = explain(input);
+  explanation written = explain(input);
+  order_columns_as_written(written);
+  const std::vector<int32_t> at{1, 2, 0};  // A, B, C -> C, A, B
+  ASSERT_EQ(written.attributes, (std::vector<std::string>{"C", "A", "B"}));
+  ASSERT_EQ(written.writes.size(), sorted.writes.size());
+  for (size_t k = 0; k < sorted.writes.size(); ++k) {
+    EXPECT_EQ(written.writes[k].column, at[sorted.writes[k].column]);
+  }
+  for (int32_t r = 0; r < sorted.rows; ++r) {
+    for (int32_t c = 0; c < sorted.columns; ++c) {
+      EXPECT_EQ(written.cell(written.final_tableau, r, at[c]),
+                sorted.cell(sorted.final_tableau, r, c));
+      EXPECT_EQ(written.cell(written.initial, r, at[c]), sorted.cell(sorted.initial, r, c));
+    }
+  }
+  EXPECT_EQ(written.schemas[0], (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(written.proof, sorted.proof);
 }

@@ -47,4 +47,26 @@ for input in *.txt *.show; do
   fi
   echo "latex: $input compiles"
 done
+# Exam keys: whole documents of several inputs, textbook exercises of 6 and
+# 10 attributes, numbered from 1 and in input column order too; a tableau of
+# 120 rows, set in pieces. No box may stick out of the page.
+for i in $(seq 1 60); do printf 'A,B\nB,C\n'; done > long.txt
+printf '\nB->C\n' >> long.txt
+keys=(textbook_emp_proj.txt textbook_emp_proj_lossy.txt ten_attributes.txt textbook_lossless.txt)
+for numbering in "" "--number-from 1 --columns input"; do
+  # shellcheck disable=SC2086
+  "$OLDPWD/build-latex/lossless-explain" --format latex --standalone $numbering "${keys[@]}" long.txt \
+    > key.tex
+  if ! pdflatex -interaction=nonstopmode -halt-on-error key.tex > /dev/null; then
+    tail -20 key.log
+    echo "latex: the exam key ($numbering) does not compile"
+    exit 1
+  fi
+  if grep -q 'Overfull' key.log; then
+    grep -A2 'Overfull' key.log
+    echo "latex: the exam key ($numbering) has an overfull box"
+    exit 1
+  fi
+  echo "latex: the exam key ($numbering) compiles with no overfull box"
+done
 echo "latex: ok"
