@@ -82,7 +82,7 @@ int web_properties(const char* data, size_t size) {
     std::string unknown;
     const explained_properties properties = explain_properties(e, parts, unknown);
     std::ostringstream out;
-    render_with_properties(e, parts, properties, explain_format::json, false, out);
+    render_with_properties(e, parts, properties, explain_format::json, {}, out);
     answer = out.str();
     return 0;
   } catch (...) {
@@ -109,7 +109,7 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
       return 1;
     }
     std::ostringstream out;
-    render_with_properties(e, parts, properties, explain_format::json, false, out);
+    render_with_properties(e, parts, properties, explain_format::json, {}, out);
     answer = out.str();
     return 0;
   } catch (...) {
@@ -130,7 +130,7 @@ int web_render(const char* data, size_t size, int format) {
                                   : format == 2 ? explain_format::latex
                                                 : explain_format::text;
     std::ostringstream out;
-    render_explanation(e, chosen, false, out);
+    render_explanation(e, chosen, {}, out);
     answer = out.str();
     return 0;
   } catch (...) {
