@@ -117,6 +117,9 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
       }
     }
   }
+  const attribute_set& key = n.key_group >= 0 ? candidates[n.key_group] : n.key;
+  n.key_schema = 0;
+  while (!is_subset(key, n.schemas[n.key_schema].columns)) ++n.key_schema;
   n.preserved.resize(n.dependencies.size());
   std::iota(n.preserved.begin(), n.preserved.end(), 0);
 }
@@ -180,7 +183,7 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   const std::string echo = echo_stream.str();
   const int64_t schema_line = first_schema_line(echo);
   if (m.attributes.empty()) {
-    n.fault_line = schema_line;
+    n.fault_line = 1;
     n.fault_message = "the input has no schema";
     return n;
   }

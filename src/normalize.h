@@ -80,6 +80,9 @@ struct normalization {
   int32_t key_group = -1;
   attribute_set key;
   std::vector<std::pair<int32_t, int32_t>> dropped;
+  // The schema of the result that holds a key of R (the key group's, or
+  // one it lies within).
+  int32_t key_schema = -1;
 
   // BCNF: the splits in the order made.
   std::vector<bcnf_split> splits;

@@ -47,12 +47,12 @@ void append_steps(std::string& out, const normalization& n) {
   if (n.target == normal_form::third) {
     next();
     if (n.key_group >= 0) {
-      out += "{\"step\": \"key\", \"group\": " + std::to_string(n.key_group) + "}";
+      out += "{\"step\": \"key\", \"group\": " + std::to_string(n.key_group);
     } else {
       out += "{\"step\": \"key\", \"added\": ";
       append_set(out, n, n.key);
-      out += '}';
     }
+    out += ", \"schema\": " + std::to_string(n.key_schema) + "}";
   }
   auto candidate = [&](int32_t i) {
     return i < static_cast<int32_t>(n.groups.size()) ? n.groups[i].schema : n.key;

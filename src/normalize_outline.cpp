@@ -150,10 +150,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
         "Lossless: each split is, as its two parts share X and X determines the "
         "first.");
   } else {
-    int32_t key_schema = 0;
-    const attribute_set& key = n.key_group >= 0 ? n.groups[n.key_group].schema : n.key;
-    while (n.schemas[key_schema].columns != key) ++key_schema;
-    h.paragraph("Lossless: schema " + std::to_string(key_schema) + " holds a key of R.");
+    h.paragraph("Lossless: schema " + std::to_string(n.key_schema) + " holds a key of R.");
   }
   if (n.lost.empty()) {
     h.paragraph(to_bcnf ? "Preserving: every dependency of F is preserved."

@@ -1,0 +1,309 @@
+// The normalisation against the definitions: on generated inputs every
+// result is checked by the brute-force checker (tests/theory_checker) and by
+// the chase of `lossless`; textbook relations give their known
+// decompositions; limits refuse rather than guess.
+#include "normalize.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "random_input.h"
+#include "run.h"
+#include "theory_checker.h"
+#include "v_matrix.h"
+
+namespace {
+
+using checker::mask;
+
+mask to_mask(const attribute_set& s) {
+  mask m = 0;
+  for (int32_t a : s) m |= mask{1} << a;
+  return m;
+}
+
+std::string target_name(normal_form target) {
+  return target == normal_form::boyce_codd ? "BCNF" : "3NF";
+}
+
+// What is wrong with the normalisation of `input`, by the definitions: the
+// schemas' union is R; each schema is in the target form, and its reported
+// form is its form; the dependencies reported preserved are exactly those
+// that follow from the projections (all of them for 3NF); the result as an
+// input file is the schemas and the input's dependency lines, and the chase
+// finds it lossless.
+std::vector<std::string> problems(const std::string& input, const normalization& n) {
+  std::vector<std::string> found;
+  auto expect = [&](bool holds, const std::string& what) {
+    if (!holds) found.push_back(what);
+  };
+  std::vector<checker::fd> f;
+  for (const explained_dependency& d : n.dependencies) {
+    f.push_back({to_mask(d.left_columns), to_mask(d.right_columns)});
+  }
+  const mask all = (mask{1} << n.attributes.size()) - 1;
+  std::vector<mask> schemas;
+  mask joined = 0;
+  for (const normalized_schema& s : n.schemas) {
+    schemas.push_back(to_mask(s.columns));
+    joined |= schemas.back();
+    const int form = checker::normal_form(f, schemas.back());
+    const std::string which = "schema " + std::to_string(schemas.size() - 1);
+    expect(form >= (n.target == normal_form::boyce_codd ? 3 : 2),
+           which + " is not in " + target_name(n.target));
+    if (s.decided) {
+      expect((form == 3) == (s.form == normal_form::boyce_codd), which + ": wrong form");
+      expect(s.bcnf_violation.has_value() == (form != 3), which + ": wrong violation");
+      if (s.bcnf_violation) {
+        expect(checker::violates(f, schemas.back(), 3, to_mask(s.bcnf_violation->left),
+                                 s.bcnf_violation->right),
+               which + ": its violation holds BCNF");
+      }
+    }
+  }
+  expect(joined == all, "the schemas' union is not R");
+  std::vector<int32_t> preserved, lost;
+  for (size_t d = 0; d < f.size(); ++d) {
+    const bool kept = (f[d].right & ~checker::preserved_closure(f, schemas, f[d].left)) == 0;
+    (kept ? preserved : lost).push_back(static_cast<int32_t>(d));
+  }
+  expect(preserved == n.preserved && lost == n.lost, "wrong preserved and lost dependencies");
+  expect(n.target == normal_form::boyce_codd || lost.empty(), "a 3NF result loses a dependency");
+
+  std::ostringstream rendered;
+  render_normalization(n, normalize_format::input, rendered);
+  expect(rendered.str() == normalize_input(input, n.target), "normalize_input differs");
+  std::istringstream again(rendered.str());
+  std::ostringstream echo, console;
+  v_matrix m(again, echo);
+  std::set<std::set<std::string>> read(m.schemas.begin(), m.schemas.end()), written;
+  for (const normalized_schema& s : n.schemas) {
+    std::set<std::string> names;
+    for (int32_t a : s.columns) names.insert(n.attributes[a]);
+    written.insert(names);
+  }
+  expect(read == written && m.schemas.size() == n.schemas.size(),
+         "the input format does not read back as the schemas");
+  expect(m.fds.size() == n.dependencies.size(), "the dependency lines are not read back");
+  std::istringstream chased(rendered.str());
+  std::ostringstream out;
+  expect(
+      run_test(chased, out, console) == 0 && out.str().find(lossless_verdict) != std::string::npos,
+      "the chase finds the result not lossless");
+  return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "; ";
+  return text;
+}
+
+TEST(Normalize, GeneratedInputsAgainstTheCheckerAndTheChase) {
+  std::mt19937 rng(17);
+  const random_input_shape shape{4, 8, 7, 5, 3, false};
+  for (int k = 0; k < 2500; ++k) {
+    const std::string input = random_input(rng, shape);
+    for (normal_form target : {normal_form::third, normal_form::boyce_codd}) {
+      SCOPED_TRACE("input " + std::to_string(k) + " to " + target_name(target) + ":\n" + input);
+      const normalization n = normalize(input, target);
+      ASSERT_FALSE(n.refused()) << n.fault_message;
+      EXPECT_EQ(joined(problems(input, n)), "");
+      // Every format renders it.
+      for (normalize_format format : {normalize_format::text, normalize_format::markdown,
+                                      normalize_format::latex, normalize_format::json}) {
+        std::ostringstream out;
+        render_normalization(n, format, out);
+        EXPECT_FALSE(out.str().empty());
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The checks above catch a result that is wrong in each way they look at.
+TEST(Normalize, CheckerCatchesPlantedFaults) {
+  const std::string input = "A,B,C\n\nA,B->C\nC->B\n";
+  const normalization good = normalize(input, normal_form::boyce_codd);
+  ASSERT_FALSE(good.lost.empty());
+  ASSERT_EQ(joined(problems(input, good)), "");
+  struct planted {
+    const char* what;
+    void (*plant)(normalization&);
+  };
+  const planted faults[] = {
+      {"a schema missing", [](normalization& n) { n.schemas.pop_back(); }},
+      {"schemas joined",
+       [](normalization& n) {
+         n.schemas[0].columns = set_union(n.schemas[0].columns, n.schemas[1].columns);
+         n.schemas.erase(n.schemas.begin() + 1);
+       }},
+      {"a lost dependency said preserved",
+       [](normalization& n) {
+         n.preserved.insert(n.preserved.end(), n.lost.begin(), n.lost.end());
+         n.lost.clear();
+       }},
+      {"a wrong form", [](normalization& n) { n.schemas[0].form = normal_form::third; }},
+  };
+  for (const planted& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    normalization n = good;
+    fault.plant(n);
+    EXPECT_NE(joined(problems(input, n)), "");
+  }
+}
+
+struct textbook_case {
+  const char* name;
+  normal_form target;
+  const char* input;
+  std::vector<std::string> schemas;  // as input lines, in the result's order
+  std::vector<int32_t> lost;
+};
+
+// Known decompositions. Where a textbook lists the schemas in another order,
+// or splits on another violation first, only the order of its choices
+// differs: the note says so.
+TEST(Normalize, TextbookCases) {
+  const textbook_case cases[] = {
+      // Street, city, zip: the relation is in 3NF, not in BCNF; BCNF loses
+      // street,city->zip. (3NF: the group of zip is dropped within the first.)
+      {"street city zip, 3NF",
+       normal_form::third,
+       "street,city,zip\n\ncity,street->zip\nzip->city\n",
+       {"city,street,zip"},
+       {}},
+      {"street city zip, BCNF",
+       normal_form::boyce_codd,
+       "street,city,zip\n\ncity,street->zip\nzip->city\n",
+       {"city,zip", "street,zip"},
+       {0}},
+      // Banker and branch (a 3NF synthesis with a group dropped; textbooks
+      // list the schema of customer and employee first).
+      {"customer banker branch, 3NF",
+       normal_form::third,
+       "customer_id,employee_id,branch_name,type\n\ncustomer_id,employee_id->type\n"
+       "employee_id->branch_name\ncustomer_id,branch_name->employee_id\n",
+       {"branch_name,customer_id,employee_id", "customer_id,employee_id,type"},
+       {}},
+      // Movies: a chain of transitive dependencies.
+      {"movie studio president, 3NF",
+       normal_form::third,
+       "title,year,studio,president,address\n\ntitle,year->studio\nstudio->president\n"
+       "president->address\n",
+       {"address,president", "president,studio", "studio,title,year"},
+       {}},
+      // The same in BCNF; textbooks split on studio->president first and
+      // list the schemas in another order.
+      {"movie studio president, BCNF",
+       normal_form::boyce_codd,
+       "title,year,studio,president,address\n\ntitle,year->studio\nstudio->president\n"
+       "president->address\n",
+       {"address,president", "president,studio", "studio,title,year"},
+       {}},
+      // Class of a university: course, classroom and section (textbooks
+      // split on course_id first and list them in that order).
+      {"class, BCNF",
+       normal_form::boyce_codd,
+       "course_id,title,dept_name,credits,sec_id,semester,year,building,room_number,capacity,"
+       "time_slot_id\n\ncourse_id->title,dept_name,credits\nbuilding,room_number->capacity\n"
+       "course_id,sec_id,semester,year->building,room_number,time_slot_id\n",
+       {"building,capacity,room_number", "course_id,credits,dept_name,title",
+        "building,course_id,room_number,sec_id,semester,time_slot_id,year"},
+       {}},
+      // A relation with no dependency is its own key, in BCNF.
+      {"no dependency, 3NF", normal_form::third, "A,B\nB,C\n\n", {"A,B,C"}, {}},
+      // A key added: no group holds one.
+      {"key added, 3NF",
+       normal_form::third,
+       "A,B,C,D,E\n\nA->B\nB->C\n",
+       {"A,B", "B,C", "A,D,E"},
+       {}},
+  };
+  for (const textbook_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const normalization n = normalize(c.input, c.target);
+    ASSERT_FALSE(n.refused()) << n.fault_message;
+    std::vector<std::string> schemas;
+    for (const normalized_schema& s : n.schemas) {
+      std::string line;
+      for (int32_t a : s.columns) line += (line.empty() ? "" : ",") + n.attributes[a];
+      schemas.push_back(line);
+    }
+    EXPECT_EQ(schemas, c.schemas);
+    EXPECT_EQ(n.lost, c.lost);
+    EXPECT_EQ(joined(problems(c.input, n)), "");
+  }
+}
+
+// The input format: the schemas, an empty line, the dependency lines as
+// read; a schema of the empty name alone is written as "," (two empty names).
+TEST(Normalize, InputFormat) {
+  struct io_case {
+    const char* input;
+    normal_form target;
+    const char* output;
+  };
+  const io_case cases[] = {
+      {"\n\nB,A\r\n\r\nA->B\r\nB,B->A\r\n\r\nnot read\n", normal_form::third,
+       "A,B\n\nA->B\nB,B->A\n"},
+      {"A,B\n\nA->B\n", normal_form::boyce_codd, "A,B\n\nA->B\n"},
+      {",\n\n", normal_form::third, ",\n\n"},
+      {"A\n", normal_form::third, "A\n\n"},
+  };
+  for (const io_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(normalize_input(c.input, c.target), c.output);
+  }
+}
+
+TEST(Normalize, RefusalsAndLimits) {
+  struct refusal_case {
+    const char* input;
+    normal_form target;
+    uint64_t work;
+    int64_t line;
+    const char* message;
+  };
+  const refusal_case cases[] = {
+      {"A,B\n\nA-B\n", normal_form::third, 50000000, 3, "the dependency \"A-B\" has no \"->\""},
+      {"A,B\n\nA->C\n", normal_form::third, 50000000, 3, "\"C\" is not an attribute of any schema"},
+      {"\n\n", normal_form::third, 50000000, 1, "the input has no schema"},
+      {"\nA,B,C,D\n\nA->B\nB->C\nC->D\n", normal_form::boyce_codd, 10, 2,
+       "the decomposition into BCNF takes more than 10 steps, the limit"},
+      {"\nA,B,C,D\n\nA->B\nB->C\nC->D\n", normal_form::third, 3, 2,
+       "finding the minimal cover takes more than 3 steps, the limit"},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    normalize_limits limits;
+    limits.work = c.work;
+    const normalization n = normalize(c.input, c.target, limits);
+    EXPECT_EQ(n.fault_line, c.line);
+    EXPECT_EQ(n.fault_message, c.message);
+    EXPECT_TRUE(n.schemas.empty() || n.refused());
+  }
+  // A 3NF result whose forms are past the limit says so, and is right all
+  // the same; some limit gives one.
+  const std::string input = "A,B,C,D,E\n\nA->B\nB->C\nC->D\nD->E\n";
+  bool undecided = false;
+  for (uint64_t work = 1; work < 2000; ++work) {
+    normalize_limits limits;
+    limits.work = work;
+    const normalization n = normalize(input, normal_form::third, limits);
+    if (n.refused()) continue;
+    SCOPED_TRACE("work " + std::to_string(work));
+    undecided = undecided || std::any_of(n.schemas.begin(), n.schemas.end(),
+                                         [](const normalized_schema& s) { return !s.decided; });
+    EXPECT_EQ(joined(problems(input, n)), "");
+  }
+  EXPECT_TRUE(undecided);
+}
+
+}  // namespace
