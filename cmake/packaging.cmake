@@ -9,9 +9,11 @@ set(LOSSLESS_MAINTAINER "the lossless developers <lossless@example.org>" CACHE S
     "Maintainer of the Debian package, as Name <address>")
 
 set(lossless_programs lossless)
-if(TARGET lossless-explain)
-  list(APPEND lossless_programs lossless-explain)
-endif()
+foreach(program lossless-explain lossless-normalize)
+  if(TARGET ${program})
+    list(APPEND lossless_programs ${program})
+  endif()
+endforeach()
 
 if(WIN32)
   # A folder to unpack and use: the programs at its top, the texts as .txt
@@ -104,7 +106,9 @@ functional dependencies, lossless decides by the tableau test (the chase)
 whether the decomposition is lossless-join and writes the verdict to a file.
 lossless-explain shows the chase step by step, with the steps a lossless
 verdict rests on or a counterexample for a lossy one, as text, Markdown,
-LaTeX or JSON. For students, teachers and database designers.")
+LaTeX or JSON. lossless-normalize decomposes a relation into 3NF by synthesis
+or into BCNF by splitting, step by step, as an input of lossless. For
+students, teachers and database designers.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)

@@ -147,8 +147,8 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   h.list(schemas);
   if (to_bcnf) {
     h.paragraph(
-        "Lossless: each split is, as its two parts share X and X determines the "
-        "first.");
+        "Lossless: every split is lossless, since its two parts share X and X "
+        "determines the first.");
   } else {
     h.paragraph("Lossless: schema " + std::to_string(n.key_schema) + " holds a key of R.");
   }

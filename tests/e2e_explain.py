@@ -50,8 +50,8 @@ class Case:
         self.files = files  # a folder whose files go into the work folder
 
 
-def fixture_case(name):
-    folder = os.path.join(CASES, name)
+def fixture_case(name, cases=CASES):
+    folder = os.path.join(cases, name)
 
     def optional(file):
         return e2e.read_optional(os.path.join(folder, file))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The LaTeX output of lossless-explain compiles with plain pdflatex: the
-# worked examples, and names full of TeX's special characters; the chase
-# alone and with every other part (--show all).
+# The LaTeX output of lossless-explain and lossless-normalize compiles with
+# plain pdflatex: the worked examples, and names full of TeX's special
+# characters; the chase alone and with every other part (--show all); the
+# normalisation into 3NF and into BCNF.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -10,7 +11,7 @@ if ! command -v pdflatex >/dev/null; then
 fi
 
 cmake -S . -B build-latex -DBUILD_TESTING=OFF
-cmake --build build-latex -j2 --target lossless-explain
+cmake --build build-latex -j2 --target lossless-explain lossless-normalize
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,27 +26,38 @@ cd "$work"
 for input in *.txt; do
   cp "$input" "${input%.txt}_all.show"
 done
-for input in *.txt *.show; do
-  name=${input%.*}
-  if [[ $input == *.show ]]; then
-    "$OLDPWD/build-latex/lossless-explain" --format latex --show all \
-      --closure "$(head -n 1 "$input" | tr -d '\r')" "$input" > "$name.tex"
-  else
-    "$OLDPWD/build-latex/lossless-explain" --format latex "$input" > "$name.tex"
-  fi
+# Compiles NAME.tex, the fragment, in a document of its own.
+compile() {
+  local name=$1
   printf '%s\n' '\documentclass{article}' '\usepackage[T1]{fontenc}' \
     '\begin{document}' "\\input{$name}" '\end{document}' > "doc_$name.tex"
   if ! pdflatex -interaction=nonstopmode -halt-on-error "doc_$name.tex" > /dev/null; then
     tail -20 "doc_$name.log"
-    echo "latex: $input does not compile"
+    echo "latex: $name.tex does not compile"
     exit 1
   fi
   if grep -q 'Missing character' "doc_$name.log"; then
     grep 'Missing character' "doc_$name.log"
-    echo "latex: $input has characters the fonts lack"
+    echo "latex: $name.tex has characters the fonts lack"
     exit 1
   fi
-  echo "latex: $input compiles"
+  echo "latex: $name.tex compiles"
+}
+build="$OLDPWD/build-latex"
+for input in *.txt *.show; do
+  name=${input%.*}
+  if [[ $input == *.show ]]; then
+    "$build/lossless-explain" --format latex --show all \
+      --closure "$(head -n 1 "$input" | tr -d '\r')" "$input" > "$name.tex"
+    compile "$name"
+  else
+    "$build/lossless-explain" --format latex "$input" > "$name.tex"
+    compile "$name"
+    for target in 3nf bcnf; do
+      "$build/lossless-normalize" --to $target --format latex "$input" > "${name}_$target.tex"
+      compile "${name}_$target"
+    done
+  fi
 done
 # Exam keys: whole documents of several inputs, textbook exercises of 6 and
 # 10 attributes, numbered from 1 and in input column order too; a tableau of

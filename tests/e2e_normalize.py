@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""End-to-end tests of lossless-normalize: runs the real program and compares
+its standard output, standard error, output file and exit status byte for
+byte, with the fixture folders of e2e_explain.py (in tests/e2e/normalize/).
+Generated cases, the functions named case_* below, pipe the result into
+lossless and lossless-explain, found beside lossless-normalize.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import e2e
+import e2e_explain
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPOSITORY = os.path.dirname(HERE)
+CASES = os.path.join(HERE, "e2e", "normalize")
+EXAMPLES = os.path.join(REPOSITORY, "examples")
+
+
+def run(command, work, stdin=b""):
+    return subprocess.run(command, cwd=work, input=stdin,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=e2e_explain.TIMEOUT_SECONDS)
+
+
+def round_trip(command, work, input_bytes, target):
+    """Problems of normalising the input and checking the result with
+    lossless (it must say lossless) and lossless-explain --format json."""
+    tools = os.path.dirname(command[-1])
+    lossless = command[:-1] + [os.path.join(tools, "lossless")]
+    explain = command[:-1] + [os.path.join(tools, "lossless-explain")]
+    with open(os.path.join(work, "rel.txt"), "wb") as f:
+        f.write(input_bytes)
+    done = run(command + ["--to", target, "rel.txt"], work)
+    if done.returncode != 0 or done.stderr:
+        return ["lossless-normalize: status %d, %r" % (done.returncode,
+                                                       done.stderr)]
+    with open(os.path.join(work, "dec.txt"), "wb") as f:
+        f.write(done.stdout)
+    problems = []
+    checked = run(lossless + ["dec.txt", "out.txt"], work)
+    out = e2e.read_optional(os.path.join(work, "out.txt")) or b""
+    if checked.returncode != 0 or not out.endswith(b"\n" + e2e.LOSSLESS):
+        problems.append("lossless does not say lossless: %r" % out[-80:])
+    explained = run(explain + ["--format", "json", "-"], work, done.stdout)
+    if explained.returncode != 0 or b'"lossless": true' not in \
+            explained.stdout:
+        problems.append("lossless-explain does not say lossless")
+    return problems
+
+
+def case_round_trips(command, work):
+    problems = []
+    for name in sorted(os.listdir(EXAMPLES)):
+        with open(os.path.join(EXAMPLES, name), "rb") as f:
+            input_bytes = f.read()
+        for target in ("3nf", "bcnf"):
+            problems += ["%s to %s: %s" % (name, target, p)
+                         for p in round_trip(command, work, input_bytes,
+                                             target)]
+    return problems
+
+
+def case_readme_round_trip(command, work):
+    # The README's round trip: its rel.txt, dec.txt and verdict, as the
+    # programs write them today.
+    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+        readme = f.read()
+    command_line = (b"lossless-normalize --to bcnf rel.txt > dec.txt && "
+                    b"lossless dec.txt out.txt")
+    if command_line not in readme:
+        return ["the README does not show the round trip"]
+    blocks = readme.split(b"<!-- round trip -->", 1)[1].split(b"```\n")
+    rel, dec, out = blocks[1], blocks[3], blocks[5]
+    problems = round_trip(command, work, rel, "bcnf")
+    if e2e.read_optional(os.path.join(work, "dec.txt")) != dec:
+        problems.append("dec.txt differs from the README's")
+    if e2e.read_optional(os.path.join(work, "out.txt")) != out:
+        problems.append("out.txt differs from the README's")
+    return problems
+
+
+GENERATED = {"round_trips": case_round_trips,
+             "readme_round_trip": case_readme_round_trip}
+
+
+def case_names():
+    return sorted(os.listdir(CASES)) + sorted(GENERATED)
+
+
+def run_case(case, command, windows):
+    if case in GENERATED:
+        work = tempfile.mkdtemp(prefix="lossless-normalize-e2e-")
+        try:
+            return GENERATED[case](command, work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return e2e_explain.run_case(case, command, windows)
+
+
+def make_case(name):
+    if name in GENERATED:
+        return name
+    return e2e_explain.fixture_case(name, CASES)
+
+
+def main():
+    parser = e2e.argument_parser(__doc__.split("\n")[0],
+                                 "path of the lossless-normalize executable")
+    options = parser.parse_args()
+    names = case_names()
+    if options.list:
+        print(";".join(names))
+        return 0
+    if options.cases:
+        names = [name for name in names if name in options.cases]
+    return e2e.run_and_report(names, make_case,
+                              e2e.tool_command(parser, options), False,
+                              run_case)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
