@@ -66,8 +66,6 @@ void find_unread_line(std::istream& in, read_layout& layout) {
   }
 }
 
-}  // namespace
-
 std::string input_fault_message(const input_fault_info& fault) {
   switch (fault.kind) {
     case fault_kind::no_arrow:
@@ -84,8 +82,6 @@ std::string input_fault_message(const input_fault_info& fault) {
   }
 }
 
-namespace {
-
 std::string tableau_size(const explanation& e) {
   return "the tableau of " + std::to_string(e.rows) + " rows and " + std::to_string(e.columns) +
          " columns";
@@ -100,8 +96,6 @@ std::vector<int32_t> distinct_columns(const v_matrix& m, const std::vector<std::
   return columns;
 }
 
-}  // namespace
-
 explained_dependency explain_dependency(const v_matrix& m, size_t d) {
   explained_dependency dependency;
   dependency.left = m.fds[d].first;
@@ -112,15 +106,12 @@ explained_dependency explain_dependency(const v_matrix& m, size_t d) {
   return dependency;
 }
 
-namespace {
-
 void read_input(const v_matrix& m, explanation& e) {
   e.attributes = m.attributes;
   e.rows = m.row_count;
   e.columns = m.col_count;
   for (const auto& schema : m.schemas) {
     // A schema's names are ordered as the columns are.
-
     e.schemas.emplace_back(schema.begin(), schema.end());
     std::vector<int32_t> columns;
     columns.reserve(schema.size());
@@ -263,30 +254,13 @@ void build_counterexample(explanation& e) {
 
 }  // namespace
 
-int64_t first_schema_line(std::string_view input) {
-  int64_t line = 1;
-  size_t start = 0;
-  for (size_t end; (end = input.find('\n', start)) != std::string_view::npos;
-       start = end + 1, ++line) {
-    const size_t length = end - start;
-    if (length > 1 || (length == 1 && input[start] != '\r')) break;
-  }
-  return line;
-}
-
 explanation explain(std::string_view input, const explain_limits& limits) {
   std::istringstream in{std::string(input)};
   return explain(in, limits);
 }
 
-explanation explain(std::istream& in, const explain_limits& limits) {
-  explanation e;
-  e.pass_tableau_cells = limits.pass_tableau_cells;
-  // The reader bounds what it holds by the memory to be had; the echo, the
-  // lines as read, tells where the schemas begin.
-  std::ostringstream echo;
-  v_matrix m(in, echo);
-  const std::string echoed = echo.str();
+int64_t explain_input(std::istream& in, const v_matrix& m, const std::string& echoed,
+                      explanation& e) {
   read_layout layout;
   layout.lines = echo_lines(echoed);
   layout.schema_line = first_schema_line(echoed);
@@ -311,6 +285,17 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   }
   find_input_mistakes(layout, m.fault.kind == fault_kind::unknown_name ? &m.fault.text : nullptr,
                       e);
+  return schema_line;
+}
+
+explanation explain(std::istream& in, const explain_limits& limits) {
+  explanation e;
+  e.pass_tableau_cells = limits.pass_tableau_cells;
+  // The reader bounds what it holds by the memory to be had; the echo, the
+  // lines as read, tells where the schemas begin.
+  std::ostringstream echo;
+  v_matrix m(in, echo);
+  const int64_t schema_line = explain_input(in, m, echo.str(), e);
   if (e.refused()) return e;
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {

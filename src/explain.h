@@ -13,7 +13,6 @@
 #include <vector>
 
 class v_matrix;
-struct input_fault_info;
 
 // Sizes past which an explanation is cut down or refused.
 struct explain_limits {
@@ -120,15 +119,12 @@ explanation explain(std::string_view input, const explain_limits& limits = {});
 // The same, reading the input from a stream.
 explanation explain(std::istream& in, const explain_limits& limits = {});
 
-// Dependency d of the test as read, its columns resolved.
-explained_dependency explain_dependency(const v_matrix& m, size_t d);
-
-// The refusal of an input for a fault of the reader, said of its line.
-std::string input_fault_message(const input_fault_info& fault);
-
-// The line of the first schema in the echo of a test (the lines as read,
-// each ended by LF): the reader skips the empty lines before it.
-int64_t first_schema_line(std::string_view echo);
+// Fills `e` with the test that `m` read from `in`, echoing `echoed`: its
+// attributes, schemas and dependencies, its warnings, and the refusal of a
+// faulty input with its hints. Reads on past the end of the dependencies
+// only to find unread lines. Returns the line of the first schema.
+int64_t explain_input(std::istream& in, const v_matrix& m, const std::string& echoed,
+                      explanation& e);
 
 // "a", or "b" + row + "," + column, both counted from `number_from`: the
 // cell text of the tableau in text and markdown.

@@ -156,28 +156,27 @@ void append_writes(std::string& out, const explanation& e, size_t first, size_t 
   out += ']';
 }
 
-// ", "hints": [...]" when there are hints.
-void append_hints(std::string& out, const std::vector<std::string>& hints) {
+}  // namespace
+
+void append_json_hints(std::string& out, const std::vector<std::string>& hints) {
   if (hints.empty()) return;
   out += ", \"hints\": ";
   append_json_names(out, hints);
 }
 
-void append_warnings(std::string& out, const explanation& e) {
+void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings) {
   out += "\"warnings\": [";
-  for (size_t i = 0; i < e.warnings.size(); ++i) {
+  for (size_t i = 0; i < warnings.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
     out += "{\"line\": ";
-    append_number(out, e.warnings[i].line);
+    append_number(out, warnings[i].line);
     out += ", \"message\": ";
-    append_json_string(out, e.warnings[i].message);
-    append_hints(out, e.warnings[i].hints);
+    append_json_string(out, warnings[i].message);
+    append_json_hints(out, warnings[i].hints);
     out += '}';
   }
   out += ']';
 }
-
-}  // namespace
 
 std::string render_json(const explanation& e) {
   std::string out = "{\"version\": 1,\n";
@@ -186,17 +185,17 @@ std::string render_json(const explanation& e) {
     append_number(out, e.fault_line);
     out += ", \"message\": ";
     append_json_string(out, e.fault_message);
-    append_hints(out, e.fault_hints);
+    append_json_hints(out, e.fault_hints);
     out += '}';
     if (e.verdict_known) out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
     if (!e.warnings.empty()) {
       out += ",\n";
-      append_warnings(out, e);
+      append_json_warnings(out, e.warnings);
     }
     out += "}\n";
     return out;
   }
-  append_warnings(out, e);
+  append_json_warnings(out, e.warnings);
   out += ",\n";
   out += "\"attributes\": ";
   append_json_names(out, e.attributes);

@@ -53,6 +53,9 @@ const render_words& latex_words();
 // of well-formed UTF-8), and a JSON array of names.
 void append_json_string(std::string& out, const std::string& text);
 void append_json_names(std::string& out, const std::vector<std::string>& names);
+// ", "hints": [...]" when there are hints; "warnings": [...].
+void append_json_hints(std::string& out, const std::vector<std::string>& hints);
+void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings);
 
 // Characters, not bytes, of UTF-8 text: what a terminal shows.
 size_t shown_width(const std::string& text);

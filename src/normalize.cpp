@@ -175,24 +175,26 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   n.target = target;
   std::ostringstream echo_stream;
   v_matrix m(in, echo_stream);
-  if (m.fault.kind != fault_kind::none) {
-    n.fault_line = m.fault.line;
-    n.fault_message = input_fault_message(m.fault);
+  const std::string echo = echo_stream.str();
+  explanation e;
+  const int64_t schema_line = explain_input(in, m, echo, e);
+  n.warnings = std::move(e.warnings);
+  if (e.refused()) {
+    n.fault_line = e.fault_line;
+    n.fault_message = std::move(e.fault_message);
+    n.fault_hints = std::move(e.fault_hints);
     return n;
   }
-  const std::string echo = echo_stream.str();
-  const int64_t schema_line = first_schema_line(echo);
   if (m.attributes.empty()) {
     n.fault_line = 1;
     n.fault_message = "the input has no schema";
     return n;
   }
-  n.attributes = m.attributes;
+  n.attributes = std::move(e.attributes);
+  n.dependencies = std::move(e.dependencies);
   std::vector<dependency> fds;
-  for (size_t d = 0; d < m.fds.size(); ++d) {
-    n.dependencies.push_back(explain_dependency(m, d));
-    fds.push_back({n.dependencies.back().left_columns, n.dependencies.back().right_columns});
-  }
+  for (const explained_dependency& d : n.dependencies)
+    fds.push_back({d.left_columns, d.right_columns});
   n.dependency_lines = echo_lines(echo, m.fd_lines);
 
   const dependency_set f(m.col_count, std::move(fds));

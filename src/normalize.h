@@ -60,6 +60,10 @@ struct normalization {
   // concerns (from 1) and what is wrong.
   int64_t fault_line = 0;
   std::string fault_message;
+  // What may have led to the fault; the input's warnings, in line order,
+  // given with a result or a refusal alike (as lossless-explain gives them).
+  std::vector<std::string> fault_hints;
+  std::vector<input_warning> warnings;
 
   normal_form target = normal_form::third;
   std::vector<std::string> attributes;             // R, in column order

@@ -85,12 +85,20 @@ std::string render_normalization_fault_json(const normalization& n) {
   std::string out =
       "{\"version\": 1, \"fault\": {\"line\": " + std::to_string(n.fault_line) + ", \"message\": ";
   append_json_string(out, n.fault_message);
-  out += "}}\n";
+  append_json_hints(out, n.fault_hints);
+  out += '}';
+  if (!n.warnings.empty()) {
+    out += ",\n";
+    append_json_warnings(out, n.warnings);
+  }
+  out += "}\n";
   return out;
 }
 
 std::string render_normalization_json(const normalization& n) {
-  std::string out = "{\"version\": 1,\n\"to\": ";
+  std::string out = "{\"version\": 1,\n";
+  append_json_warnings(out, n.warnings);
+  out += ",\n\"to\": ";
   out += n.target == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
   out += ",\n\"relation\": ";
   append_json_names(out, n.attributes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "normalize.h"
 #include "platform.h"
@@ -44,6 +45,11 @@ struct options {
   std::string output;  // empty: standard output
   std::string input;
 };
+
+std::string with_hints(std::string message, const std::vector<std::string>& hints) {
+  for (const std::string& hint : hints) message += "; hint: " + hint;
+  return message;
+}
 
 int wrong_command_line(const std::string& what) {
   std::cerr << program << ": " << what << '\n' << usage;
@@ -142,8 +148,12 @@ int run(int argc, char** argv) {
     if (!file.is_open()) return complain(o.input, "cannot be read");
   }
   const normalization n = normalize(o.input == "-" ? std::cin : file, o.target);
+  for (const input_warning& w : n.warnings) {
+    complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
+  }
   if (n.refused()) {
-    return complain(o.input + ":" + std::to_string(n.fault_line), n.fault_message);
+    return complain(o.input + ":" + std::to_string(n.fault_line),
+                    with_hints(n.fault_message, n.fault_hints));
   }
   if (o.output.empty() || o.output == "-") {
     render_normalization(n, o.format, std::cout);
