@@ -19,6 +19,19 @@ std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
 
 namespace {
 
+// The line of the first schema in the echo (the lines as read, each ended by
+// LF): the reader skips the empty lines before it.
+int64_t first_schema_line(std::string_view echo) {
+  int64_t line = 1;
+  size_t start = 0;
+  for (size_t end; (end = echo.find('\n', start)) != std::string_view::npos;
+       start = end + 1, ++line) {
+    const size_t length = end - start;
+    if (length > 1 || (length == 1 && echo[start] != '\r')) break;
+  }
+  return line;
+}
+
 // The lines of the reader's echo, each without its LF.
 std::vector<std::string_view> echo_lines(std::string_view echo) {
   std::vector<std::string_view> lines;
