@@ -34,9 +34,9 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
   let gutter_lines = 0;
   let fault_line = 0;
 
-  // The bands start right of the gutter, so the line's number stays in sight.
+  // The bands lie in the text's column (style.css), so the line's number
+  // stays in sight.
   function place_band(band, line) {
-    band.style.left = `${gutter.offsetWidth}px`;
     band.style.top = `${editor_padding_top + (line - 1) * editor_line_height - editor.scrollTop}px`;
   }
 
