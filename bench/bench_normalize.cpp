@@ -1,6 +1,7 @@
 // The normalisation: textbook relations, a relation of 200 attributes and
-// 1,000 dependencies, and BCNF on inputs whose projections explode, which
-// must be refused at the work limit, promptly.
+// 1,000 dependencies, BCNF on an input refused at the work limit (which must
+// come promptly), and on one whose projections would explode were the
+// splits chosen otherwise.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -16,16 +17,17 @@ const char university_class[] =
     "time_slot_id\n\ncourse_id->title,dept_name,credits\nbuilding,room_number->capacity\n"
     "course_id,sec_id,semester,year->building,room_number,time_slot_id\n";
 
-// One schema of `attributes` names and `deps` dependencies with 1 to 3 names
-// on the left and 1 to 2 on the right.
-std::string relation(int attributes, int deps, uint32_t seed) {
+// One schema of `attributes` names and `deps` dependencies with 1 to
+// `max_left` names on the left and 1 to 2 on the right.
+std::string relation(int attributes, int deps, uint32_t seed, int max_left = 3) {
   std::mt19937 rng(seed);
   auto name = [&] { return "X" + std::to_string(rng() % static_cast<uint32_t>(attributes)); };
   std::string text;
   for (int a = 0; a < attributes; ++a) text += (a ? ",X" : "X") + std::to_string(a);
   text += "\n\n";
   for (int d = 0; d < deps; ++d) {
-    const int left = 1 + static_cast<int>(rng() % 3), right = 1 + static_cast<int>(rng() % 2);
+    const int left = 1 + static_cast<int>(rng() % static_cast<uint32_t>(max_left)),
+              right = 1 + static_cast<int>(rng() % 2);
     for (int k = 0; k < left; ++k) text += (k ? "," : "") + name();
     text += "->";
     for (int k = 0; k < right; ++k) text += (k ? "," : "") + name();
@@ -66,6 +68,11 @@ void bm_class(benchmark::State& state) {
 void bm_relation_200_1000(benchmark::State& state) {
   run(state, relation(200, 1000, 1), state.range(0) ? normal_form::boyce_codd : normal_form::third);
 }
+// Wide left sides: the projections of the schemas met while splitting grow
+// past the work limit, and BCNF is refused.
+void bm_relation_100_150_wide(benchmark::State& state) {
+  run(state, relation(100, 150, 1, 6), normal_form::boyce_codd);
+}
 void bm_exploding(benchmark::State& state) {
   run(state, exploding(static_cast<int>(state.range(0))), normal_form::boyce_codd);
 }
@@ -76,6 +83,7 @@ void bm_exploding(benchmark::State& state) {
 BENCHMARK(bm_textbook)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_class)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_relation_200_1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_relation_100_150_wide)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_exploding)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
