@@ -255,8 +255,10 @@ void v_matrix::kezd_feltolt() {
     matrix.push_back(std::move(row));
   }
 
-  start_chase();
+  chase.start(*this);
 }
+
+bool v_matrix::algoritmus() { return chase.pass(); }
 
 bool v_matrix::check() const {
   for (int32_t i = 0; i < row_count; ++i) {

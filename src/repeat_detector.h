@@ -1,0 +1,60 @@
+// The repeat detector: finds the pass after which the chase's tableau is one
+// that an earlier pass left, so that passes that would cycle forever end.
+//
+// A 64-bit hash of the tableau is kept up to date at every write (Zobrist
+// hashing: the xor of a key per cell and symbol). After every pass its hash
+// is looked up among the hashes of the earlier passes; when one comes back,
+// the tableau is saved as a checkpoint and, if the passes really cycle, it
+// comes back after as many passes again, when it is compared whole. So a
+// cycle is caught within two of its periods from where it starts, and a
+// hash collision costs one comparison, never a wrong answer.
+#ifndef LOSSLESS_REPEAT_DETECTOR_H_
+#define LOSSLESS_REPEAT_DETECTOR_H_
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class repeat_detector {
+ public:
+  // A 64-bit key for `symbol` standing in a cell.
+  static uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
+    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) * 0x9E3779B97F4A7C15ULL ^
+                 static_cast<uint64_t>(static_cast<uint32_t>(col)) * 0xC2B2AE3D27D4EB4FULL ^
+                 static_cast<uint64_t>(static_cast<uint32_t>(symbol)) * 0x165667B19E3779F9ULL;
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+  }
+
+  // The cell (row, col) goes from `before` to `after`.
+  void note_write(int32_t row, int32_t col, int32_t before, int32_t after) {
+    hash_ ^= cell_key(row, col, before) ^ cell_key(row, col, after);
+  }
+
+  // Call after every pass that wrote, numbered from 1, with the tableau as
+  // it now stands (by column, then row): whether it is one that an earlier
+  // pass left.
+  bool after_pass(int64_t call, const std::vector<std::vector<int32_t>>& symbols);
+
+  // The pass that left the tableau found again (valid once after_pass said
+  // true).
+  int64_t repeat_of() const { return repeat_of_; }
+
+  // Frees the checkpoint, which the finishing chase no longer needs.
+  void drop_checkpoint() { std::vector<std::vector<int32_t>>().swap(checkpoint_); }
+
+  uint64_t hash() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0;
+  std::unordered_map<uint64_t, int64_t> call_of_hash_;  // the latest pass that left it
+  int64_t check_at_ = 0;                                // 0: no comparison pending
+  int64_t repeat_of_ = 0;                               // the pass that left `checkpoint_`
+  uint64_t checkpoint_hash_ = 0;
+  std::vector<std::vector<int32_t>> checkpoint_;
+};
+
+#endif  // LOSSLESS_REPEAT_DETECTOR_H_
