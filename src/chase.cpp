@@ -19,6 +19,8 @@
 // writes nothing.
 //
 // Words used in the engine, one meaning each:
+//   record       the v_matrix of the test; its `matrix` is kept up to date.
+//   trace        the steps that a pass records for explanations (chase_trace.h).
 //   pass         one call of algoritmus: every dependency once, in order.
 //   call         the number of a pass, from 1.
 //   sweep        a pass, or one round of the renaming finish.

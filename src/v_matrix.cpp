@@ -232,7 +232,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
 bool v_matrix::tableau_fits_in_memory() const {
   // Each cell costs its string and three integers: the chase's working copy
   // of its symbol, the checkpoint of its repeat detection, and, per symbol
-  // of a column, its count of rows; and a bit of the chase's record of
+  // of a column, its count of rows; and a bit of the chase's bitmap of
   // written cells.
   const long double cell_bytes = sizeof(std::string) + 3 * sizeof(int32_t) + 1.0L / 8;
   const long double needed = static_cast<long double>(row_count) * col_count * cell_bytes +
