@@ -55,6 +55,7 @@ struct shortcut_scratch {
   const std::vector<int32_t>* left = nullptr;
   bool packed = false;
   uint64_t radix = 0;
+  int32_t search_from = 0;  // no row before it holds one of the classes' first left symbols
 };
 
 class chase_engine {
@@ -80,8 +81,8 @@ class chase_engine {
   template <bool traced>
   int apply_to_dirty_rows(size_t fd);
   bool collect_dirty_rows(size_t fd);
-  int32_t find_classes(size_t fd);
-  void find_heads(size_t fd, int32_t search_from);
+  void find_classes(size_t fd);
+  void find_heads(size_t fd);
   template <bool traced>
   bool write_classes(size_t fd);
   int32_t class_of(int32_t row);

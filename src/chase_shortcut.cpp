@@ -17,7 +17,8 @@ int chase_engine::apply_to_dirty_rows(size_t fd) {
   if (left.empty() || !log_.has_run(dependencies_.shape[fd])) return -1;
   if (!collect_dirty_rows(fd)) return -1;
   if (shortcut_.dirty.empty()) return 0;
-  find_heads(fd, find_classes(fd));
+  find_classes(fd);
+  find_heads(fd);
   return write_classes<traced>(fd) ? 1 : 0;
 }
 
@@ -76,9 +77,9 @@ int32_t chase_engine::class_of(int32_t row) {
 
 // Sorts the dirty rows into classes: the first dirty row met of a class is
 // its key row, and its dirty rows are chained from class_first through
-// dirty_next. Returns the row where the search for heads starts: the first
+// dirty_next. Sets the row where the search for heads starts: the first
 // row that may hold one of the classes' first left symbols.
-int32_t chase_engine::find_classes(size_t fd) {
+void chase_engine::find_classes(size_t fd) {
   auto& s = shortcut_;
   const auto& left = dependencies_.left[fd];
   const auto& first = tableau_.symbols[left[0]];
@@ -92,7 +93,7 @@ int32_t chase_engine::find_classes(size_t fd) {
   s.key_row_next.clear();
   s.dirty_next.assign(s.dirty.size(), -1);
   s.class_first.clear();
-  int32_t search_from = tableau_.rows;
+  s.search_from = tableau_.rows;
   for (size_t d = 0; d < s.dirty.size(); ++d) {
     const int32_t r = s.dirty[d];
     int32_t j = class_of(r);
@@ -103,7 +104,7 @@ int32_t chase_engine::find_classes(size_t fd) {
         s.symbol_class[symbol] = -1;
         s.symbol_searching[symbol] = 0;
         s.symbol_rows_left[symbol] = holders[symbol];
-        search_from = std::min(search_from, first_row_holding(left[0], symbol));
+        s.search_from = std::min(s.search_from, first_row_holding(left[0], symbol));
       }
       ++s.symbol_searching[symbol];
       s.key_row_next.push_back(s.symbol_class[symbol]);
@@ -118,13 +119,12 @@ int32_t chase_engine::find_classes(size_t fd) {
     s.dirty_next[d] = s.class_first[j];
     s.class_first[j] = static_cast<int32_t>(d);
   }
-  return search_from;
 }
 
 // The head of each class, and a clean row of it if there is one: the search
-// runs down from `search_from` and ends when every class has a clean row or
+// runs down from the row find_classes set and ends when every class has a clean row or
 // no rows of its first left symbol are left.
-void chase_engine::find_heads(size_t fd, int32_t search_from) {
+void chase_engine::find_heads(size_t fd) {
   auto& s = shortcut_;
   const int32_t lead = dependencies_.left[fd][0];
   const auto& first = tableau_.symbols[lead];
@@ -141,7 +141,7 @@ void chase_engine::find_heads(size_t fd, int32_t search_from) {
   bool one_symbol = true;
   for (int32_t r : s.key_rows) one_symbol = one_symbol && first[r] == only_symbol;
   const auto rows_end = first.begin() + rows;
-  for (int32_t r = search_from; r < rows && searching > 0; ++r) {
+  for (int32_t r = s.search_from; r < rows && searching > 0; ++r) {
     if (one_symbol) {
       r = static_cast<int32_t>(std::find(first.begin() + r, rows_end, only_symbol) - first.begin());
       if (r == rows) break;

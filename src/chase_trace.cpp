@@ -2,6 +2,7 @@
 #include "chase_trace.h"
 
 #include <algorithm>
+#include <utility>
 
 chase_trace::step& trace_step(chase_trace& trace, int64_t call, bool renaming, size_t fd,
                               int32_t col, int32_t group, int32_t u, int32_t v, int32_t after) {
@@ -32,7 +33,7 @@ int32_t trace_group(chase_trace& trace, int32_t head, const std::vector<int32_t>
 }
 
 chase_trace::step& pass_order_steps::add(int32_t head, size_t rank, chase_trace::step step) {
-  held_.push_back({{head, rank}, std::move(step)});
+  held_.emplace_back(std::make_pair(head, rank), std::move(step));
   return held_.back().second;
 }
 

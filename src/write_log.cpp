@@ -1,6 +1,7 @@
 // The log of writes.
 #include "write_log.h"
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void write_log::start(int32_t cols, int32_t rows) {
   const auto columns = static_cast<size_t>(cols);
   rows_.assign(columns, {});
