@@ -152,6 +152,15 @@ bool dependency_set::implies(const attribute_set& x, const attribute_set& y, int
 cover_result minimal_cover(const dependency_set& f, const theory_limits& limits) {
   cover_result result;
   const uint64_t budget_end = f.work() + limits.work;
+  size_t shown_size = 0;
+  // A step's closure, while those shown stay within their limit.
+  auto shown = [&](const dependency_set& in, const attribute_set& x, int32_t skip) {
+    attribute_set plus = in.closure(x, nullptr, skip);
+    shown_size += plus.size();
+    if (shown_size <= limits.shown_closures) return plus;
+    result.closures_left_out = true;
+    return attribute_set{};
+  };
   std::set<dependency> seen;
   std::vector<dependency> current;
   const auto& fds = f.dependencies();
@@ -177,7 +186,7 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
       attribute_set rest = d.left;
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
       if (f.implies(rest, d.right)) {
-        result.steps.push_back({cover_step::action::extraneous, d, d.left[i], f.closure(rest)});
+        result.steps.push_back({cover_step::action::extraneous, d, d.left[i], shown(f, rest, -1)});
         d.left = std::move(rest);
       } else {
         ++i;
@@ -185,18 +194,22 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
     }
   }
   dependency_set g(f.width(), current);
-  const uint64_t g_budget_end = budget_end - f.work();
+  const uint64_t g_budget_end = budget_end - std::min(budget_end, f.work());
   for (size_t d = 0; d < current.size(); ++d) {
-    if (g.work() > g_budget_end) return result;
+    if (g.work() > g_budget_end) {
+      f.count_work(g.work());
+      return result;
+    }
     const auto skip = static_cast<int32_t>(d);
     if (g.implies(current[d].left, current[d].right, skip)) {
-      result.steps.push_back({cover_step::action::redundant, current[d], -1,
-                              g.closure(current[d].left, nullptr, skip)});
+      result.steps.push_back(
+          {cover_step::action::redundant, current[d], -1, shown(g, current[d].left, skip)});
       g.disable(skip);
     } else {
       result.minimal.push_back(current[d]);
     }
   }
+  f.count_work(g.work());
   std::sort(result.minimal.begin(), result.minimal.end());
   for (const dependency& d : result.minimal) {
     if (!result.canonical.empty() && result.canonical.back().left == d.left) {
@@ -377,11 +390,13 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
     return k;
   };
 
+  size_t held = 0;  // attributes of the keys listed
   // Only keys reduced to the end are listed.
   auto search = [&] {
     attribute_set first = reduce(s);
     if (over_budget()) return false;
     found.add(bits_of(first));
+    held += first.size();
     result.keys.push_back(std::move(first));
     result.origins.emplace_back();
     for (size_t k = 0; k < result.keys.size(); ++k) {
@@ -390,10 +405,13 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
         // A word compared costs a small part of a closure's step.
         work += found.size() * found.words() / 32 + t.size();
         if (found.some_within(bits_of(t))) continue;
-        if (result.keys.size() >= limits.keys || found.bits() >= limits.key_words) return false;
+        if (result.keys.size() >= limits.keys || found.bits() + held >= limits.key_words) {
+          return false;
+        }
         attribute_set key = reduce(std::move(t));
         if (over_budget()) return false;
         found.add(bits_of(key));
+        held += key.size();
         result.keys.push_back(std::move(key));
         result.origins.push_back({static_cast<int32_t>(k), d});
       }
@@ -529,7 +547,8 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
   while (grew && !holds_right()) {
     grew = false;
     for (size_t i = 0; i < schemas.size() && !holds_right(); ++i) {
-      if (f.work() > budget_end) return r;
+      if (f.work() >= budget_end) return r;
+      f.count_work(schemas[i].size());
       attribute_set part;
       for (int32_t a : schemas[i]) {
         if (in_z[static_cast<size_t>(a)]) part.push_back(a);
@@ -539,14 +558,17 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
       seen_part[i] = part.size();
       attribute_set found;
       const attribute_set* within = nullptr;
-      if (cache != nullptr) {
+      // Large parts are not worth comparing: their closures are computed.
+      const bool cached = cache != nullptr && part.size() <= 1000;
+      if (cached) {
         auto at = cache->within.find({i, part});
         if (at != cache->within.end()) within = &at->second;
       }
       if (within == nullptr) {
         found = set_intersection(f.closure(part), schemas[i]);
         within = &found;
-        if (cache != nullptr && cache->within.size() < cache->limit) {
+        if (cached && cache->held + part.size() + found.size() <= cache->limit) {
+          cache->held += part.size() + found.size();
           within = &cache->within.emplace(std::make_pair(i, std::move(part)), std::move(found))
                         .first->second;
         }

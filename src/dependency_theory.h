@@ -40,8 +40,11 @@ struct theory_limits {
   uint64_t work = 50000000;
   // Dependencies held at once while projecting F on a schema.
   size_t projection_dependencies = 20000;
-  // 64-bit words of the keys found, held for subset tests (32 MiB).
+  // Keys held: their attributes plus the 64-bit words of their bit sets
+  // (4M: 32 MiB at most).
   size_t key_words = size_t{1} << 22;
+  // Attributes of the closures that the cover's steps show, together.
+  size_t shown_closures = 1000000;
 };
 
 // Which dependency added which attributes to a closure, in the order added.
@@ -112,7 +115,7 @@ struct cover_step {
   action what;
   dependency before;  // right side one attribute
   int32_t attribute = -1;
-  attribute_set closure;  // the closure that shows it, (X - B)+ or X+
+  attribute_set closure;  // the closure that shows it, (X - B)+ or X+; see below
 };
 
 struct cover_result {
@@ -122,6 +125,8 @@ struct cover_result {
   std::vector<dependency> split;
   std::vector<int32_t> split_from;
   std::vector<cover_step> steps;
+  // Past limits.shown_closures the steps' closures are left empty.
+  bool closures_left_out = false;
   // Sorted by left side, then right side; `canonical` merges equal left sides.
   std::vector<dependency> minimal;
   std::vector<dependency> canonical;
@@ -225,7 +230,8 @@ struct preservation_result {
 // calls on the same F and schemas.
 struct preservation_cache {
   std::map<std::pair<size_t, attribute_set>, attribute_set> within;  // (schema, part of Z)
-  size_t limit = 100000;                                             // entries
+  size_t held = 0;                                                   // attributes in `within`
+  size_t limit = 1000000;                                            // of `held`
 };
 preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
                               const dependency& d, const theory_limits& limits = {},

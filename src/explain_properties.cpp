@@ -62,17 +62,20 @@ explained_properties explain_properties(const explanation& e, const explain_part
     fds.push_back({d.left_columns, d.right_columns});
   const dependency_set f(e.columns, std::move(fds));
   // Each answer gets its own budget, within what is left of the totals.
-  size_t keys_held = 0;
+  size_t keys_held = 0, key_words_held = 0;
   auto budget = [&] {
     theory_limits each = limits.each;
     each.work = std::min(each.work, limits.total_work - std::min(limits.total_work, f.work()));
     each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, keys_held));
+    each.key_words = std::min(
+        each.key_words, limits.total_key_words - std::min(limits.total_key_words, key_words_held));
     return each;
   };
   // The projections' covers are not shown: only their size is kept.
   auto analyse = [&](const attribute_set& s) {
     schema_report r = analyse_schema(f, s, budget());
     keys_held += r.keys.keys.size();
+    for (const attribute_set& k : r.keys.keys) key_words_held += k.size() + (s.size() + 63) / 64;
     r.projection.cover = {};
     return r;
   };

@@ -58,6 +58,7 @@ struct properties_limits {
   theory_limits each;
   uint64_t total_work = 300000000;
   size_t total_keys = 100000;
+  size_t total_key_words = size_t{1} << 24;  // as theory_limits::key_words
 };
 
 // Computes the parts asked for (the chase is the explanation itself). A

@@ -143,6 +143,10 @@ void cover(const explained_properties& p, const part_hooks& h, const wording& w)
     h.paragraph("Not computed: it needs more work than the limit allows.");
     return;
   }
+  // Past their limit, the steps' closures are not shown, only what they hold.
+  auto closure_shown = [&](const cover_step& s) {
+    return s.closure.empty() ? std::string() : " = " + w.set(s.closure);
+  };
   h.paragraph("Right sides split into single attributes:");
   list_items items;
   for (size_t i = 0; i < c.split.size(); ++i) {
@@ -167,13 +171,13 @@ void cover(const explained_properties& p, const part_hooks& h, const wording& w)
           if (a != s.attribute) rest.push_back(a);
         }
         items.emplace_back(0, w.names({s.attribute}) + " is extraneous in " + fd + ": " +
-                                  w.set(rest) + "+ = " + w.set(s.closure) + " holds " +
+                                  w.set(rest) + "+" + closure_shown(s) + " holds " +
                                   w.names(s.before.right) + ".");
         break;
       }
       case cover_step::action::redundant:
         items.emplace_back(0, fd + " is redundant: under the others, " + w.set(s.before.left) +
-                                  "+ = " + w.set(s.closure) + " holds " + w.names(s.before.right) +
+                                  "+" + closure_shown(s) + " holds " + w.names(s.before.right) +
                                   ".");
         break;
     }
@@ -467,6 +471,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
     out += ",\n\"cover\": {\"complete\": ";
     j.boolean(c.complete);
     if (c.complete) {
+      if (c.closures_left_out) out += ", \"closures_left_out\": true";
       out += ",\n  \"minimal\": ";
       j.fds(c.minimal);
       out += ",\n  \"canonical\": ";
@@ -496,7 +501,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
           out += "null";
         }
         out += ", \"closure\": ";
-        if (s.what == cover_step::action::extraneous || s.what == cover_step::action::redundant) {
+        if (!s.closure.empty()) {
           j.names(s.closure);
         } else {
           out += "null";
