@@ -6,6 +6,7 @@
 #include <new>
 
 #include "literal_chase.h"
+#include "messages.h"
 #include "run.h"
 #include "v_matrix.h"
 
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
   }
   try {
     v_matrix test(in, out);
-    if (!test.input_fault.empty()) {
-      say(std::cout, test.input_fault);
+    if (test.fault.kind != fault_kind::none) {
+      say(std::cout, fault_message(test.fault));
       return 1;
     }
     test.kezd_feltolt();

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "messages.h"
 #include "reference.h"
 #include "run.h"
 #include "textbook_chase.h"

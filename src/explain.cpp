@@ -10,6 +10,7 @@
 
 #include "explain_mistakes.h"
 #include "explain_render.h"
+#include "messages.h"
 #include "v_matrix.h"
 
 std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
@@ -77,27 +78,6 @@ void find_unread_line(std::istream& in, read_layout& layout) {
     layout.unread_line = line;
     layout.unread_text = std::move(text);
   }
-}
-
-std::string input_fault_message(const input_fault_info& fault) {
-  switch (fault.kind) {
-    case fault_kind::no_arrow:
-      return "the dependency \"" + fault.text + "\" has no \"->\"";
-    case fault_kind::unknown_name:
-      return "\"" + fault.text + "\" is not an attribute of any schema";
-    case fault_kind::unreadable:
-      return "reading the input failed here";
-    case fault_kind::out_of_memory:
-      return "this line, or the input, is too large for memory";
-    default:
-      return fault.text.empty() ? std::string("the input cannot be read here")
-                                : "the input cannot be read here: \"" + fault.text + "\"";
-  }
-}
-
-std::string tableau_size(const explanation& e) {
-  return "the tableau of " + std::to_string(e.rows) + " rows and " + std::to_string(e.columns) +
-         " columns";
 }
 
 std::vector<int32_t> distinct_columns(const v_matrix& m, const std::vector<std::string>& names) {
@@ -313,18 +293,15 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = schema_line;
-    // What `lossless` refuses is said as it is.
-    e.fault_message = tableau_size(e) + (!m.tableau_fits_in_memory()
-                                             ? std::string(" is too large for memory")
-                                             : " is too large to explain (more than " +
-                                                   std::to_string(limits.cells) + " cells)");
+    e.fault_message =
+        explain_tableau_refusal(e.rows, e.columns, m.tableau_fits_in_memory(), limits.cells);
     return e;
   }
   try {
     m.kezd_feltolt();
   } catch (const std::bad_alloc&) {
     e.fault_line = schema_line;
-    e.fault_message = tableau_size(e) + " is too large for memory";
+    e.fault_message = explain_tableau_refusal(e.rows, e.columns, false, limits.cells);
     return e;
   }
   e.initial.assign(static_cast<size_t>(cells), 0);
@@ -357,9 +334,7 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   if (trace.truncated) {
     e.fault_line = schema_line;
     e.verdict_known = true;
-    e.fault_message = "the chase writes more than " + std::to_string(limits.writes) +
-                      " cells, too many to explain (the decomposition is " +
-                      (e.lossless ? "lossless)" : "not lossless)");
+    e.fault_message = explain_write_refusal(limits.writes, e.lossless);
     return e;
   }
   e.repeat_pass = trace.repeat_call;
@@ -456,8 +431,8 @@ std::string explain_json(std::string_view input) {
   try {
     return render_json(explain(input));
   } catch (const std::bad_alloc&) {
-    return "{\"version\": 1, \"fault\": {\"line\": 0, \"message\": "
-           "\"the input is too large for memory\"}}\n";
+    return std::string("{\"version\": 1, \"fault\": {\"line\": 0, \"message\": \"") +
+           explain_input_too_large + "\"}}\n";
   }
 }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +18,7 @@
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
+#include "messages.h"
 #include "platform.h"
 #include "v_matrix.h"
 
@@ -140,7 +141,7 @@ explained_input explain_input(const std::string& name, bool columns_as_written,
 // returns whether it has an explanation.
 bool report(const explained_input& x) {
   if (!x.readable) {
-    complain(x.name, "cannot be read");
+    complain(x.name, explain_cannot_be_read);
     return false;
   }
   for (const input_warning& w : x.e.warnings) {
@@ -205,7 +206,7 @@ void write_json_line(const explained_input& x, bool explained, std::string json,
                      std::ostream& out) {
   if (!explained) {
     explanation refusal = x.e;
-    if (!x.readable) refusal.fault_message = "cannot be read";
+    if (!x.readable) refusal.fault_message = explain_cannot_be_read;
     if (!x.unknown_closure.empty()) {
       refusal.fault_message =
           "--closure names \"" + x.unknown_closure + "\", which is no attribute";
@@ -313,7 +314,7 @@ int run(int argc, char** argv) {
   std::ofstream file;
   if (!o.output.empty()) {
     file.open(o.output);
-    if (!file.is_open()) return complain(o.output, "cannot be written");
+    if (!file.is_open()) return complain(o.output, explain_cannot_be_written);
   }
   std::ostream& out = o.output.empty() ? std::cout : file;
   const char* no_color = std::getenv("NO_COLOR");
@@ -347,7 +348,9 @@ int run(int argc, char** argv) {
   }
   if (latex_document) out << "\\end{document}\n";
   out.flush();
-  if (!out) return complain(o.output.empty() ? "standard output" : o.output, "cannot be written");
+  if (!out)
+    return complain(o.output.empty() ? std::string(explain_standard_output) : o.output,
+                    explain_cannot_be_written);
   return status;
 }
 
@@ -358,12 +361,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
     return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << program << ": out of memory\n";
-  } catch (const std::exception& error) {
-    std::cerr << program << ": " << error.what() << '\n';
   } catch (...) {
-    std::cerr << program << ": failed\n";
+    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
   }
   return 1;
 }

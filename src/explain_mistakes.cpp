@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "messages.h"
 #include "v_matrix.h"
 
 namespace {

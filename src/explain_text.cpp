@@ -5,6 +5,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "messages.h"
 #include "v_matrix.h"
 
 std::string text_name(const std::string& name) { return escape_control_bytes(name); }

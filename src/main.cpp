@@ -1,9 +1,11 @@
 // lossless INPUT OUTPUT: decides whether a decomposition is lossless-join.
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include "messages.h"
 #include "platform.h"
 #include "run.h"
 
@@ -67,8 +69,7 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (...) {
-    // The standard library throws here only when memory runs out.
-    say(std::cout, out_of_memory_message);
+    say(std::cout, exception_message(std::current_exception()));
     return 1;
   }
 }

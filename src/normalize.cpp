@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "messages.h"
 #include "normalize_render.h"
 #include "v_matrix.h"
 

@@ -1,3 +1,5 @@
+// The reader of an input file, the initial tableau and the verdict of one
+// test; the chase passes are in chase.cpp.
 #include "v_matrix.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform.h"
-#include "run.h"
 
 std::string IntToString(int32_t n) { return std::to_string(n); }
 
@@ -36,9 +37,6 @@ constexpr uint64_t assured_memory_bytes = 16 << 20;
 
 // The UTF-8 byte order mark that some editors put before the text.
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
-
-// The console shows at most this many bytes of a quoted input text.
-constexpr size_t quoted_bytes_max = 200;
 
 // Reads the next line into `line`, without its line end. Once the input has
 // reported its end, no read is made and the result is `end`; the read that
@@ -93,36 +91,6 @@ std::vector<std::string> split_names(const std::string& text) {
   return names;
 }
 
-std::string console_quote(const std::string& text) {
-  size_t shown = text.size();
-  if (shown > quoted_bytes_max) {
-    shown = quoted_bytes_max;
-    // Back to the lead byte of a character that the cut would split.
-    for (int back = 0; back < 3 && (text[shown] & 0xC0) == 0x80; ++back) --shown;
-    if ((text[shown] & 0xC0) == 0x80) shown = quoted_bytes_max;
-  }
-  std::string quoted = escape_control_bytes(text.substr(0, shown));
-  if (shown < text.size()) quoted += "...";
-  return quoted;
-}
-
-std::string escape_control_bytes(const std::string& text) {
-  static const char hex_digits[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      escaped += "\\x";
-      escaped += hex_digits[byte >> 4];
-      escaped += hex_digits[byte & 15];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   std::string line;
   bool over = false;
@@ -139,23 +107,7 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
     return room();
   };
   auto note_fault = [&](fault_kind kind, int64_t at_line, const std::string& text) {
-    if (fault.kind != fault_kind::none) return;
-    fault = {kind, at_line, text};
-    switch (kind) {
-      case fault_kind::no_arrow:
-        input_fault = "Hibas fuggoseg: \"" + console_quote(text) + "\"";
-        break;
-      case fault_kind::unknown_name:
-        input_fault = "Ismeretlen attributum: \"" + console_quote(text) + "\"";
-        break;
-      case fault_kind::unreadable:
-        input_fault = unreadable_input_message;
-        break;
-      case fault_kind::out_of_memory:
-      case fault_kind::none:
-        input_fault = out_of_memory_message;
-        break;
-    }
+    if (fault.kind == fault_kind::none) fault = {kind, at_line, text};
   };
   auto next_line = [&] {
     if (over) {

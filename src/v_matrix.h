@@ -12,37 +12,13 @@
 
 #include "chase_engine.h"
 #include "chase_trace.h"
-
-// What keeps an input from being chased: the first fault met.
-enum class fault_kind {
-  none,
-  no_arrow,       // a dependency line without "->"; `text` is the line
-  unknown_name,   // a dependency names no attribute; `text` is the name
-  unreadable,     // reading failed (not the end of the input); no `text`
-  out_of_memory,  // a line, or the input, is more than the memory to be had
-};
-
-struct input_fault_info {
-  fault_kind kind = fault_kind::none;
-  // Line of the input file, from 1; 0 when none. For unreadable and
-  // out_of_memory, the line being read, which is not echoed.
-  int64_t line = 0;
-  std::string text;  // the line or name as read, unquoted, unescaped
-};
+#include "input_fault.h"
 
 // The distinguished symbol of the tableau.
 inline constexpr char distinguished_symbol[] = "a";
 
 // Decimal text of n, with "-" before a negative value.
 std::string IntToString(int32_t n);
-
-// Input text as the console quotes it: control bytes (below 32, and 127)
-// written as \xNN so that none reaches a terminal, and cut after 200 bytes
-// (not inside a UTF-8 character) with "...".
-std::string console_quote(const std::string& text);
-
-// The text with control bytes (below 32, and 127) written as \xNN.
-std::string escape_control_bytes(const std::string& text);
 
 // The names of a schema line or of a side of a dependency: the text split at
 // every comma (a text without a comma, the empty text included, is one name).
@@ -97,12 +73,9 @@ class v_matrix {
   std::vector<std::string> attributes;
   int32_t row_count = 0;
   int32_t col_count = 0;
-  // The console message for the first fault: a dependency line that the
-  // chase cannot apply (no "->", or a name that is no attribute; the text
-  // quoted with control bytes as \xNN, cut after 200 bytes), a read error,
-  // or a line or input too large for memory; empty if none.
-  std::string input_fault;
-  // The same fault, for other faces of the tool.
+  // The first fault met: a dependency line that the chase cannot apply (no
+  // "->", or a name that is no attribute), a read error, or a line or input
+  // too large for memory; kind none if there is none.
   input_fault_info fault;
   // The line of the input file, from 1, of each entry of `fds`.
   std::vector<int64_t> fd_lines;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every console message and verdict line of lossless is in the README's
-table of messages and in the manual page lossless(1); the manual page of
-every program has the sections a reader looks for."""
+table of messages and in the manual page lossless(1), the lines that end a
+run of lossless-explain in the README and in lossless-explain(1); the manual
+page of every program has the sections a reader looks for."""
 
 import os
 import re
@@ -21,12 +22,25 @@ def roff_text(source):
     return text.replace("\\-", "-").replace("\\(dq", '"').replace("\\e", "\\")
 
 
+def message_texts():
+    """The console texts of src/messages.cpp by name; a text that quotes
+    what it is about, up to the quote."""
+    texts = re.findall(r'^const char (\w+)\[\] = "([^"]*)";', read("src", "messages.cpp"), re.M)
+    return {name: text.rstrip(": ") for name, text in texts}
+
+
+# The lines of lossless-explain that end a run on their own, after the file
+# they concern if any.
+EXPLAIN_ENDINGS = ("explain_cannot_be_read", "explain_cannot_be_written",
+                   "explain_out_of_memory", "explain_unexpected_error")
+
+
 def tool_messages():
     """The fixed part of every line that lossless writes on its own."""
-    messages = re.findall(r'^const char \w+\[\] = "([^"]*)";', read("src", "run.cpp"), re.M)
-    # Faults quote what they are about: their text up to the quote.
-    faults = re.findall(r'input_fault = "([^"\\]*)', read("src", "v_matrix.cpp"))
-    return messages + [fault.rstrip(': ') for fault in faults]
+    messages = [text for name, text in message_texts().items()
+                if not name.startswith("explain_")]
+    verdicts = re.findall(r'^const char \w+\[\] = "([^"]*)";', read("src", "run.cpp"), re.M)
+    return messages + verdicts
 
 
 def main():
@@ -43,6 +57,18 @@ def main():
             failures.append(f"README's table of messages lacks {message!r}")
         if message not in man_page:
             failures.append(f"lossless(1) lacks {message!r}")
+
+    texts = message_texts()
+    explain_page = roff_text(read("man", "lossless-explain.1.in"))
+    readme = read("README.md")
+    for name in EXPLAIN_ENDINGS:
+        line = f"lossless-explain: {texts[name]}"
+        if name in ("explain_cannot_be_read", "explain_cannot_be_written"):
+            line = f": {texts[name]}"
+        if line not in explain_page:
+            failures.append(f"lossless-explain(1) lacks {line!r}")
+        if not re.search(r"`lossless-explain: [^`]*" + re.escape(texts[name]), readme):
+            failures.append(f"README lacks {line!r}")
 
     for page in ("lossless.1.in", "lossless-explain.1.in"):
         sections = re.findall(r"^\.SH (.*)$", read("man", page), re.M)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <streambuf>
 
+#include "messages.h"
 #include "v_matrix.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST(Reader, FillsTheRecordAndEchoesEveryLineRead) {
     EXPECT_EQ(m.row_count, static_cast<int32_t>(c.schemas.size()));
     EXPECT_EQ(m.col_count, static_cast<int32_t>(c.attributes.size()));
     EXPECT_TRUE(m.matrix.empty());
-    EXPECT_EQ(m.input_fault, c.fault);
+    EXPECT_EQ(fault_message(m.fault), c.fault);
   }
 }
 
@@ -169,7 +170,7 @@ TEST(Reader, SplitsDependencyLines) {
     ASSERT_EQ(m.fds.size(), 1u);
     EXPECT_EQ(m.fds[0].first, c.left);
     EXPECT_EQ(m.fds[0].second, c.right);
-    EXPECT_EQ(m.input_fault, c.fault);
+    EXPECT_EQ(fault_message(m.fault), c.fault);
   }
 }
 
@@ -237,7 +238,7 @@ TEST(Reader, ReadErrorEndsTheReading) {
       EXPECT_EQ(m.fault.kind, fault_kind::unreadable);
       EXPECT_EQ(m.fault.line, c.line);
       EXPECT_EQ(m.fault.text, "");
-      EXPECT_EQ(m.input_fault, "A bemeneti file nem olvashato!");
+      EXPECT_EQ(fault_message(m.fault), "A bemeneti file nem olvashato!");
     }
   }
 }
@@ -250,7 +251,7 @@ TEST(Reader, ErrorPastTheLastLineReadIsNoFault) {
   v_matrix m(in, out);
   EXPECT_EQ(out.str(), "A,B\nB,C\n\nB->C\n\n");
   EXPECT_EQ(m.fault.kind, fault_kind::none);
-  EXPECT_EQ(m.input_fault, "");
+  EXPECT_EQ(fault_message(m.fault), "");
 }
 
 // The first fault stays the one reported.
@@ -263,7 +264,7 @@ TEST(Reader, DependencyFaultBeforeAReadError) {
   EXPECT_EQ(out.str(), "A,B\n\nA->X\n");
   EXPECT_EQ(m.fault.kind, fault_kind::unknown_name);
   EXPECT_EQ(m.fault.line, 3);
-  EXPECT_EQ(m.input_fault, "Ismeretlen attributum: \"X\"");
+  EXPECT_EQ(fault_message(m.fault), "Ismeretlen attributum: \"X\"");
 }
 
 // Long lines are read in pieces; a line end may fall on either side of a
@@ -285,7 +286,7 @@ TEST(Reader, LinesAroundThePieceLength) {
         EXPECT_TRUE(m.fds == dependencies({{{"Q"}, {name}}}));
         EXPECT_TRUE(out.str() ==
                     "P," + name + "\n\nQ->" + name + "\n" + (final_line_end ? "\n" : ""));
-        EXPECT_EQ(m.input_fault, "Ismeretlen attributum: \"Q\"");
+        EXPECT_EQ(fault_message(m.fault), "Ismeretlen attributum: \"Q\"");
       }
     }
   }
@@ -354,7 +355,7 @@ TEST(Reader, ByteOrderMarkOnlyAtTheVeryStart) {
     EXPECT_EQ(m.schemas, c.schemas);
     EXPECT_EQ(m.attributes, c.attributes);
     EXPECT_EQ(m.fds, c.fds);
-    EXPECT_EQ(m.input_fault, c.fault);
+    EXPECT_EQ(fault_message(m.fault), c.fault);
   }
 }
 
@@ -409,7 +410,7 @@ TEST(Reader, ConsoleMessagesEscapeAndCutTheQuotedText) {
     EXPECT_EQ(out.str(), "A\n\n" + c.line + "\n\n");
     EXPECT_EQ(m.fault.text, c.fault_text);
     EXPECT_EQ(m.fault.line, 3);
-    EXPECT_EQ(m.input_fault, c.message);
+    EXPECT_EQ(fault_message(m.fault), c.message);
   }
 }
 

@@ -1,0 +1,131 @@
+#include "messages.h"
+
+#include <new>
+
+const char wrong_argument_count_message[] = "Nem megfelelo parameterszam!";
+const char bad_file_name_message[] = "Hibas filenev!";
+const char same_file_message[] = "A bemeneti es a kimeneti file ugyanaz!";
+const char output_not_writable_message[] = "A kimeneti file nem irhato!";
+const char out_of_memory_message[] = "Nincs eleg memoria!";
+const char unreadable_input_message[] = "A bemeneti file nem olvashato!";
+const char no_arrow_message[] = "Hibas fuggoseg: ";
+const char unknown_name_message[] = "Ismeretlen attributum: ";
+const char unexpected_error_message[] = "Varatlan hiba: ";
+
+const char explain_cannot_be_read[] = "cannot be read";
+const char explain_cannot_be_written[] = "cannot be written";
+const char explain_standard_output[] = "standard output";
+const char explain_input_too_large[] = "the input is too large for memory";
+const char explain_out_of_memory[] = "out of memory";
+const char explain_unexpected_error[] = "unexpected error: ";
+
+namespace {
+
+// The console shows at most this many bytes of a quoted input text.
+constexpr size_t quoted_bytes_max = 200;
+
+// What ended a run: "" when memory ran out, else what the exception says
+// ("?" when it says nothing, or is no std::exception).
+std::string what_went_wrong(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "";
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    return what.empty() ? "?" : what;
+  } catch (...) {
+    return "?";
+  }
+}
+
+}  // namespace
+
+std::string console_quote(std::string_view text) {
+  size_t shown = text.size();
+  if (shown > quoted_bytes_max) {
+    shown = quoted_bytes_max;
+    // Back to the lead byte of a character that the cut would split.
+    for (int back = 0; back < 3 && (text[shown] & 0xC0) == 0x80; ++back) --shown;
+    if ((text[shown] & 0xC0) == 0x80) shown = quoted_bytes_max;
+  }
+  std::string quoted = escape_control_bytes(text.substr(0, shown));
+  if (shown < text.size()) quoted += "...";
+  return quoted;
+}
+
+std::string escape_control_bytes(std::string_view text) {
+  static const char hex_digits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      escaped += "\\x";
+      escaped += hex_digits[byte >> 4];
+      escaped += hex_digits[byte & 15];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string fault_message(const input_fault_info& fault) {
+  switch (fault.kind) {
+    case fault_kind::no_arrow:
+      return no_arrow_message + ('"' + console_quote(fault.text) + '"');
+    case fault_kind::unknown_name:
+      return unknown_name_message + ('"' + console_quote(fault.text) + '"');
+    case fault_kind::unreadable:
+      return unreadable_input_message;
+    case fault_kind::out_of_memory:
+      return out_of_memory_message;
+    case fault_kind::none:
+      break;
+  }
+  return "";
+}
+
+std::string exception_message(const std::exception_ptr& error) {
+  const std::string what = what_went_wrong(error);
+  if (what.empty()) return out_of_memory_message;
+  return unexpected_error_message + console_quote(what);
+}
+
+std::string input_fault_message(const input_fault_info& fault) {
+  switch (fault.kind) {
+    case fault_kind::no_arrow:
+      return "the dependency \"" + fault.text + "\" has no \"->\"";
+    case fault_kind::unknown_name:
+      return "\"" + fault.text + "\" is not an attribute of any schema";
+    case fault_kind::unreadable:
+      return "reading the input failed here";
+    case fault_kind::out_of_memory:
+      return "this line, or the input, is too large for memory";
+    case fault_kind::none:
+      break;
+  }
+  return "";
+}
+
+std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_memory,
+                                    uint64_t cell_limit) {
+  const std::string tableau = "the tableau of " + std::to_string(rows) + " rows and " +
+                              std::to_string(columns) + " columns";
+  // What `lossless` refuses is said as it is.
+  if (!fits_in_memory) return tableau + " is too large for memory";
+  return tableau + " is too large to explain (more than " + std::to_string(cell_limit) + " cells)";
+}
+
+std::string explain_write_refusal(size_t write_limit, bool lossless) {
+  return "the chase writes more than " + std::to_string(write_limit) +
+         " cells, too many to explain (the decomposition is " +
+         (lossless ? "lossless)" : "not lossless)");
+}
+
+std::string explain_exception_message(const std::exception_ptr& error) {
+  const std::string what = what_went_wrong(error);
+  if (what.empty()) return explain_out_of_memory;
+  return explain_unexpected_error + console_quote(what);
+}
