@@ -10,6 +10,7 @@
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
+#include "messages.h"
 #include "normalize.h"
 #include "run.h"
 #include "v_matrix.h"
