@@ -311,6 +311,13 @@ int run(int argc, char** argv) {
     o.parts.normal_forms = true;
   }
 
+  if (o.output == "-") o.output.clear();
+  for (const std::string& input : o.inputs) {
+    // Opening the output would empty the input before it is read.
+    if (!o.output.empty() && input != "-" && same_file(input, o.output)) {
+      return complain(o.output, explain_output_is_input);
+    }
+  }
   std::ofstream file;
   if (!o.output.empty()) {
     file.open(o.output);

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether both paths name one existing file, however spelled or linked.
-bool same_file(const char* a, const char* b) {
-  std::error_code error;
-  return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
-}
-
 bool is_directory(const char* path) {
   std::error_code error;
   return fs::is_directory(fs::path(path), error);

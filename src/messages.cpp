@@ -15,6 +15,7 @@ const char unexpected_error_message[] = "Varatlan hiba: ";
 const char explain_cannot_be_read[] = "cannot be read";
 const char explain_cannot_be_written[] = "cannot be written";
 const char explain_standard_output[] = "standard output";
+const char explain_output_is_input[] = "is an input too; nothing is written";
 const char explain_input_too_large[] = "the input is too large for memory";
 const char explain_out_of_memory[] = "out of memory";
 const char explain_unexpected_error[] = "unexpected error: ";

@@ -45,6 +45,8 @@ std::string escape_control_bytes(std::string_view text);
 extern const char explain_cannot_be_read[];
 extern const char explain_cannot_be_written[];
 extern const char explain_standard_output[];
+// Said of an --output file that is one of the inputs, however linked.
+extern const char explain_output_is_input[];
 // What an explanation that ran out of memory gives as its fault.
 extern const char explain_input_too_large[];
 // A run ended by an exception: memory running out, or any other, followed

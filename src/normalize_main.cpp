@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages.h"
 #include "normalize.h"
 #include "platform.h"
 
@@ -138,6 +139,10 @@ int run(int argc, char** argv) {
   }
   if (!have_input) return wrong_command_line("no INPUT");
 
+  // Opening the output would empty the input before it is read.
+  if (!o.output.empty() && o.output != "-" && o.input != "-" && same_file(o.input, o.output)) {
+    return complain(o.output, explain_output_is_input);
+  }
   std::ifstream file;
   if (o.input != "-") {
     std::error_code error;

@@ -1,6 +1,8 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -147,6 +149,14 @@ uint64_t physical_memory_bytes() {
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
 #endif
+}
+
+// std::filesystem compares device and inode numbers here, and volume and
+// file IDs on Windows: one call serves both.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error) &&
+         !error;
 }
 
 bool stdout_is_terminal() {

@@ -14,6 +14,10 @@ uint64_t physical_memory_bytes();
 // when none of them is known.
 uint64_t available_memory_bytes();
 
+// Whether both paths name one existing file, however spelled or linked
+// (symbolic links, hard links). Writing the one would empty the other.
+bool same_file(const std::string& a, const std::string& b);
+
 // Whether standard output is a terminal.
 bool stdout_is_terminal();
 

@@ -32,7 +32,8 @@ def message_texts():
 # The lines of lossless-explain that end a run on their own, after the file
 # they concern if any.
 EXPLAIN_ENDINGS = ("explain_cannot_be_read", "explain_cannot_be_written",
-                   "explain_out_of_memory", "explain_unexpected_error")
+                   "explain_out_of_memory", "explain_unexpected_error",
+                   "explain_output_is_input")
 
 
 def tool_messages():
@@ -63,7 +64,8 @@ def main():
     readme = read("README.md")
     for name in EXPLAIN_ENDINGS:
         line = f"lossless-explain: {texts[name]}"
-        if name in ("explain_cannot_be_read", "explain_cannot_be_written"):
+        if name in ("explain_cannot_be_read", "explain_cannot_be_written",
+                    "explain_output_is_input"):
             line = f": {texts[name]}"
         if line not in explain_page:
             failures.append(f"lossless-explain(1) lacks {line!r}")

@@ -12,6 +12,7 @@ A fixture case is a folder in tests/e2e/explain/ holding
   stderr       the standard error expected (absent: none)
   status       the exit status expected (absent: 0)
   output       the bytes expected in out.txt (absent: no out.txt)
+No case may change input.txt.
 Generated cases are the functions named case_* below. JSON output, when
 expected, must also parse as JSON.
 """
@@ -36,7 +37,7 @@ TIMEOUT_SECONDS = 60
 class Case:
     def __init__(self, name, args, input_bytes=None, stdin=b"", stdout=b"",
                  stderr=b"", status=0, output=None, terminal=False, env=None,
-                 files=None):
+                 files=None, links=None):
         self.name = name
         self.args = list(args)
         self.input = input_bytes
@@ -48,6 +49,7 @@ class Case:
         self.terminal = terminal  # standard output a terminal
         self.env = env or {}
         self.files = files  # a folder whose files go into the work folder
+        self.links = links or {}  # symbolic link name: its target
 
 
 def fixture_case(name, cases=CASES):
@@ -138,8 +140,17 @@ def case_readme_show_all():
                 input_bytes, stdout=after.split(b"```\n")[1])
 
 
+def case_output_through_link():
+    # The output named through a symbolic link to the input: refused, the
+    # input untouched.
+    return Case("output_through_link", ["--output", "link.txt", "input.txt"],
+                never_settling_input(), links={"link.txt": "input.txt"},
+                stderr=b"lossless-explain: link.txt: is an input too; nothing"
+                b" is written\n", status=1)
+
+
 GENERATED = [case_huge_tableau, case_read_error, case_readme_example,
-             case_readme_show_all]
+             case_readme_show_all, case_output_through_link]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
             "terminal_no_color": coloured("terminal_no_color",
                                           {"NO_COLOR": "1"}, False),
@@ -197,6 +208,8 @@ def run_case(case, command, windows):
                 f.write(case.input)
         if case.files is not None:
             shutil.copytree(case.files, work, dirs_exist_ok=True)
+        for link, target in case.links.items():
+            os.symlink(target, os.path.join(work, link))
         env = {key: value for key, value in os.environ.items()
                if key != "NO_COLOR"}
         env.update(case.env)
@@ -227,6 +240,9 @@ def run_case(case, command, windows):
         if done.stderr != case.stderr:
             problems.append(e2e.describe("standard error", case.stderr,
                                          done.stderr))
+        if case.input is not None and e2e.read_optional(
+                os.path.join(work, "input.txt")) != case.input:
+            problems.append("input.txt changed")
         output = e2e.read_optional(os.path.join(work, "out.txt"))
         if output != case.output:
             problems.append(e2e.describe("out.txt", case.output or b"",
