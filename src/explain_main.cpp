@@ -202,17 +202,19 @@ void write_summary(const explained_input& x, bool explained, std::ostream& out) 
 
 // One line of JSON Lines: the object of the explanation (`json`) or of its
 // refusal, with "file" after "version".
+// The JSON refusal object of an input that was not explained.
+std::string json_refusal(const explained_input& x) {
+  explanation refusal = x.e;
+  if (!x.readable) refusal.fault_message = explain_cannot_be_read;
+  if (!x.unknown_closure.empty()) {
+    refusal.fault_message = "--closure names \"" + x.unknown_closure + "\", which is no attribute";
+  }
+  return render_json(refusal);
+}
+
 void write_json_line(const explained_input& x, bool explained, std::string json,
                      std::ostream& out) {
-  if (!explained) {
-    explanation refusal = x.e;
-    if (!x.readable) refusal.fault_message = explain_cannot_be_read;
-    if (!x.unknown_closure.empty()) {
-      refusal.fault_message =
-          "--closure names \"" + x.unknown_closure + "\", which is no attribute";
-    }
-    json = render_json(refusal);
-  }
+  if (!explained) json = json_refusal(x);
   std::string file;
   append_json_string(file, x.name);
   const std::string version = "{\"version\": 1,";
@@ -351,6 +353,8 @@ int run(int argc, char** argv) {
         if (k > 0 && o.format != explain_format::latex) out << '\n';
       }
       render_with_properties(x.e, o.parts, x.properties, o.format, options, out);
+    } else if (o.format == explain_format::json) {
+      out << json_refusal(x);
     }
   }
   if (latex_document) out << "\\end{document}\n";
