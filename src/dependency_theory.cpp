@@ -1,4 +1,6 @@
-// Closures, covers, projections, keys, normal forms and preservation.
+// Closures, covers, projections, keys, normal forms and preservation, in that
+// order: each builds on the ones before and on their work budgets, which is
+// why they share one file of about 600 lines.
 #include "dependency_theory.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The explanation of one test: the input read and its mistakes found, the
+// traced chase collected and replayed, the proof and the counterexample, the
+// columns put in the order written; then the sentence helpers the renderers
+// share. Longer than the other rooms because each stage fills the same
+// explanation record, in this order.
 #include "explain.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The parts besides the chase, in every format: one outline of sentences for
 // text, markdown and LaTeX (each format gives how it writes a heading, a
-// paragraph and a list), and their JSON (docs/explain-json.md).
+// paragraph and a list), and their JSON (docs/explain-json.md). Five parts in
+// one outline, so that every format says the same sentences: hence its length.
 #include <functional>
 #include <ostream>
 #include <string>

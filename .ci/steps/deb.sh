@@ -40,6 +40,7 @@ dpkg-deb --contents "$deb"
 
 programs=(lossless)
 [ -e "$build/lossless-explain" ] && programs+=(lossless-explain)
+[ -e "$build/lossless-normalize" ] && programs+=(lossless-normalize)
 
 failed=0
 fail() {
@@ -129,6 +130,16 @@ if [[ " ${programs[*]} " == *" lossless-explain "* ]]; then
   head -n 5 "$work/explain.txt"
 fi
 
+if [[ " ${programs[*]} " == *" lossless-normalize "* ]]; then
+  # The round trip of the README: the BCNF decomposition is lossless.
+  /usr/bin/lossless-normalize --to bcnf "$examples/textbook_lossless.txt" >"$work/dec.txt" ||
+    fail "lossless-normalize: status $?"
+  /usr/bin/lossless "$work/dec.txt" "$work/dec-out.txt" || fail "lossless on the decomposition: status $?"
+  [ "$(tail -n 1 "$work/dec-out.txt")" = "---------------vesztesegmentes-----------------" ] ||
+    fail "the BCNF decomposition is not lossless"
+  echo "deb: /usr/bin/lossless-normalize --to bcnf textbook_lossless.txt: lossless"
+fi
+
 for program in "${programs[@]}"; do
   page=$(man -w "$program") || fail "man -w $program finds nothing"
   echo "deb: man -w $program: $page"
@@ -139,8 +150,9 @@ head -n 12 "$work/man.txt"
 installed=
 dpkg_waiting -r lossless
 [ -z "$(package_state)" ] || fail "dpkg still knows lossless after dpkg -r: $(package_state)"
-for path in /usr/bin/lossless /usr/bin/lossless-explain /usr/share/doc/lossless \
-    /usr/share/man/man1/lossless.1.gz /usr/share/man/man1/lossless-explain.1.gz; do
+for path in /usr/bin/lossless /usr/bin/lossless-explain /usr/bin/lossless-normalize \
+    /usr/share/doc/lossless /usr/share/man/man1/lossless.1.gz \
+    /usr/share/man/man1/lossless-explain.1.gz /usr/share/man/man1/lossless-normalize.1.gz; do
   [ ! -e "$path" ] || fail "$path is left after dpkg -r"
 done
 
