@@ -598,3 +598,17 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
   r.decided = true;
   return r;
 }
+
+const char* normal_form_name(normal_form form) {
+  switch (form) {
+    case normal_form::boyce_codd:
+      return "BCNF";
+    case normal_form::third:
+      return "3NF";
+    case normal_form::second:
+      return "2NF";
+    case normal_form::first:
+      break;
+  }
+  return "1NF";
+}

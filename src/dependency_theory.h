@@ -180,6 +180,9 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
 
 enum class normal_form { first, second, third, boyce_codd };
 
+// "BCNF", "3NF", "2NF" or "1NF".
+const char* normal_form_name(normal_form form);
+
 // X -> A with X within S, A in S - X, A in X+, S not within X+.
 struct violation {
   attribute_set left;

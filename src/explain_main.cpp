@@ -83,11 +83,6 @@ int complain(const std::string& where, const std::string& what) {
   return 1;
 }
 
-std::string with_hints(std::string message, const std::vector<std::string>& hints) {
-  for (const std::string& hint : hints) message += "; hint: " + hint;
-  return message;
-}
-
 bool parse_format(const std::string& name, options& o) {
   const std::pair<const char*, explain_format> formats[] = {{"text", explain_format::text},
                                                             {"markdown", explain_format::markdown},
@@ -165,18 +160,7 @@ std::string shown_name(const std::string& name) {
 }
 
 const char* form_name(const schema_report& report) {
-  if (!report.decided) return "?";
-  switch (report.form) {
-    case normal_form::boyce_codd:
-      return "BCNF";
-    case normal_form::third:
-      return "3NF";
-    case normal_form::second:
-      return "2NF";
-    case normal_form::first:
-      break;
-  }
-  return "1NF";
+  return report.decided ? normal_form_name(report.form) : "?";
 }
 
 // One line of a summary, fields apart by tabs: the input; lossless, not

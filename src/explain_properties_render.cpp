@@ -70,19 +70,7 @@ class wording {
   const part_hooks& h_;
 };
 
-const char* form_name(normal_form form) {
-  switch (form) {
-    case normal_form::boyce_codd:
-      return "BCNF";
-    case normal_form::third:
-      return "3NF";
-    case normal_form::second:
-      return "2NF";
-    case normal_form::first:
-      break;
-  }
-  return "1NF";
-}
+const char* form_name(normal_form form) { return normal_form_name(form); }
 
 std::string form_text(const schema_report& r) {
   return r.decided ? form_name(r.form) : "not decided";

@@ -130,3 +130,8 @@ std::string explain_exception_message(const std::exception_ptr& error) {
   if (what.empty()) return explain_out_of_memory;
   return explain_unexpected_error + console_quote(what);
 }
+
+std::string with_hints(std::string message, const std::vector<std::string>& hints) {
+  for (const std::string& hint : hints) message += "; hint: " + hint;
+  return message;
+}

@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input_fault.h"
 
@@ -62,6 +63,9 @@ std::string input_fault_message(const input_fault_info& fault);
 std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_memory,
                                     uint64_t cell_limit);
 std::string explain_write_refusal(size_t write_limit, bool lossless);
+
+// A fault's or warning's message with its hints, each after "; hint: ".
+std::string with_hints(std::string message, const std::vector<std::string>& hints);
 
 // The message of an exception that ended a run, as exception_message.
 std::string explain_exception_message(const std::exception_ptr& error);

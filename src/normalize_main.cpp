@@ -47,11 +47,6 @@ struct options {
   std::string input;
 };
 
-std::string with_hints(std::string message, const std::vector<std::string>& hints) {
-  for (const std::string& hint : hints) message += "; hint: " + hint;
-  return message;
-}
-
 int wrong_command_line(const std::string& what) {
   std::cerr << program << ": " << what << '\n' << usage;
   std::cerr.flush();
