@@ -13,12 +13,7 @@
 namespace {
 
 using checker::mask;
-
-mask to_mask(const attribute_set& s) {
-  mask m = 0;
-  for (int32_t a : s) m |= mask{1} << a;
-  return m;
-}
+using checker::to_mask;
 
 attribute_set to_set(mask m) {
   attribute_set s;

@@ -342,6 +342,20 @@ def tool_command(parser, options):
     return options.launcher.split() + [os.path.abspath(options.tool)]
 
 
+def run_cases(description, tool_help, case_names, make_case, run_case):
+    """The main of a runner whose cases do not depend on the platform."""
+    parser = argument_parser(description, tool_help)
+    options = parser.parse_args()
+    names = case_names()
+    if options.list:
+        print(";".join(names))
+        return 0
+    if options.cases:
+        names = [name for name in names if name in options.cases]
+    return run_and_report(names, make_case, tool_command(parser, options),
+                          False, run_case)
+
+
 def main():
     parser = argument_parser(__doc__.split("\n")[0],
                              "path of the lossless executable")

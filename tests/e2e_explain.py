@@ -267,18 +267,9 @@ def run_case(case, command, windows):
 
 
 def main():
-    parser = e2e.argument_parser(__doc__.split("\n")[0],
-                                 "path of the lossless-explain executable")
-    options = parser.parse_args()
-    names = case_names()
-    if options.list:
-        print(";".join(names))
-        return 0
-    if options.cases:
-        names = [name for name in names if name in options.cases]
-    return e2e.run_and_report(names, make_case,
-                              e2e.tool_command(parser, options), False,
-                              run_case)
+    return e2e.run_cases(__doc__.split("\n")[0],
+                         "path of the lossless-explain executable", case_names,
+                         make_case, run_case)
 
 
 if __name__ == "__main__":

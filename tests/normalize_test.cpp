@@ -21,12 +21,7 @@
 namespace {
 
 using checker::mask;
-
-mask to_mask(const attribute_set& s) {
-  mask m = 0;
-  for (int32_t a : s) m |= mask{1} << a;
-  return m;
-}
+using checker::to_mask;
 
 std::string target_name(normal_form target) {
   return target == normal_form::boyce_codd ? "BCNF" : "3NF";

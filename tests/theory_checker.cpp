@@ -19,6 +19,12 @@ void subsets(mask s, Visit visit) {
 
 }  // namespace
 
+mask to_mask(const std::vector<int32_t>& columns) {
+  mask m = 0;
+  for (int32_t a : columns) m |= mask{1} << a;
+  return m;
+}
+
 mask closure(const std::vector<fd>& fds, mask x) {
   for (bool changed = true; changed;) {
     changed = false;

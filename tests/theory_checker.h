@@ -12,6 +12,9 @@ namespace checker {
 
 using mask = uint32_t;
 
+// The mask of a set of column indices (each below 32).
+mask to_mask(const std::vector<int32_t>& columns);
+
 struct fd {
   mask left, right;
 };
