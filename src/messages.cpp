@@ -40,15 +40,51 @@ std::string what_went_wrong(const std::exception_ptr& error) {
   }
 }
 
+// The length of the well-formed UTF-8 character that begins at text[at]
+// (the byte sequences Unicode allows: no overlong form, no surrogate, none
+// past U+10FFFF), or 0 when none begins there.
+size_t utf8_character_length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) second_low = 0xA0;
+    if (lead == 0xED) second_high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) second_low = 0x90;
+    if (lead == 0xF4) second_high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < second_low || byte(at + 1) > second_high) return 0;
+  for (size_t i = at + 2; i < at + length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string console_quote(std::string_view text) {
   size_t shown = text.size();
   if (shown > quoted_bytes_max) {
     shown = quoted_bytes_max;
-    // Back to the lead byte of a character that the cut would split.
-    for (int back = 0; back < 3 && (text[shown] & 0xC0) == 0x80; ++back) --shown;
-    if ((text[shown] & 0xC0) == 0x80) shown = quoted_bytes_max;
+    // A character that the cut would split is left out whole; bytes that
+    // make no character are cut as they fall.
+    for (size_t back = 1; back <= 3; ++back) {
+      if (utf8_character_length(text, quoted_bytes_max - back) > back) {
+        shown = quoted_bytes_max - back;
+        break;
+      }
+    }
   }
   std::string quoted = escape_control_bytes(text.substr(0, shown));
   if (shown < text.size()) quoted += "...";

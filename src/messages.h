@@ -36,7 +36,8 @@ std::string exception_message(const std::exception_ptr& error);
 
 // Input text as the console quotes it: bytes below 32, and 127, written as
 // \xNN (lower-case hex) so that none reaches a terminal; only the first 200
-// bytes of the text, not cutting a UTF-8 character, then "...".
+// bytes of the text, then "...", the cut moved back to the start of a
+// well-formed UTF-8 character that byte 201 is inside of.
 std::string console_quote(std::string_view text);
 // The text whole, with bytes below 32, and 127, written as \xNN.
 std::string escape_control_bytes(std::string_view text);

@@ -67,4 +67,42 @@ TEST(Messages, ReaderFaults) {
   }
 }
 
+// The console shows 200 bytes of a longer text, fewer only when byte 201 is
+// inside a well-formed UTF-8 character, which is then left out whole.
+TEST(Messages, QuoteCutsAt200BytesUnlessACharacterCrossesIt) {
+  struct cut_case {
+    const char* title;
+    std::string text;
+    size_t shown;  // bytes of the text before "..."
+  };
+  const std::string a197(197, 'a');
+  const std::string a198(198, 'a');
+  const std::string a199(199, 'a');
+  const cut_case cases[] = {
+      {"ASCII", std::string(201, 'a'), 200},
+      {"a two-byte character across the cut", a199 + "\xC3\xA9z", 199},
+      {"a three-byte character, its second byte at 201", a199 + "\xE2\x82\xACz", 199},
+      {"a three-byte character, its third byte at 201", a198 + "\xE2\x82\xACz", 198},
+      {"a four-byte character, its last byte at 201", a197 + "\xF0\x9F\x98\x80z", 197},
+      {"a character ending at byte 200", a198 + "\xC3\xA9z", 200},
+      {"a character starting at byte 201", a199 + "z\xC3\xA9", 200},
+      {"a stray continuation byte at 200 and 201", a199 + "\x80\x80z", 200},
+      {"continuation bytes only", std::string(300, '\x80'), 200},
+      {"a sequence cut short at 200, byte 201 starts no character", a198 + "\xE2\x82z", 200},
+      {"a sequence cut short at 201", a199 + "\xE2\x82z", 200},
+      {"an overlong form", a199 + "\xC0\xAFz", 200},
+      {"an overlong three-byte form", a198 + "\xE0\x80\xAFz", 200},
+      {"a surrogate", a198 + "\xED\xA0\x80z", 200},
+      {"past U+10FFFF", a197 + "\xF4\x90\x80\x80z", 200},
+      {"the highest character", a197 + "\xF4\x8F\xBF\xBFz", 197},
+      {"a lead byte F5", a197 + "\xF5\x80\x80\x80z", 200},
+      {"a two-byte character whose lead is at 199, not 200", a198 + "\xC3\xA9\x80", 200},
+  };
+  for (const cut_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_GT(c.text.size(), 200u);
+    EXPECT_EQ(console_quote(c.text), c.text.substr(0, c.shown) + "...");
+  }
+}
+
 }  // namespace
