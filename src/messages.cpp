@@ -133,9 +133,9 @@ std::string exception_message(const std::exception_ptr& error) {
 std::string input_fault_message(const input_fault_info& fault) {
   switch (fault.kind) {
     case fault_kind::no_arrow:
-      return "the dependency \"" + fault.text + "\" has no \"->\"";
+      return "the dependency \"" + console_quote(fault.text) + "\" has no \"->\"";
     case fault_kind::unknown_name:
-      return "\"" + fault.text + "\" is not an attribute of any schema";
+      return "\"" + console_quote(fault.text) + "\" is not an attribute of any schema";
     case fault_kind::unreadable:
       return "reading the input failed here";
     case fault_kind::out_of_memory:

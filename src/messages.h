@@ -57,9 +57,9 @@ extern const char explain_out_of_memory[];
 extern const char explain_unexpected_error[];
 
 // The refusal of an input, said of its line: a reader fault (kind not none;
-// lossless-normalize says it so too); a tableau too large for memory, or
-// with more cells than `cell_limit`; a chase with more writes than
-// `write_limit`, whose verdict is known.
+// lossless-normalize says it so too), its text quoted as console_quote does; a tableau too large
+// for memory, or with more cells than `cell_limit`; a chase with more writes than `write_limit`,
+// whose verdict is known.
 std::string input_fault_message(const input_fault_info& fault);
 std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_memory,
                                     uint64_t cell_limit);

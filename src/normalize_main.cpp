@@ -48,13 +48,16 @@ struct options {
 };
 
 int wrong_command_line(const std::string& what) {
-  std::cerr << program << ": " << what << '\n' << usage;
+  std::cerr << program << ": " << escape_control_bytes(what) << '\n' << usage;
   std::cerr.flush();
   return 2;
 }
 
+// Names and words from the command line reach the terminal with their
+// control bytes quoted, as input text does.
 int complain(const std::string& where, const std::string& what) {
-  std::cerr << program << ": " << where << ": " << what << '\n';
+  std::cerr << program << ": " << escape_control_bytes(where) << ": " << escape_control_bytes(what)
+            << '\n';
   std::cerr.flush();
   return 1;
 }
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << program << ": out of memory\n";
   } catch (const std::exception& error) {
-    std::cerr << program << ": " << error.what() << '\n';
+    std::cerr << program << ": " << console_quote(error.what()) << '\n';
   } catch (...) {
     std::cerr << program << ": failed\n";
   }

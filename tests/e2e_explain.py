@@ -149,8 +149,26 @@ def case_output_through_link():
                 b" is written\n", status=1)
 
 
+def case_refusal_one_megabyte_line():
+    # The refusal quotes 200 bytes of the line, as lossless does.
+    line = b"x" * (1 << 20)
+    return Case("refusal_one_megabyte_line", ["input.txt"],
+                b"A,B\n\nA->B\n" + line + b"\n",
+                stderr=b'lossless-explain: input.txt:4: the dependency "' +
+                line[:200] + b'..." has no "->"\n', status=1)
+
+
+def case_file_name_control_bytes():
+    # A file name reaches the terminal with its control bytes quoted.
+    return Case("file_name_control_bytes", ["in\x1b]0;x\x07.txt"],
+                b"A,B\n\nA->C\n", links={"in\x1b]0;x\x07.txt": "input.txt"},
+                stderr=b"lossless-explain: in\\x1b]0;x\\x07.txt:3: \"C\" is not"
+                b" an attribute of any schema\n", status=1)
+
+
 GENERATED = [case_huge_tableau, case_read_error, case_readme_example,
-             case_readme_show_all, case_output_through_link]
+             case_readme_show_all, case_output_through_link,
+             case_refusal_one_megabyte_line, case_file_name_control_bytes]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),
             "terminal_no_color": coloured("terminal_no_color",
                                           {"NO_COLOR": "1"}, False),
