@@ -58,11 +58,12 @@ class wording {
     for (size_t i = 0; i < dep.right.size(); ++i) {
       right += (i ? "," : "") + h_.words.name(dep.right[i]);
     }
-    return "dependency " + std::to_string(d) + " (" + left + h_.words.arrow + right + ")";
+    return "dependency " + h_.words.number(d) + " (" + left + h_.words.arrow + right + ")";
   }
   const std::string& arrow() const { return h_.words.arrow; }
   std::string schema(size_t s) const {
-    return "schema " + std::to_string(s) + " (" + names(e_.schema_columns[s]) + ")";
+    return "schema " + h_.words.number(static_cast<int64_t>(s)) + " (" +
+           names(e_.schema_columns[s]) + ")";
   }
 
  private:
@@ -634,5 +635,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       };
       break;
   }
+  // The parts number dependencies and schemas as the chase does.
+  h.words.number_from = options.number_from;
   render_parts(e, parts, p, h, with_summary, chase);
 }
