@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command_line.h"
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
@@ -72,18 +73,11 @@ struct options {
 };
 
 int wrong_command_line(const std::string& what) {
-  std::cerr << program << ": " << escape_control_bytes(what) << '\n' << usage;
-  std::cerr.flush();
-  return 2;
+  return ::wrong_command_line(program, usage, what);
 }
 
-// Names and words from the command line reach the terminal with their
-// control bytes quoted, as input text does.
 int complain(const std::string& where, const std::string& what) {
-  std::cerr << program << ": " << escape_control_bytes(where) << ": " << escape_control_bytes(what)
-            << '\n';
-  std::cerr.flush();
-  return 1;
+  return ::complain(program, where, what);
 }
 
 bool parse_format(const std::string& name, options& o) {
@@ -229,26 +223,12 @@ const char latex_preamble[] =
 
 int run(int argc, char** argv) {
   options o;
-  bool only_operands = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const std::string& name, std::string& into) {
-      if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-        into = arg.substr(name.size() + 1);
-        return true;
-      }
-      if (arg != name || i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    auto is_option = [&](const std::string& name) {
-      return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
-    };
+  command_line_reader words(argc, argv);
+  while (words.next()) {
+    const std::string& arg = words.word();
     std::string text;
-    if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
+    if (words.operand()) {
       o.inputs.push_back(arg);
-    } else if (arg == "--") {
-      only_operands = true;
     } else if (arg == "--help") {
       std::cout << usage << help;
       std::cout.flush();
@@ -259,29 +239,29 @@ int run(int argc, char** argv) {
       return 0;
     } else if (arg == "--standalone") {
       o.standalone = true;
-    } else if (is_option("--show")) {
+    } else if (words.is_option("--show")) {
       std::string wrong;
-      if (!value("--show", text)) return wrong_command_line("--show needs a value");
+      if (!words.value("--show", text)) return wrong_command_line("--show needs a value");
       if (!parse_show_list(text, o.parts, wrong)) {
         return wrong_command_line("unknown part \"" + wrong + "\" in --show");
       }
-    } else if (is_option("--closure")) {
-      if (!value("--closure", text)) return wrong_command_line("--closure needs names");
+    } else if (words.is_option("--closure")) {
+      if (!words.value("--closure", text)) return wrong_command_line("--closure needs names");
       o.parts.closures.push_back(text);
-    } else if (is_option("--format")) {
-      if (!value("--format", text)) return wrong_command_line("--format needs a value");
+    } else if (words.is_option("--format")) {
+      if (!words.value("--format", text)) return wrong_command_line("--format needs a value");
       if (!parse_format(text, o)) return wrong_command_line("unknown format \"" + text + "\"");
-    } else if (is_option("--output")) {
-      if (!value("--output", o.output) || o.output.empty()) {
+    } else if (words.is_option("--output")) {
+      if (!words.value("--output", o.output) || o.output.empty()) {
         return wrong_command_line("--output needs a file name");
       }
-    } else if (is_option("--number-from")) {
-      if (!value("--number-from", text) || (text != "0" && text != "1")) {
+    } else if (words.is_option("--number-from")) {
+      if (!words.value("--number-from", text) || (text != "0" && text != "1")) {
         return wrong_command_line("--number-from needs 0 or 1");
       }
       o.render.number_from = text == "1" ? 1 : 0;
-    } else if (is_option("--columns")) {
-      if (!value("--columns", text) || (text != "sorted" && text != "input")) {
+    } else if (words.is_option("--columns")) {
+      if (!words.value("--columns", text) || (text != "sorted" && text != "input")) {
         return wrong_command_line("--columns needs sorted or input");
       }
       o.columns_as_written = text == "input";

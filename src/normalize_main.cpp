@@ -1,15 +1,16 @@
 // lossless-normalize [--to 3nf|bcnf] [--format F] [--output FILE] INPUT: a
 // decomposition of INPUT's relation into 3NF or BCNF, as an input file of
 // lossless or explained step by step.
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "command_line.h"
 #include "messages.h"
 #include "normalize.h"
 #include "platform.h"
@@ -48,18 +49,11 @@ struct options {
 };
 
 int wrong_command_line(const std::string& what) {
-  std::cerr << program << ": " << escape_control_bytes(what) << '\n' << usage;
-  std::cerr.flush();
-  return 2;
+  return ::wrong_command_line(program, usage, what);
 }
 
-// Names and words from the command line reach the terminal with their
-// control bytes quoted, as input text does.
 int complain(const std::string& where, const std::string& what) {
-  std::cerr << program << ": " << escape_control_bytes(where) << ": " << escape_control_bytes(what)
-            << '\n';
-  std::cerr.flush();
-  return 1;
+  return ::complain(program, where, what);
 }
 
 template <typename value_type, size_t count>
@@ -86,27 +80,13 @@ const std::pair<const char*, normalize_format> formats[] = {
 int run(int argc, char** argv) {
   options o;
   bool have_input = false;
-  bool only_operands = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const std::string& name, std::string& into) {
-      if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-        into = arg.substr(name.size() + 1);
-        return true;
-      }
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    auto is_option = [&](const std::string& name) {
-      return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
-    };
-    if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
+  command_line_reader words(argc, argv);
+  while (words.next()) {
+    const std::string& arg = words.word();
+    if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");
       o.input = arg;
       have_input = true;
-    } else if (arg == "--") {
-      only_operands = true;
     } else if (arg == "--help") {
       std::cout << usage << help;
       std::cout.flush();
@@ -115,20 +95,20 @@ int run(int argc, char** argv) {
       std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
       std::cout.flush();
       return 0;
-    } else if (is_option("--to")) {
+    } else if (words.is_option("--to")) {
       std::string name;
-      if (!value("--to", name)) return wrong_command_line("--to needs a value");
+      if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
       if (!parse_choice(targets, name, o.target)) {
         return wrong_command_line("unknown normal form \"" + name + "\"");
       }
-    } else if (is_option("--format")) {
+    } else if (words.is_option("--format")) {
       std::string name;
-      if (!value("--format", name)) return wrong_command_line("--format needs a value");
+      if (!words.value("--format", name)) return wrong_command_line("--format needs a value");
       if (!parse_choice(formats, name, o.format)) {
         return wrong_command_line("unknown format \"" + name + "\"");
       }
-    } else if (is_option("--output")) {
-      if (!value("--output", o.output) || o.output.empty()) {
+    } else if (words.is_option("--output")) {
+      if (!words.value("--output", o.output) || o.output.empty()) {
         return wrong_command_line("--output needs a file name");
       }
     } else {
@@ -145,10 +125,10 @@ int run(int argc, char** argv) {
   if (o.input != "-") {
     std::error_code error;
     if (std::filesystem::is_directory(o.input, error)) {
-      return complain(o.input, "cannot be read");
+      return complain(o.input, explain_cannot_be_read);
     }
     file.open(o.input);
-    if (!file.is_open()) return complain(o.input, "cannot be read");
+    if (!file.is_open()) return complain(o.input, explain_cannot_be_read);
   }
   const normalization n = normalize(o.input == "-" ? std::cin : file, o.target);
   for (const input_warning& w : n.warnings) {
@@ -161,14 +141,14 @@ int run(int argc, char** argv) {
   if (o.output.empty() || o.output == "-") {
     render_normalization(n, o.format, std::cout);
     std::cout.flush();
-    if (!std::cout) return complain("standard output", "cannot be written");
+    if (!std::cout) return complain(explain_standard_output, explain_cannot_be_written);
     return 0;
   }
   std::ofstream out(o.output, std::ios::binary);
-  if (!out.is_open()) return complain(o.output, "cannot be written");
+  if (!out.is_open()) return complain(o.output, explain_cannot_be_written);
   render_normalization(n, o.format, out);
   out.close();
-  if (!out) return complain(o.output, "cannot be written");
+  if (!out) return complain(o.output, explain_cannot_be_written);
   return 0;
 }
 
@@ -179,12 +159,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
     return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << program << ": out of memory\n";
-  } catch (const std::exception& error) {
-    std::cerr << program << ": " << console_quote(error.what()) << '\n';
   } catch (...) {
-    std::cerr << program << ": failed\n";
+    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
   }
   return 1;
 }

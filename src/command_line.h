@@ -1,0 +1,39 @@
+// The command line of lossless-explain and lossless-normalize: options
+// written --name VALUE or --name=VALUE, and what the programs say on
+// standard error when a run ends early. (`lossless` takes no options.)
+#ifndef LOSSLESS_COMMAND_LINE_H_
+#define LOSSLESS_COMMAND_LINE_H_
+
+#include <string>
+
+// Reads argv from left to right. Call next() until it returns false; then
+// word() is the current argument, and is_option and value ask about it.
+class command_line_reader {
+ public:
+  command_line_reader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  bool next();
+  const std::string& word() const { return word_; }
+  // An operand: any word after the first "--" (which next() skips), "-"
+  // (standard input), or a word not starting with '-'.
+  bool operand() const;
+  // The word is --name or --name=VALUE.
+  bool is_option(const std::string& name) const;
+  // The value of option `name`: after '=', or the next word (consumed).
+  // False when the word is --name and nothing follows.
+  bool value(const std::string& name, std::string& into);
+
+ private:
+  int argc_;
+  char** argv_;
+  int index_ = 0;
+  bool only_operands_ = false;
+  std::string word_;
+};
+
+// Say "PROGRAM: WHAT" and the usage on standard error; returns status 2.
+int wrong_command_line(const char* program, const char* usage, const std::string& what);
+// Say "PROGRAM: WHERE: WHAT" on standard error; returns status 1.
+int complain(const char* program, const std::string& where, const std::string& what);
+
+#endif  // LOSSLESS_COMMAND_LINE_H_
