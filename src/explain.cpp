@@ -392,11 +392,13 @@ void order_columns_as_written(explanation& e) {
              at[static_cast<size_t>(e.schema_columns[s][y])];
     });
     std::vector<std::string> names;
+    names.reserve(order.size());
     for (size_t k : order) names.push_back(e.schemas[s][k]);
     e.schemas[s] = std::move(names);
     if (s < e.projections.size()) {
       for (auto& tuple : e.projections[s]) {
         std::vector<int32_t> moved;
+        moved.reserve(order.size());
         for (size_t k : order) moved.push_back(tuple[k]);
         tuple = std::move(moved);
       }

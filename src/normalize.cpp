@@ -38,8 +38,10 @@ std::vector<std::string> echo_lines(const std::string& echo, const std::vector<i
 }
 
 // The budget of the work left: what a call of the theory may still take.
+// The work of both dependency sets counts, in either order.
 class work_budget {
  public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   work_budget(const normalize_limits& limits, const dependency_set& f, const dependency_set& g)
       : limits_(limits), f_(f), g_(g) {}
   bool spent() const { return used() >= limits_.work; }
