@@ -20,6 +20,19 @@ Families:
   arrows ROWS BYTES     ROWS schemas "Xi," (an attribute and the empty name),
                         then "->" lines (the empty name determines itself) up
                         to BYTES bytes of input
+  long N F              long left sides: the schemas {0, Ai, Ai+1} of a chain
+                        of N rows (every row holds 0, row 0 also X0..X(F-1)),
+                        the chain's dependencies, then F dependencies
+                        0,A1,...,AN->Xj: the chain writes one of their left
+                        columns in every pass (lossless)
+  steps N               many passes over two rows: row 0 holds A0..AN, row 1
+                        A0 and Z, and Ai->Ai+1 listed from i = N-1 down to 0:
+                        row 1 gains one "a" per pass, N passes (lossless; Z
+                        keeps row 0 from being all "a" before the chase)
+  huge ROWS ATTRS       a huge tableau from a small file: ROWS schemas, the
+                        first holding all ATTRS attributes X0..X(ATTRS-1), the
+                        others one each, and X0->X1 (row 0 is all "a" before
+                        any pass: lossless)
 
 Examples:
   gen_input.py textbook
@@ -27,6 +40,9 @@ Examples:
   gen_input.py wide 5000 1000 5000 --seed 7 -o wide.txt
   gen_input.py slow 500 1000 2 -o slow.txt
   gen_input.py arrows 1000 1048576 -o arrows.txt
+  gen_input.py long 1000 3 -o long.txt
+  gen_input.py steps 60000 -o steps.txt
+  gen_input.py huge 1000 100000 -o huge.txt
 """
 
 import argparse
@@ -112,6 +128,28 @@ def arrows(rows, size):
     return schemas, deps
 
 
+def long_left(n, f):
+    a = ["A%d" % i for i in range(n + 1)]
+    x = ["X%d" % j for j in range(f)]
+    schemas = [["0", a[i], a[i + 1]] + (x if i == 0 else []) for i in range(n)]
+    deps = [([a[i]], [a[i + 1]]) for i in range(n - 1, 0, -1)]
+    deps += [(["0"] + a[1:], [x[j]]) for j in range(f)]
+    return schemas, deps
+
+
+def steps(n):
+    a = ["A%d" % i for i in range(n + 1)]
+    schemas = [a, [a[0], "Z"]]
+    deps = [([a[i]], [a[i + 1]]) for i in range(n - 1, -1, -1)]
+    return schemas, deps
+
+
+def huge(rows, attrs):
+    x = ["X%d" % j for j in range(attrs)]
+    schemas = [x] + [[x[i % attrs]] for i in range(1, rows)]
+    return schemas, [([x[0]], [x[1 % attrs]])]
+
+
 def render(schemas, deps):
     lines = [",".join(schema) for schema in schemas]
     lines.append("")
@@ -142,6 +180,14 @@ def main(argv):
     p = families.add_parser("arrows", parents=[common])
     p.add_argument("rows", type=int)
     p.add_argument("bytes", type=int)
+    p = families.add_parser("long", parents=[common])
+    p.add_argument("n", type=int)
+    p.add_argument("f", type=int)
+    p = families.add_parser("steps", parents=[common])
+    p.add_argument("n", type=int)
+    p = families.add_parser("huge", parents=[common])
+    p.add_argument("rows", type=int)
+    p.add_argument("attrs", type=int)
     args = parser.parse_args(argv)
 
     if args.family == "textbook":
@@ -154,6 +200,18 @@ def main(argv):
         if args.n < 1 or args.ballast < 0 or args.repeats < 1:
             parser.error("slow needs n >= 1, ballast >= 0, repeats >= 1")
         schemas, deps = slow(args.n, args.ballast, args.repeats)
+    elif args.family == "long":
+        if args.n < 1 or args.f < 1:
+            parser.error("long needs n >= 1, f >= 1")
+        schemas, deps = long_left(args.n, args.f)
+    elif args.family == "steps":
+        if args.n < 1:
+            parser.error("steps needs n >= 1")
+        schemas, deps = steps(args.n)
+    elif args.family == "huge":
+        if args.rows < 1 or args.attrs < 1:
+            parser.error("huge needs rows >= 1, attrs >= 1")
+        schemas, deps = huge(args.rows, args.attrs)
     elif args.family == "arrows":
         if args.rows < 1 or args.bytes < 0:
             parser.error("arrows needs rows >= 1, bytes >= 0")

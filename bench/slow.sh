@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times the tool on inputs built to be slow (gen_input.py's slow and arrows
-# families, up to 1 MB) and prints the table of bench/README.md: every run
+# Times the tool on inputs built to be slow (gen_input.py's slow, arrows,
+# long, steps and huge families, up to 1 MB) and prints the table of bench/README.md: every run
 # must end within a few seconds (the table checks 10 s, for a shared machine).
 #
 #   bench/slow.sh [BUILD_DIR]      (default: build-bench-compare)
@@ -26,6 +26,11 @@ cases=(
   "slow_long_0.8m|slow 4000 50000 1"
   "arrows_1m|arrows 1 1048576"
   "arrows_rows_1m|arrows 1000 1048576"
+  "long_42k|long 1000 4"
+  "long_86k|long 1000 13"
+  "long_1m|long 1000 200"
+  "steps_1m|steps 48000"
+  "huge_0.7m|huge 1000 100000"
 )
 named=()
 for entry in "${cases[@]}"; do

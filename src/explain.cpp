@@ -299,7 +299,8 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   if (cells > limits.cells) {
     e.fault_line = schema_line;
     e.fault_message =
-        explain_tableau_refusal(e.rows, e.columns, m.tableau_fits_in_memory(), limits.cells);
+        explain_tableau_refusal(
+        e.rows, e.columns, m.tableau_fits_in_memory() || m.has_row_of_all_attributes(), limits.cells);
     return e;
   }
   try {

@@ -21,12 +21,18 @@ int run_test(std::istream& in, std::ostream& out, std::ostream& console) {
       say(console, fault_message(test.fault));
       return 1;
     }
-    test.kezd_feltolt();
-    bool changed = true;
-    while (changed) changed = test.algoritmus();
+    // A schema holding every attribute decides at once, however large the
+    // tableau would be.
+    bool lossless = test.has_row_of_all_attributes();
+    if (!lossless) {
+      test.kezd_feltolt();
+      bool changed = true;
+      while (changed) changed = test.algoritmus();
+      lossless = test.check();
+    }
     out << '\n';
     out.flush();
-    say(out, test.check() ? lossless_verdict : not_lossless_verdict);
+    say(out, lossless ? lossless_verdict : not_lossless_verdict);
     return 0;
   } catch (...) {
     say(console, exception_message(std::current_exception()));

@@ -35,6 +35,12 @@ constexpr uint64_t name_overhead_bytes = 192;
 // allocation that fails below it still ends the run with the message.
 constexpr uint64_t assured_memory_bytes = 16 << 20;
 
+// The most that the tableau and the chase's working data may take, whatever
+// memory the machine has: past it an input is refused as too large for
+// memory before anything is built. About 24 million cells; a 1 MB input
+// asks for up to a hundred million (1,000 schemas over 100,000 names).
+constexpr long double tableau_budget_bytes = 1024.0L * 1024 * 1024;
+
 // The UTF-8 byte order mark that some editors put before the text.
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
@@ -189,6 +195,7 @@ bool v_matrix::tableau_fits_in_memory() const {
   const long double cell_bytes = sizeof(std::string) + 3 * sizeof(int32_t) + 1.0L / 8;
   const long double needed = static_cast<long double>(row_count) * col_count * cell_bytes +
                              static_cast<long double>(row_count) * sizeof(std::vector<std::string>);
+  if (needed > tableau_budget_bytes) return false;
   return needed <= assured_memory_bytes ||
          needed <= static_cast<long double>(available_memory_bytes());
 }
@@ -211,6 +218,12 @@ void v_matrix::kezd_feltolt() {
 }
 
 bool v_matrix::algoritmus() { return chase.pass(); }
+
+bool v_matrix::has_row_of_all_attributes() const {
+  return std::any_of(schemas.begin(), schemas.end(), [&](const std::set<std::string>& schema) {
+    return schema.size() == attributes.size();
+  });
+}
 
 bool v_matrix::check() const {
   for (int32_t i = 0; i < row_count; ++i) {

@@ -49,7 +49,7 @@ class v_matrix {
   void kezd_feltolt();
 
   // Whether the tableau and the chase's working data fit in the memory the
-  // process can obtain.
+  // process can obtain, and within a fixed budget of 1 GiB.
   bool tableau_fits_in_memory() const;
 
   // One chase pass: applies every dependency of `fds` once, in order, and
@@ -62,6 +62,11 @@ class v_matrix {
 
   // Whether some row is all "a", that is, the decomposition is lossless.
   bool check() const;
+
+  // Whether some schema holds every attribute: its row of the initial
+  // tableau is all "a", so the verdict is lossless without building the
+  // tableau or chasing it (the chase never overwrites "a").
+  bool has_row_of_all_attributes() const;
 
   // Column of an attribute name, or -1. Relies on `attributes` being sorted
   // and free of repeats, as the reader leaves it.

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "messages.h"
+#include "run.h"
 #include "v_matrix.h"
 
 #ifndef _WIN32
@@ -127,6 +129,40 @@ TEST(Tableau, RefusesATableauLargerThanMemory) {
   v_matrix m(in, out);
   EXPECT_THROW(m.kezd_feltolt(), std::bad_alloc);
   EXPECT_TRUE(m.matrix.empty());
+}
+
+// 1,000 schemas over 100,000 names (700 KB of input) ask for a tableau of a
+// hundred million cells: past the fixed budget, however much memory the
+// machine has. A schema holding every name gives the verdict without one.
+TEST(Tableau, HugeTableauFromASmallInput) {
+  const int names = 100000, rows = 1000;
+  struct huge_case {
+    const char* what;
+    bool first_holds_all;
+    int status;
+    std::string console;
+  };
+  const huge_case cases[] = {
+      {"the first schema holds every name", true, 0, ""},
+      {"no schema holds every name", false, 1, std::string(out_of_memory_message) + "\n"},
+  };
+  for (const huge_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string input;
+    const int first_names = c.first_holds_all ? names : names - 1;
+    for (int j = 0; j < first_names; ++j) input += (j == 0 ? "X" : ",X") + std::to_string(j);
+    input += "\n";
+    for (int i = 1; i < rows; ++i) input += "X" + std::to_string(names - i) + "\n";
+    input += "\nX0->X1\n";
+    std::istringstream in(input);
+    std::ostringstream out, console;
+    EXPECT_EQ(run_test(in, out, console), c.status);
+    EXPECT_EQ(console.str(), c.console);
+    // The echo ends with the empty line read at the end of the input.
+    const std::string echo = input + "\n";
+    const std::string expected = c.status == 0 ? echo + "\n" + lossless_verdict + "\n" : echo;
+    EXPECT_TRUE(out.str() == expected);
+  }
 }
 
 #if !defined(_WIN32) && !defined(LOSSLESS_ASAN)

@@ -15,7 +15,7 @@ build_fuzz_target lossless_fuzz_slow
 
 start_corpus
 for args in "chain 100" "slow 40 200 3" "slow 200 300 1" "arrows 20 8000" \
-            "wide 200 60 200 --seed 3"; do
+            "wide 200 60 200 --seed 3" "long 300 5" "steps 3000" "huge 100 5000"; do
   # shellcheck disable=SC2086
   python3 bench/gen_input.py $args -o "$work/corpus/gen_${args// /_}.txt"
 done
