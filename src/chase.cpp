@@ -2,9 +2,10 @@
 // call by call against the literal pass, and the renaming finish for
 // passes that would never settle.
 //
-// How a pass runs. Every dependency, in input order, that is stale is
-// applied once: its rows are sorted into classes by their left-side
-// symbols, and in each right column every row of a class gets "a" when a
+// How a pass runs. Every pending dependency, in input order, is visited
+// (pending_dependencies.h: those on a column written since the last visit),
+// and applied once if it is stale: its rows are sorted into classes by their
+// left-side symbols, and in each right column every row of a class gets "a" when a
 // row of the class holds it, or else the head's symbol. Where the shape has
 // run before and few rows were written in its columns since, only the
 // classes of those dirty rows are visited (the shortcut,
@@ -34,6 +35,11 @@
 //                last ran.
 //   stale        a dependency whose shape has not run, or one of whose
 //                columns was written since.
+//   pending      a dependency on the work list: never visited, or one of
+//                its columns was written since its last visit; every stale
+//                dependency is pending.
+//   visit        a sweep taking a pending dependency off the list and
+//                checking whether it is stale.
 //   class        the rows that agree on a dependency's left columns.
 //   head         a class's first row.
 //   group        a class of two or more rows, as a pass writes them.
@@ -55,17 +61,6 @@
 #include "v_matrix.h"
 
 namespace {
-
-// Index of the lowest set bit of a nonzero word.
-unsigned lowest_bit(uint64_t bits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-  unsigned n = 0;
-  for (; (bits & 1) == 0; bits >>= 1) ++n;
-  return n;
-#endif
-}
 
 int32_t find_root(std::vector<int32_t>& parent, int32_t x) {
   while (parent[x] != x) {
@@ -125,17 +120,11 @@ bool chase_engine::pass() {
           return std::all_of(count, count + tableau_.rows + 1, [](int32_t n) { return n < 2; });
         });
     log_.start_shapes(dependencies_.shape_columns.size());
+    pending_.start(dependencies_, tableau_.cols);
   }
   trace_ = m.trace;
   ++calls_;
-  bool result = false;
-  for (size_t d = 0; d < m.fds.size(); ++d) {
-    if (!dependencies_.usable[d] || !is_stale(d)) continue;
-    ++applications_;
-    result = apply_pass(d) || result;
-    note_ran(d);
-  }
-  end_sweep();
+  const bool result = sweep([&](size_t d) { return apply_pass(d); });
   if (!result) return false;
   if (repeats_.after_pass(calls_, tableau_.symbols)) {
     // Back at an earlier tableau: the passes would cycle forever.
@@ -151,6 +140,50 @@ bool chase_engine::pass() {
 bool chase_engine::is_stale(size_t fd) const {
   const int32_t shape = dependencies_.shape[fd];
   return log_.is_stale(shape, dependencies_.shape_columns[shape]);
+}
+
+// One sweep: each dependency that may be stale, in order, applied with
+// `apply` (true if it wrote) where it is. Where the sweep before wrote in
+// columns that few dependencies hold, only the pending ones are visited;
+// else every one is, and the work list is not kept up to date, which costs
+// a pass that writes much nothing (chain, wide).
+template <typename apply_function>
+bool chase_engine::sweep(apply_function&& apply) {
+  bool changed = false;
+  const size_t count = dependencies_.size();
+  if (!pending_.in_use()) {
+    for (size_t d = 0; d < count; ++d) {
+      if (!dependencies_.usable[d]) continue;
+      ++work_.visits;
+      if (!is_stale(d)) continue;
+      ++applications_;
+      changed = apply(d) || changed;
+      note_ran(d);
+    }
+  } else {
+    for (size_t d = pending_.next(0); d < count; d = pending_.next(d + 1)) {
+      pending_.visit(d);
+      ++work_.visits;
+      if (!is_stale(d)) continue;
+      ++applications_;
+      if (apply(d)) {
+        changed = true;
+        note_written(d);
+      }
+      note_ran(d);
+    }
+  }
+  pending_.plan_next_sweep(log_.columns_written_in_sweep());
+  end_sweep();
+  return changed;
+}
+
+// The dependencies holding a column that the application of `fd` wrote are
+// pending: it wrote only in its right columns.
+void chase_engine::note_written(size_t fd) {
+  for (int32_t c : dependencies_.right[fd]) {
+    if (log_.last_write(c) == applications_) pending_.note_written(c);
+  }
 }
 
 void chase_engine::note_ran(size_t fd) {
@@ -199,6 +232,12 @@ void chase_engine::write_strings() {
   list.clear();
 }
 
+void chase_engine::group_all_rows(size_t fd) {
+  groups_.group(tableau_.symbols, dependencies_.left[fd], tableau_.rows);
+  work_.cells_grouped +=
+      static_cast<int64_t>(tableau_.rows) * static_cast<int64_t>(dependencies_.left[fd].size());
+}
+
 // Applies one dependency as a pass does: within each class, every row gets
 // "a" when some row of the class holds it, or else the head's symbol. Rows
 // of other classes keep the symbols being replaced.
@@ -209,7 +248,7 @@ bool chase_engine::apply_pass(size_t fd) {
   const int shortcut = tracing ? apply_to_dirty_rows<true>(fd) : apply_to_dirty_rows<false>(fd);
   if (shortcut >= 0) return shortcut == 1;
   if (tracing) return apply_pass_traced(fd);
-  groups_.group(tableau_.symbols, dependencies_.left[fd], tableau_.rows);
+  group_all_rows(fd);
   const auto& next_row = groups_.next_row();
   bool changed = false;
   for (int32_t head : groups_.heads()) {
@@ -233,7 +272,7 @@ bool chase_engine::apply_pass(size_t fd) {
 // apply_pass, recording its steps in the order of the pass written out:
 // groups by head, then the right columns as written.
 bool chase_engine::apply_pass_traced(size_t fd) {
-  groups_.group(tableau_.symbols, dependencies_.left[fd], tableau_.rows);
+  group_all_rows(fd);
   std::sort(groups_.heads().begin(), groups_.heads().end());
   const auto& next_row = groups_.next_row();
   bool changed = false;
@@ -269,7 +308,7 @@ bool chase_engine::apply_pass_traced(size_t fd) {
 // class holds in a right column become one, "a" winning, else the symbol of
 // the lowest row of origin, and they are renamed throughout the column.
 bool chase_engine::apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent) {
-  groups_.group(tableau_.symbols, dependencies_.left[fd], tableau_.rows);
+  group_all_rows(fd);
   const auto& next_row = groups_.next_row();
   const int32_t rows = tableau_.rows;
   bool changed = false;
@@ -344,13 +383,6 @@ void chase_engine::finish_by_renaming() {
   }
   bool changed = true;
   while (changed) {
-    changed = false;
-    for (size_t d = 0; d < dependencies_.size(); ++d) {
-      if (!dependencies_.usable[d] || !is_stale(d)) continue;
-      ++applications_;
-      changed = apply_renaming(d, parent) || changed;
-      note_ran(d);
-    }
-    end_sweep();
+    changed = sweep([&](size_t d) { return apply_renaming(d, parent); });
   }
 }

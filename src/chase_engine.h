@@ -11,6 +11,7 @@
 
 #include "chase_trace.h"
 #include "dependency_columns.h"
+#include "pending_dependencies.h"
 #include "repeat_detector.h"
 #include "row_groups.h"
 #include "write_log.h"
@@ -58,6 +59,13 @@ struct shortcut_scratch {
   int32_t search_from = 0;  // no row before it holds one of the classes' first left symbols
 };
 
+// What the chase has done so far, counted for tests of its cost.
+struct chase_work {
+  int64_t visits = 0;         // dependencies a sweep looked at
+  int64_t applications = 0;   // dependencies applied
+  int64_t cells_grouped = 0;  // left-side cells read grouping all rows
+};
+
 class chase_engine {
  public:
   // Codes the initial tableau of `record` (built by kezd_feltolt) and keeps
@@ -66,12 +74,22 @@ class chase_engine {
   // One algoritmus call.
   bool pass();
 
+  chase_work work() const {
+    chase_work done = work_;
+    done.applications = applications_;
+    return done;
+  }
+
  private:
   void write_cell(int32_t row, int32_t col, int32_t symbol);
   void write_strings();
   void end_sweep();
   void note_ran(size_t fd);
+  void note_written(size_t fd);
+  template <typename apply_function>
+  bool sweep(apply_function&& apply);
   bool is_stale(size_t fd) const;
+  void group_all_rows(size_t fd);
   bool apply_pass(size_t fd);
   bool apply_pass_traced(size_t fd);
   bool apply_renaming(size_t fd, std::vector<std::vector<int32_t>>& parent);
@@ -95,12 +113,14 @@ class chase_engine {
   coded_tableau tableau_;
   dependency_columns dependencies_;
   write_log log_;
+  pending_dependencies pending_;
   repeat_detector repeats_;
   row_groups groups_;
   shortcut_scratch shortcut_;
   pass_order_steps held_steps_;
   int64_t calls_ = 0;
   int64_t applications_ = 0;
+  chase_work work_;
   // The cells written since the strings of the record's tableau were last
   // brought up to date, a bit each, row by row, and the same bits in the
   // order set, while they are few.

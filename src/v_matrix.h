@@ -68,6 +68,10 @@ class v_matrix {
   // tableau or chasing it (the chase never overwrites "a").
   bool has_row_of_all_attributes() const;
 
+  // What the chase has done so far (dependencies visited and applied, cells
+  // grouped), for tests of its cost.
+  chase_work work_done() const { return chase.work(); }
+
   // Column of an attribute name, or -1. Relies on `attributes` being sorted
   // and free of repeats, as the reader leaves it.
   int32_t indexof(std::string name) const;

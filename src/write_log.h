@@ -41,6 +41,12 @@ class write_log {
     rows.push_back(row);
   }
 
+  // The application of the latest write in `col` (0: none yet).
+  int64_t last_write(int32_t col) const { return last_write_[col]; }
+
+  // The columns written in the sweep under way, each once.
+  const std::vector<int32_t>& columns_written_in_sweep() const { return sweep_columns_; }
+
   bool has_run(int32_t shape) const { return ran_at_[shape] >= 0; }
 
   // Whether a dependency of the shape may change something: the shape has

@@ -210,6 +210,41 @@ TEST(Chase, MatchesTheLiteralPassOnInputsBuiltToBeSlow) {
   EXPECT_GT(never_settling, 300);
 }
 
+// Hostile families: many passes over two rows, and long left sides that
+// the chain writes in every pass; spelled as generated, and with the
+// dependencies shuffled.
+TEST(Chase, MatchesTheLiteralPassOnHostileFamilies) {
+  std::mt19937 rng(5);
+  for (int n = 1; n <= 24; ++n) {
+    for (const std::string& input : {steps_input(n), long_left_input(n, 1 + n % 3)}) {
+      expect_literal_then_textbook(input);
+      const size_t blank = input.find("\n\n") + 2;
+      std::vector<std::string> fds;
+      std::istringstream lines(input.substr(blank));
+      for (std::string line; std::getline(lines, line);) fds.push_back(line);
+      std::shuffle(fds.begin(), fds.end(), rng);
+      std::string shuffled = input.substr(0, blank);
+      for (const std::string& fd : fds) shuffled += fd + "\n";
+      expect_literal_then_textbook(shuffled);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A pass visits only the dependencies on a column written since their last
+// visit: over two rows, one step per pass, a pass visits a few, not all.
+TEST(Chase, PassesVisitOnlyDependenciesOnWrittenColumns) {
+  const int n = 3000;
+  auto m = load(steps_input(n));
+  int64_t calls = 1;
+  while (m->algoritmus()) ++calls;
+  EXPECT_TRUE(m->check());
+  EXPECT_EQ(calls, n + 1);
+  const chase_work work = m->work_done();
+  EXPECT_EQ(work.applications, 2 * n - 1);  // all in the first pass, then one a pass
+  EXPECT_LE(work.visits, 3 * (calls + n));
+}
+
 // Recording a trace takes other paths through the chase (all rows grouped,
 // symbols renamed one pair at a time): the calls must not change.
 TEST(Chase, TracedCallsAreThePlainCalls) {

@@ -84,6 +84,41 @@ inline std::string chain_input(int n) {
   return text;
 }
 
+// Many passes over two rows, as bench/gen_input.py's `steps` family: row 0
+// holds A0..An, row 1 A0 and Z, and Ai->Ai+1 from i = n-1 down to 0: row 1
+// gains one "a" per pass (lossless).
+inline std::string steps_input(int n) {
+  std::string text;
+  for (int i = 0; i <= n; ++i) text += (i > 0 ? ",A" : "A") + std::to_string(i);
+  text += "\nA0,Z\n\n";
+  for (int i = n - 1; i >= 0; --i) {
+    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
+  return text;
+}
+
+// Long left sides, as bench/gen_input.py's `long` family: the schemas
+// {0, Ai, Ai+1} of a chain of n rows, row 0 also holding X0..X(f-1), the
+// chain's dependencies, then f dependencies 0,A1,...,An->Xj.
+inline std::string long_left_input(int n, int f) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "0,A" + std::to_string(i) + ",A" + std::to_string(i + 1);
+    for (int j = 0; j < f && i == 0; ++j) text += ",X" + std::to_string(j);
+    text += "\n";
+  }
+  text += "\n";
+  for (int i = n - 1; i >= 1; --i) {
+    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
+  for (int j = 0; j < f; ++j) {
+    text += "0";
+    for (int i = 1; i <= n; ++i) text += ",A" + std::to_string(i);
+    text += "->X" + std::to_string(j) + "\n";
+  }
+  return text;
+}
+
 // An input built to be slow, as bench/gen_input.py's `slow` family, its
 // dependencies shuffled: a backward chain of n steps whose last attribute
 // feeds the pair P->Z, Q->Z that never settles; `ballast` dependencies that
