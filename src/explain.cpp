@@ -298,9 +298,9 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = schema_line;
-    e.fault_message =
-        explain_tableau_refusal(
-        e.rows, e.columns, m.tableau_fits_in_memory() || m.has_row_of_all_attributes(), limits.cells);
+    e.fault_message = explain_tableau_refusal(
+        e.rows, e.columns, m.tableau_fits_in_memory() || m.has_row_of_all_attributes(),
+        limits.cells);
     return e;
   }
   try {
