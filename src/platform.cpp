@@ -5,11 +5,14 @@
 #include <system_error>
 
 #ifdef _WIN32
+// windows.h first: psapi.h needs its types.
+// clang-format off
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
 #include <stdio.h>
-#include <windows.h>
+// clang-format on
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
