@@ -531,9 +531,24 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
 
 // --- Preservation ---
 
+std::vector<std::vector<int32_t>> schemas_by_attribute(const std::vector<attribute_set>& schemas,
+                                                       int32_t width) {
+  std::vector<std::vector<int32_t>> holders(static_cast<size_t>(width));
+  for (size_t i = 0; i < schemas.size(); ++i) {
+    for (int32_t a : schemas[i]) holders[static_cast<size_t>(a)].push_back(static_cast<int32_t>(i));
+  }
+  return holders;
+}
+
+const std::vector<std::vector<int32_t>>& preservation_cache::holders_of(
+    const std::vector<attribute_set>& schemas, int32_t width) {
+  if (holders.empty()) holders = schemas_by_attribute(schemas, width);
+  return holders;
+}
+
 preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
                               const dependency& d, const theory_limits& limits,
-                              preservation_cache* cache) {
+                              preservation_cache* cache, bool with_steps) {
   preservation_result r;
   const uint64_t budget_end = f.work() + limits.work;
   std::vector<char> in_z(static_cast<size_t>(f.width()), 0);
@@ -543,14 +558,31 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
     return std::all_of(d.right.begin(), d.right.end(),
                        [&](int32_t a) { return in_z[static_cast<size_t>(a)]; });
   };
-  // A schema whose part of Z has not grown since its last turn adds nothing.
+  // A schema whose part of Z has not grown since its last turn adds nothing:
+  // each round visits, in order, only the schemas that gained attributes of
+  // Z since their last turn (every schema in the first round). The schemas
+  // of an empty part add nothing unless the empty set's closure is not.
+  std::vector<std::vector<int32_t>> own_holders;
+  if (cache == nullptr) own_holders = schemas_by_attribute(schemas, f.width());
+  const std::vector<std::vector<int32_t>>& holders =
+      cache != nullptr ? cache->holders_of(schemas, f.width()) : own_holders;
   std::vector<size_t> seen_part(schemas.size(), SIZE_MAX);
-  bool grew = true;
-  while (grew && !holds_right()) {
-    grew = false;
-    for (size_t i = 0; i < schemas.size() && !holds_right(); ++i) {
+  std::set<size_t> round, next;
+  if (!f.closure({}).empty()) {
+    for (size_t i = 0; i < schemas.size(); ++i) round.insert(round.end(), i);
+  } else {
+    for (int32_t a : z) {
+      for (int32_t i : holders[static_cast<size_t>(a)]) round.insert(static_cast<size_t>(i));
+    }
+  }
+  while (!round.empty() && !holds_right()) {
+    while (!round.empty() && !holds_right()) {
+      const size_t i = *round.begin();
+      round.erase(round.begin());
       if (f.work() >= budget_end) return r;
-      f.count_work(schemas[i].size());
+      // A turn's look-ups and bookkeeping cost about as much as 50
+      // attributes touched.
+      f.count_work(schemas[i].size() + 50);
       attribute_set part;
       for (int32_t a : schemas[i]) {
         if (in_z[static_cast<size_t>(a)]) part.push_back(a);
@@ -583,14 +615,30 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
         }
       }
       if (added.empty()) continue;
-      // What it added is within its own closure: its turn stays done.
+      // What it added is within its own closure: its turn stays done. The
+      // schemas holding what it added take their turn later in this round,
+      // or in the next.
       seen_part[i] += added.size();
-      z = set_union(z, added);
-      r.steps.push_back({static_cast<int32_t>(i), std::move(added)});
-      grew = true;
+      f.count_work(added.size());
+      for (int32_t a : added) {
+        for (int32_t h : holders[static_cast<size_t>(a)]) {
+          const auto k = static_cast<size_t>(h);
+          if (k != i) (k > i ? round : next).insert(k);
+        }
+      }
+      if (with_steps) {
+        z = set_union(z, added);
+        r.steps.push_back({static_cast<int32_t>(i), std::move(added)});
+      }
     }
+    std::swap(round, next);
+    next.clear();
   }
-  r.reached = z;
+  if (with_steps) {
+    r.reached = std::move(z);
+  } else {
+    r.details_left_out = true;
+  }
   for (int32_t a : d.right) {
     if (!in_z[static_cast<size_t>(a)]) r.missing.push_back(a);
   }

@@ -221,6 +221,9 @@ struct preservation_step {
 struct preservation_result {
   bool decided = false;  // false: past the work budget; `preserved` then false
   bool preserved = false;
+  // Without `steps` asked for, `reached` and `steps` are left empty and
+  // `details_left_out` is true.
+  bool details_left_out = false;
   attribute_set reached;  // Z where the loop stopped
   attribute_set missing;  // of the right side, not in Z
   std::vector<preservation_step> steps;
@@ -235,9 +238,16 @@ struct preservation_cache {
   std::map<std::pair<size_t, attribute_set>, attribute_set> within;  // (schema, part of Z)
   size_t held = 0;                                                   // attributes in `within`
   size_t limit = 1000000;                                            // of `held`
+  // Per attribute, the schemas holding it (indices ascending).
+  std::vector<std::vector<int32_t>> holders;
+  const std::vector<std::vector<int32_t>>& holders_of(const std::vector<attribute_set>& schemas,
+                                                      int32_t width);
 };
+// Per attribute 0 .. width - 1, the indices of the schemas holding it.
+std::vector<std::vector<int32_t>> schemas_by_attribute(const std::vector<attribute_set>& schemas,
+                                                       int32_t width);
 preservation_result preserves(const dependency_set& f, const std::vector<attribute_set>& schemas,
                               const dependency& d, const theory_limits& limits = {},
-                              preservation_cache* cache = nullptr);
+                              preservation_cache* cache = nullptr, bool with_steps = true);
 
 #endif  // LOSSLESS_DEPENDENCY_THEORY_H_

@@ -3,6 +3,7 @@
 #include "explain_properties.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -98,8 +99,40 @@ explained_properties explain_properties(const explanation& e, const explain_part
   if (parts.preservation) {
     p.preservation_shown = true;
     preservation_cache cache;
+    // Equal dependencies have equal answers: each is decided once.
+    std::map<dependency, size_t> first_met;
+    size_t shown = 0;
     for (const dependency& d : f.dependencies()) {
-      p.preservation.push_back(preserves(f, e.schema_columns, d, budget(), &cache));
+      const auto met = first_met.emplace(d, p.preservation.size());
+      const bool with_steps = shown < limits.shown_preservation;
+      if (met.second) {
+        p.preservation.push_back(preserves(f, e.schema_columns, d, budget(), &cache, with_steps));
+      } else {
+        const preservation_result& earlier = p.preservation[met.first->second];
+        preservation_result r;
+        r.decided = earlier.decided;
+        r.preserved = earlier.preserved;
+        r.missing = earlier.missing;
+        r.details_left_out = earlier.details_left_out || !with_steps;
+        if (!r.details_left_out) {
+          r.reached = earlier.reached;
+          r.steps = earlier.steps;
+        }
+        p.preservation.push_back(std::move(r));
+      }
+      preservation_result& r = p.preservation.back();
+      if (r.details_left_out) continue;
+      size_t size = r.reached.size();
+      for (const preservation_step& s : r.steps) size += s.added.size();
+      if (shown + size > limits.shown_preservation) {
+        // Swapped out, so that their memory goes too.
+        std::vector<preservation_step>().swap(r.steps);
+        attribute_set().swap(r.reached);
+        r.details_left_out = true;
+        shown = limits.shown_preservation;  // and those of every later one
+      } else {
+        shown += size;
+      }
     }
   }
   return p;

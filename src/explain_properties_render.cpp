@@ -276,6 +276,7 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
               "Y: Z starts as X; each schema S adds the closure of Z within S, "
               "within S; until Z stops growing or holds Y.");
   list_items items;
+  size_t left_out = 0;  // dependencies whose steps are not shown
   for (size_t d = 0; d < p.preservation.size(); ++d) {
     const preservation_result& r = p.preservation[d];
     const std::string fd = w.input_fd(static_cast<int32_t>(d));
@@ -284,6 +285,11 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
       continue;
     }
     items.emplace_back(0, fd + ": " + (r.preserved ? "preserved." : "lost."));
+    if (r.details_left_out) {
+      ++left_out;
+      if (!r.preserved) items.emplace_back(1, "It lacks " + w.set(r.missing) + ".");
+      continue;
+    }
     for (const preservation_step& s : r.steps) {
       items.emplace_back(
           1, w.schema(static_cast<size_t>(s.schema)) + " adds " + w.names(s.added, ", ") + ".");
@@ -293,6 +299,11 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
   }
   if (items.empty()) items.emplace_back(0, "No dependencies.");
   h.list(items);
+  if (left_out != 0) {
+    h.paragraph("The steps and Z of " + std::to_string(left_out) +
+                " dependencies are not shown: with them, the steps would show more than " +
+                std::to_string(properties_limits{}.shown_preservation) + " attributes.");
+  }
   const std::optional<bool> all = preserving(p);
   h.paragraph(!all   ? "Whether the decomposition preserves the dependencies is not decided."
               : *all ? "The decomposition preserves the dependencies."
@@ -531,6 +542,12 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       out += ", \"preserved\": ";
       out += !r.decided ? "null" : r.preserved ? "true" : "false";
       out += ", \"reached\": ";
+      if (r.details_left_out) {
+        out += "null, \"missing\": ";
+        j.names(r.missing);
+        out += ", \"steps\": null}";
+        continue;
+      }
       j.names(r.reached);
       out += ", \"missing\": ";
       j.names(r.missing);

@@ -394,4 +394,34 @@ TEST(DependencyTheory, LimitsStopWithoutGuessing) {
   EXPECT_FALSE(s.decided);
 }
 
+// A chain of 20 schemas listed last to first, among 5,000 schemas that
+// never meet Z: each round adds one attribute, and only the schemas holding
+// it take a turn, so the work stays far below 20 rounds of every schema.
+TEST(DependencyTheory, PreservationVisitsOnlySchemasThatGain) {
+  const int32_t chain = 20, idle = 5000;
+  std::vector<dependency> fds;
+  std::vector<attribute_set> schemas;
+  for (int32_t i = chain - 1; i >= 0; --i) {
+    fds.push_back({{i}, {i + 1}});
+    schemas.push_back({i, i + 1});
+  }
+  for (int32_t k = 0; k < idle; ++k) schemas.push_back({chain + 1 + k});
+  const dependency_set f(chain + 1 + idle, fds);
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached);
+    preservation_cache cache;
+    const uint64_t before = f.work();
+    const preservation_result r =
+        preserves(f, schemas, {{0}, {chain}}, {}, cached ? &cache : nullptr);
+    EXPECT_TRUE(r.decided && r.preserved);
+    ASSERT_EQ(r.steps.size(), static_cast<size_t>(chain));
+    for (int32_t i = 0; i < chain; ++i) {
+      EXPECT_EQ(r.steps[static_cast<size_t>(i)].schema, chain - 1 - i);
+      EXPECT_EQ(r.steps[static_cast<size_t>(i)].added, attribute_set{i + 1});
+    }
+    // Every schema in each of 20 rounds would be 100,000 schema turns.
+    EXPECT_LT(f.work() - before, uint64_t{10000});
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "explain_properties.h"
 #include "random_input.h"
 #include "v_matrix.h"
 
@@ -612,4 +613,65 @@ TEST(Explain, ColumnsAsWrittenRenumberEverything) {
   }
   EXPECT_EQ(written.schemas[0], (std::vector<std::string>{"C", "A"}));
   EXPECT_EQ(written.proof, sorted.proof);
+}
+
+// The schemas {Ai, Ai+1}, i < 30, with Ai->Ai+1 and A0->A30 written 200
+// times: each of those reaches 31 attributes in 30 steps. Past the limit of
+// attributes shown, the answers stay those of a run without the limit, and
+// only the details are left out, from the first dependency that passes it
+// on; in text, one sentence says how many.
+TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
+  std::string input;
+  for (int i = 0; i < 30; ++i)
+    input += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
+  input += "\n";
+  for (int i = 0; i < 30; ++i)
+    input += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  for (int k = 0; k < 200; ++k) input += "A0->A30\n";
+  const explanation e = explain(input);
+  explain_parts parts;
+  parts.chase = false;
+  parts.preservation = true;
+  std::string unknown;
+  properties_limits unlimited;
+  unlimited.shown_preservation = SIZE_MAX;
+  const explained_properties all = explain_properties(e, parts, unknown, unlimited);
+  properties_limits limits;
+  limits.shown_preservation = 5000;
+  const explained_properties cut = explain_properties(e, parts, unknown, limits);
+  ASSERT_EQ(all.preservation.size(), 230u);
+  ASSERT_EQ(cut.preservation.size(), 230u);
+  size_t shown = 0, left_out = 0;
+  for (size_t d = 0; d < cut.preservation.size(); ++d) {
+    SCOPED_TRACE(d);
+    const preservation_result& a = all.preservation[d];
+    const preservation_result& c = cut.preservation[d];
+    EXPECT_TRUE(a.decided && a.preserved);
+    EXPECT_FALSE(a.details_left_out);
+    EXPECT_EQ(c.decided, a.decided);
+    EXPECT_EQ(c.preserved, a.preserved);
+    EXPECT_EQ(c.missing, a.missing);
+    if (c.details_left_out) {
+      ++left_out;
+      EXPECT_TRUE(c.reached.empty() && c.steps.empty());
+      continue;
+    }
+    EXPECT_EQ(left_out, 0u) << "details shown after some were left out";
+    EXPECT_EQ(c.reached, a.reached);
+    ASSERT_EQ(c.steps.size(), a.steps.size());
+    for (size_t s = 0; s < c.steps.size(); ++s) {
+      EXPECT_EQ(c.steps[s].schema, a.steps[s].schema);
+      EXPECT_EQ(c.steps[s].added, a.steps[s].added);
+    }
+    shown += c.reached.size();
+    for (const preservation_step& s : c.steps) shown += s.added.size();
+  }
+  EXPECT_LE(shown, limits.shown_preservation);
+  // 30 chain dependencies of 3 attributes each, then 61 a repeat: 80 fit.
+  EXPECT_EQ(left_out, 230u - 30u - 80u);
+  std::ostringstream text;
+  render_with_properties(e, parts, cut, explain_format::text, {}, text);
+  EXPECT_NE(text.str().find("The steps and Z of " + std::to_string(left_out) +
+                            " dependencies are not shown"),
+            std::string::npos);
 }

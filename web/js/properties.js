@@ -47,10 +47,15 @@ function preservation_box(json) {
     "closure of the part of Z within S, kept within S, until Z stops growing.";
   const items = preservation.dependencies.map((d) => {
     const parts = [dependency_node(dependencies[d.dependency]), ": "];
-    d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
-      `schema ${step.schema} adds `, names_node(step.added, ",")));
-    if (d.steps.length === 0) parts.push("no schema adds anything");
-    parts.push("; Z = ", set_node(d.reached));
+    if (d.steps === null) {
+      // Past the core's limit of attributes shown: the answer alone.
+      parts.push("steps not shown");
+    } else {
+      d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
+        `schema ${step.schema} adds `, names_node(step.added, ",")));
+      if (d.steps.length === 0) parts.push("no schema adds anything");
+      parts.push("; Z = ", set_node(d.reached));
+    }
     if (d.preserved === true) parts.push(": preserved.");
     else if (d.preserved === false) parts.push(": lost, missing ", names_node(d.missing, ","), ".");
     else parts.push(": not decided.");
