@@ -33,6 +33,28 @@ Families:
                         first holding all ATTRS attributes X0..X(ATTRS-1), the
                         others one each, and X0->X1 (row 0 is all "a" before
                         any pass: lossless)
+  hostile KIND BYTES    inputs of about BYTES bytes aimed at lossless-explain's
+                        --show parts and at lossless-normalize (KIND below)
+
+Hostile kinds (N is chosen to fill BYTES):
+  preservation  the chain schemas {Ai, Ai+1}, i < 1000, with Ai->Ai+1, then
+                A0->A1000 repeated: every repeat is preserved in 1,000 steps
+                and reaches 1,001 attributes
+  pairs         the same chain, then distinct Ai,Aj->A1000 (i < j): no two
+                alike, each preserved in up to 1,000 steps
+  cover         1,000 attributes; dependencies of 100 random names on the
+                left and one on the right, each left side a superset of the
+                last one's (much to drop as extraneous or redundant)
+  closure       Ai->Ai+1 over schemas of 1,000 attributes each: the closure
+                of A0 adds one attribute per step, N steps
+  keys          schemas of the pairs Ai<->Bi, 14 pairs each (16,384 keys a
+                schema), names of 40 bytes
+  synthesis     R of 100,000 attributes: A->B for 50,000 pairs of them (3NF:
+                50,000 groups, a key of 50,000 attributes)
+  bcnf          one schema of 100 attributes and random dependencies of 1 to 6
+                names on the left (the BCNF decomposition runs into its limit)
+  control       schemas and dependencies whose names are made of control
+                bytes (every byte 1 to 31 but LF, and DEL)
 
 Examples:
   gen_input.py textbook
@@ -148,6 +170,94 @@ def huge(rows, attrs):
     x = ["X%d" % j for j in range(attrs)]
     schemas = [x] + [[x[i % attrs]] for i in range(1, rows)]
     return schemas, [([x[0]], [x[1 % attrs]])]
+def hostile(kind, size):
+    if kind == "preservation":
+        n = 1000
+        a = ["A%d" % i for i in range(n + 1)]
+        schemas = [[a[i], a[i + 1]] for i in range(n)]
+        deps = [([a[i]], [a[i + 1]]) for i in range(n)]
+        head = len(render(schemas, deps))
+        line = len("%s->%s\n" % (a[0], a[n]))
+        deps += [([a[0]], [a[n]])] * max(0, (size - head) // line)
+        return schemas, deps
+    if kind == "pairs":
+        n = 1000
+        a = ["A%d" % i for i in range(n + 1)]
+        schemas = [[a[i], a[i + 1]] for i in range(n)]
+        deps = [([a[i]], [a[i + 1]]) for i in range(n)]
+        used = len(render(schemas, deps))
+        for i in range(n):
+            for j in range(i + 1, n):
+                used += len("%s,%s->%s\n" % (a[i], a[j], a[n]))
+                if used > size:
+                    return schemas, deps
+                deps.append(([a[i], a[j]], [a[n]]))
+        return schemas, deps
+    if kind == "cover":
+        rng = random.Random(1)
+        names = ["C%d" % i for i in range(1000)]
+        schemas = [names[i:i + 10] for i in range(0, len(names), 10)]
+        deps, used = [], len(render(schemas, []))
+        left = set(rng.sample(names, 100))
+        while True:
+            left.add(rng.choice(names))
+            right = rng.choice(names)
+            dep = (sorted(left, key=lambda s: int(s[1:])), [right])
+            used += len(",".join(dep[0])) + len(right) + 3
+            if used > size:
+                return schemas, deps
+            deps.append(dep)
+            if len(left) > 150:
+                left = set(rng.sample(names, 100))
+    if kind == "closure":
+        n = max(1, size // 24)
+        a = ["A%d" % i for i in range(n + 1)]
+        # Schemas of 1,000 attributes: a tableau small enough to explain.
+        schemas = [a[i:i + 1000] for i in range(0, n + 1, 1000)]
+        return schemas, [([a[i]], [a[i + 1]]) for i in range(n)]
+    if kind == "keys":
+        pad = "k" * 32
+        per, schemas, deps, used, k = 14, [], [], 0, 0
+        while True:
+            pairs = [("A%d%s" % (k + i, pad), "B%d%s" % (k + i, pad)) for i in range(per)]
+            cost = sum(3 * (len(x) + len(y)) + 8 for x, y in pairs)
+            if used + cost > size:
+                return schemas, deps
+            used += cost
+            schemas.append([x for pair in pairs for x in pair])
+            deps += [([x], [y]) for x, y in pairs] + [([y], [x]) for x, y in pairs]
+            k += per
+    if kind == "synthesis":
+        # Three-letter names, to fit 100,000 of them in under 1 MB.
+        n = 50000
+        digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        names = [digits[i // 3844] + digits[i // 62 % 62] + digits[i % 62] for i in range(2 * n)]
+        a, b = names[:n], names[n:]
+        schemas = [a[i:i + 1000] + b[i:i + 1000] for i in range(0, n, 1000)]
+        return schemas, [([a[i]], [b[i]]) for i in range(n)]
+    if kind == "bcnf":
+        rng = random.Random(1)
+        names = ["X%d" % i for i in range(100)]
+        deps, used = [], len(render([names], []))
+        while True:
+            left = rng.sample(names, rng.randint(1, 6))
+            right = rng.choice([x for x in names if x not in left])
+            used += len(",".join(left)) + len(right) + 3
+            if used > size or len(deps) >= 150:
+                return [names], deps
+            deps.append((left, [right]))
+    if kind == "control":
+        bytes_ = [c for c in range(1, 32) if c != 10] + [127]
+        names = []
+        for i in range(max(2, size // 400)):
+            names.append("".join(chr(bytes_[(i + k) % len(bytes_)]) for k in range(6)) + "%d" % i)
+        schemas = [names[i:i + 40] for i in range(0, len(names), 40)]
+        deps = [([names[i]], [names[i + 1]]) for i in range(len(names) - 1)]
+        return schemas, deps
+    raise ValueError(kind)
+
+
+HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control"]
 
 
 def render(schemas, deps):
@@ -188,6 +298,9 @@ def main(argv):
     p = families.add_parser("huge", parents=[common])
     p.add_argument("rows", type=int)
     p.add_argument("attrs", type=int)
+    p = families.add_parser("hostile", parents=[common])
+    p.add_argument("kind", choices=HOSTILE_KINDS)
+    p.add_argument("bytes", type=int)
     args = parser.parse_args(argv)
 
     if args.family == "textbook":
@@ -212,6 +325,8 @@ def main(argv):
         if args.rows < 1 or args.attrs < 1:
             parser.error("huge needs rows >= 1, attrs >= 1")
         schemas, deps = huge(args.rows, args.attrs)
+    elif args.family == "hostile":
+        schemas, deps = hostile(args.kind, args.bytes)
     elif args.family == "arrows":
         if args.rows < 1 or args.bytes < 0:
             parser.error("arrows needs rows >= 1, bytes >= 0")

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs lossless-explain (every --show part, --closure) and lossless-normalize
+# (3NF, BCNF) on gen_input.py's hostile inputs of up to 1 MB, in text and
+# JSON (and the other formats with HOSTILE_FORMATS), and prints one table
+# line per run: seconds, peak RSS, output bytes, status. Every run must end
+# within a few seconds and a few hundred MiB (the table checks 10 s and
+# 1 GiB of memory or output); runs are stopped at 60 s and 8 GiB.
+#
+#   bench/hostile.sh [BUILD_DIR]      (default: build-bench-compare)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-bench-compare}")
+work=$build/hostile
+formats=${HOSTILE_FORMATS:-text json}
+mkdir -p "$work"
+
+for tool in /usr/bin/time python3 cmake timeout; do
+  command -v "$tool" >/dev/null || { echo "hostile.sh: $tool is missing" >&2; exit 1; }
+done
+# A build directory that exists is built as it is configured.
+[[ -f $build/CMakeCache.txt ]] ||
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 --target lossless-explain lossless-normalize >/dev/null
+
+# input, the explain runs (--show list or a --closure name), the targets
+cases=(
+  "preservation|preservation|"
+  "pairs|preservation|"
+  "cover|cover|"
+  "closure|closure:A0|"
+  "keys|keys,normal-forms|"
+  "synthesis|keys,normal-forms,preservation|3nf bcnf"
+  "bcnf|all|3nf bcnf"
+  "control|all|3nf bcnf"
+)
+
+run() {  # name, then the command; prints a table line
+  local name=$1
+  shift
+  local status=0
+  (ulimit -v 8388608; /usr/bin/time -f '%e %M' -o "$work/time.txt" timeout 60 "$@" 2>"$work/err.txt" |
+    wc -c >"$work/size.txt") || status=$?
+  [[ $status -ne 0 ]] || status=$(grep -q . "$work/err.txt" && echo 1 || echo 0)
+  read -r secs kb < <(tail -n1 "$work/time.txt")
+  local bytes
+  bytes=$(cat "$work/size.txt")
+  local met=met
+  if (( $(echo "$secs > 10" | bc) )) || (( kb > 1048576 )) || (( bytes > 1073741824 )); then met=MISSED; fi
+  local said
+  said=$(head -c 150 "$work/err.txt" | tr -d '\n' | LC_ALL=C tr -c '[:print:]' '?')
+  printf '| %s | %s | %.0f | %s | %s | %s | %s |\n' "$name" "$secs" "$((kb / 1024))" \
+    "$bytes" "$met" "$status" "$said"
+}
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| run | s | peak RSS MiB | output bytes | within 10 s, 1 GiB | status | standard error |"
+echo "|---|---|---|---|---|---|---|"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r kind show targets <<<"$entry"
+  input=$work/$kind.txt
+  python3 "$root/bench/gen_input.py" hostile "$kind" 1048576 -o "$input"
+  for format in $formats; do
+    if [[ $show == closure:* ]]; then
+      run "$kind explain --closure ${show#closure:} $format" \
+        "$build/lossless-explain" --format "$format" --show chase --closure "${show#closure:}" "$input"
+    else
+      run "$kind explain --show $show $format" \
+        "$build/lossless-explain" --format "$format" --show "$show" "$input"
+    fi
+    [[ $format == json || $format == text ]] || continue
+    for to in $targets; do
+      nf=$format
+      [[ $format == text ]] && nf=input
+      run "$kind normalize --to $to $nf" "$build/lossless-normalize" --to "$to" --format "$nf" "$input"
+    done
+  done
+done
