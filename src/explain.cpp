@@ -10,6 +10,7 @@
 #include <new>
 #include <numeric>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -250,6 +251,74 @@ void build_counterexample(explanation& e) {
   }
 }
 
+// The natural join of the projections, schema by schema, each projection
+// found by its symbols in the columns joined so far; and the values of the
+// relation's symbols. Kept apart from build_counterexample: a new column
+// order builds them again.
+void build_join_and_values(explanation& e, size_t join_tuples) {
+  const size_t columns = static_cast<size_t>(e.columns);
+  e.join.assign(1, std::vector<int32_t>(columns, -1));
+  e.join_extra.clear();
+  e.join_left_out = false;
+  std::vector<char> joined(columns, 0);
+  for (size_t s = 0; s < e.projections.size() && !e.join_left_out; ++s) {
+    const std::vector<int32_t>& schema = e.schema_columns[s];
+    std::vector<size_t> shared;  // places in the schema of columns joined before
+    for (size_t k = 0; k < schema.size(); ++k) {
+      if (joined[static_cast<size_t>(schema[k])]) shared.push_back(k);
+    }
+    std::map<std::vector<int32_t>, std::vector<size_t>> by_shared;
+    for (size_t t = 0; t < e.projections[s].size(); ++t) {
+      std::vector<int32_t> key;
+      key.reserve(shared.size());
+      for (size_t k : shared) key.push_back(e.projections[s][t][k]);
+      by_shared[key].push_back(t);
+    }
+    std::vector<std::vector<int32_t>> next;
+    for (const std::vector<int32_t>& partial : e.join) {
+      std::vector<int32_t> key;
+      key.reserve(shared.size());
+      for (size_t k : shared) key.push_back(partial[static_cast<size_t>(schema[k])]);
+      const auto found = by_shared.find(key);
+      if (found == by_shared.end()) continue;
+      for (size_t t : found->second) {
+        if (next.size() == join_tuples) {
+          e.join_left_out = true;
+          break;
+        }
+        next.push_back(partial);
+        for (size_t k = 0; k < schema.size(); ++k) {
+          next.back()[static_cast<size_t>(schema[k])] = e.projections[s][t][k];
+        }
+      }
+      if (e.join_left_out) break;
+    }
+    for (int32_t c : schema) joined[static_cast<size_t>(c)] = 1;
+    e.join = std::move(next);
+  }
+  if (e.join_left_out) {
+    e.join.clear();
+  } else {
+    std::sort(e.join.begin(), e.join.end());
+    std::set<std::vector<int32_t>> relation;
+    for (int32_t r : e.relation_rows) {
+      relation.emplace(e.final_tableau.begin() + static_cast<ptrdiff_t>(r) * e.columns,
+                       e.final_tableau.begin() + static_cast<ptrdiff_t>(r + 1) * e.columns);
+    }
+    for (const auto& tuple : e.join) e.join_extra.push_back(relation.count(tuple) == 0);
+  }
+  e.values.assign(columns, std::vector<int32_t>(static_cast<size_t>(e.rows) + 1, 0));
+  for (size_t c = 0; c < columns; ++c) {
+    std::vector<int32_t>& value = e.values[c];
+    value[0] = 1;  // every column holds "a": the chase never writes it over
+    int32_t next_value = 2;
+    for (int32_t r : e.relation_rows) {
+      const auto code = static_cast<size_t>(e.cell(e.final_tableau, r, static_cast<int32_t>(c)));
+      if (value[code] == 0) value[code] = next_value++;
+    }
+  }
+}
+
 }  // namespace
 
 explanation explain(std::string_view input, const explain_limits& limits) {
@@ -350,7 +419,11 @@ explanation explain(std::istream& in, const explain_limits& limits) {
   collect_writes(trace, calls, e);
   std::vector<chase_trace::step>().swap(trace.steps);
   replay(e);
-  if (!e.lossless) build_counterexample(e);
+  e.join_tuple_limit = limits.join_tuples;
+  if (!e.lossless) {
+    build_counterexample(e);
+    build_join_and_values(e, limits.join_tuples);
+  }
   return e;
 }
 
@@ -415,6 +488,7 @@ void order_columns_as_written(explanation& e) {
   for (explained_pass& pass : e.passes) move_cells(pass.tableau);
   move_cells(e.final_tableau);
   e.attributes = std::move(attributes);
+  if (!e.lossless) build_join_and_values(e, e.join_tuple_limit);
 }
 
 void render_explanation(const explanation& e, explain_format format, const render_options& options,

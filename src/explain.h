@@ -26,6 +26,9 @@ struct explain_limits {
   // When the groups of all steps together hold more rows than this, they
   // are left out: each step then shows only its rows u and v.
   uint64_t group_rows = 2000000;
+  // A counterexample's join of projections with more tuples than this, on
+  // the way or at the end, is left out: no one reads it.
+  size_t join_tuples = 1000;
 };
 
 // One cell write. Symbols are coded as in the chase: 0 for "a", k + 1 for the
@@ -104,8 +107,23 @@ struct explanation {
   // appearance, and the projection of that relation on every schema.
   std::vector<int32_t> relation_rows;
   std::vector<std::vector<std::vector<int32_t>>> projections;
+  // The natural join of the projections, tuples of every column in
+  // ascending order of their symbols (the all-"a" tuple first), each marked
+  // when the relation lacks it; left out past explain_limits::join_tuples.
+  std::vector<std::vector<int32_t>> join;
+  std::vector<char> join_extra;
+  bool join_left_out = false;
+  size_t join_tuple_limit = 0;  // the limit it was built under
+  // The relation with values, as textbooks write an instance: in each
+  // column "a" is 1, and the other symbols 2, 3, ... in the order the
+  // relation's tuples first hold them. values[column][symbol]; 0 for a
+  // symbol that the relation does not hold.
+  std::vector<std::vector<int32_t>> values;
 
   bool refused() const { return !fault_message.empty(); }
+  int32_t value(int32_t code, int32_t column) const {
+    return values[static_cast<size_t>(column)][static_cast<size_t>(code)];
+  }
   int32_t cell(const std::vector<int32_t>& tableau, int32_t row, int32_t column) const {
     return tableau[static_cast<size_t>(row) * static_cast<size_t>(columns) +
                    static_cast<size_t>(column)];
@@ -140,6 +158,8 @@ enum class explain_format { text, markdown, latex, json };
 struct render_options {
   bool colour = false;      // text: written cells in terminal colours too
   int32_t number_from = 0;  // rows, dependencies, steps and symbols' indices
+  // A counterexample also with values in place of symbols.
+  bool values = false;
   // The explanation's title when it is one section of a document (the
   // input's file name); empty for an explanation alone.
   std::string title;

@@ -304,6 +304,38 @@ std::string render_json(const explanation& e) {
       if (c) out += ", ";
       append_symbol(out, 0, c);
     }
+    out += "],\n  \"join\": ";
+    if (e.join_left_out) {
+      out += "null";
+    } else {
+      out += '[';
+      for (size_t t = 0; t < e.join.size(); ++t) {
+        out += t ? ",\n    [" : "\n    [";
+        for (int32_t c = 0; c < e.columns; ++c) {
+          if (c) out += ", ";
+          append_symbol(out, e.join[t][static_cast<size_t>(c)], c);
+        }
+        out += ']';
+      }
+      out += ']';
+    }
+    out += ",\n  \"join_extra\": [";
+    bool first_extra = true;
+    for (size_t t = 0; t < e.join_extra.size(); ++t) {
+      if (!e.join_extra[t]) continue;
+      if (!first_extra) out += ", ";
+      first_extra = false;
+      append_number(out, static_cast<int64_t>(t));
+    }
+    out += "],\n  \"values\": [";
+    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      out += i ? ",\n    [" : "\n    [";
+      for (int32_t c = 0; c < e.columns; ++c) {
+        if (c) out += ", ";
+        append_number(out, e.value(e.cell(e.final_tableau, e.relation_rows[i], c), c));
+      }
+      out += ']';
+    }
     out += "]}";
   }
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";

@@ -297,6 +297,48 @@ tableau_layout layout_of(const explanation& e, const render_words& words) {
   return layout;
 }
 
+// A counterexample's table: its caption above it, a marked row's words
+// after it, outside the rules.
+void print_shown_tabular(std::ostream& out, const shown_table& t, size_t first, size_t end) {
+  const size_t columns = t.names.size();
+  const bool marks = !t.marked.empty();
+  out << "\\begin{tabular}[t]{@{}c@{}}" << (t.caption.empty() ? "" : t.caption + "\\\\[2pt]\n")
+      << "\\begin{tabular}{|";
+  for (size_t c = 0; c < columns; ++c) out << "c|";
+  out << (marks ? "l" : "") << "}\n";
+  const std::string rule = marks ? "\\cline{1-" + std::to_string(columns) + "}\n" : "\\hline\n";
+  out << rule;
+  for (size_t c = 0; c < columns; ++c) out << (c ? " & " : "") << latex_name(t.names[c]);
+  out << (marks ? " &" : "") << " \\\\\n" << rule;
+  for (size_t r = first; r < end; ++r) {
+    for (size_t c = 0; c < columns; ++c) out << (c ? " & " : "") << t.rows[r][c];
+    if (marks) out << " & " << (t.marked[r] ? not_in_relation : "");
+    out << " \\\\\n";
+  }
+  out << rule << "\\end{tabular}\\end{tabular}";
+}
+
+// Tables side by side where the line has room, TeX breaking the line
+// between two; a table longer than a page's share is set in pieces.
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
+                  const char* font_size) {
+  out << "\n{" << font_size << (*font_size ? "\n" : "") << "\\noindent\n";
+  bool first_box = true;
+  for (const shown_table& t : tables) {
+    if (t.names.empty()) continue;
+    size_t first = 0;
+    do {
+      const size_t end = std::min(t.rows.size(), first + rows_per_tabular);
+      if (!first_box) out << (first == 0 ? "\\quad\n" : "\n\n\\noindent\n");
+      print_shown_tabular(out, t, first, end);
+      out << '\n';
+      first_box = false;
+      first = end;
+    } while (first < t.rows.size());
+  }
+  out << "\\par}\n\n";
+}
+
 }  // namespace
 
 void render_latex(const explanation& e, const render_options& options, std::ostream& out) {
@@ -362,24 +404,11 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
   h.not_lossless = [&](const std::string& text) {
     out << "\\subsection*{Verdict: not lossless}\n\n" << text << '\n';
   };
-  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
-                   const std::vector<std::vector<int32_t>>& tuples) {
-    if (names.empty()) return;
-    std::vector<std::string> header;
-    header.reserve(names.size());
-    for (const std::string& name : names) header.push_back(latex_name(name));
-    std::vector<std::vector<std::string>> body;
-    for (const auto& tuple : tuples) {
-      std::vector<std::string> row;
-      row.reserve(columns.size());
-      for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back(latex_symbol(tuple[k], columns[k], words.number_from, false));
-      }
-      body.push_back(std::move(row));
-    }
-    print_tabular(out, header, body, 0, layout.font_size);
+  h.tables = [&](const std::vector<shown_table>& tables) {
+    print_tables(out, tables, layout.font_size);
   };
-  h.projection_intro = [&](const std::string& text) { out << text << '\n'; };
+  h.schema_label = [](const std::string& number) { return "$R_{" + number + "}$"; };
+  h.values = options.values;
   h.closing = [&](const std::string& text) { out << text << '\n'; };
   render_outline(e, h, out);
 }

@@ -33,7 +33,8 @@ const char program[] = "lossless-explain";
 const char usage[] =
     "usage: lossless-explain [--format text|markdown|latex|json|summary] [--show LIST]\n"
     "                        [--closure NAMES]... [--output FILE] [--number-from 0|1]\n"
-    "                        [--columns sorted|input] [--standalone] INPUT...\n";
+    "                        [--columns sorted|input] [--standalone] [--values]\n"
+    "                        INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
@@ -54,6 +55,8 @@ const char help[] =
     "  --columns C       the tableau's columns in byte order of the names\n"
     "                    (sorted, the default) or as they first appear (input)\n"
     "  --standalone      latex: a whole document, preamble included\n"
+    "  --values          a counterexample also with values in place of symbols,\n"
+    "                    as a relation instance\n"
     "  --help            print this help\n"
     "  --version         print the version\n"
     "\n"
@@ -239,6 +242,8 @@ int run(int argc, char** argv) {
       return 0;
     } else if (arg == "--standalone") {
       o.standalone = true;
+    } else if (arg == "--values") {
+      o.render.values = true;
     } else if (words.is_option("--show")) {
       std::string wrong;
       if (!words.value("--show", text)) return wrong_command_line("--show needs a value");

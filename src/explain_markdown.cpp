@@ -1,5 +1,6 @@
 // The explanation as markdown: headings, lists and tables; the cells written
 // in a pass in bold.
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -77,6 +78,66 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
   out << '\n';
 }
 
+// Tables side by side as one table, an empty column between two: a header
+// of captions (when there are), the names in bold in the first row; a
+// marked row says so after its table.
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
+  bool captions = false;
+  size_t height = 0;
+  for (const shown_table& t : tables) {
+    captions = captions || !t.caption.empty();
+    height = std::max(height, t.rows.size());
+  }
+  // Each table's cells of line `i`: -1 the header, else a row.
+  auto cells_of = [&](const shown_table& t, int64_t i, bool names_in_bold) {
+    std::vector<std::string> cells;
+    const size_t width = std::max<size_t>(t.names.size(), 1);
+    if (i < 0) {
+      for (const std::string& name : t.names) {
+        cells.push_back(names_in_bold ? "**" + markdown_name(name) + "**" : markdown_name(name));
+      }
+      if (t.names.empty()) cells.emplace_back("(no attributes)");
+    } else if (static_cast<size_t>(i) < t.rows.size()) {
+      cells = t.rows[static_cast<size_t>(i)];
+      if (t.names.empty()) cells.emplace_back();
+    } else {
+      cells.assign(width, "");
+    }
+    if (!t.marked.empty()) {
+      cells.emplace_back(i >= 0 && static_cast<size_t>(i) < t.marked.size() &&
+                                 t.marked[static_cast<size_t>(i)]
+                             ? not_in_relation
+                             : "");
+    }
+    return cells;
+  };
+  auto line = [&](int64_t i, bool names_in_bold) {
+    std::vector<std::string> cells;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      if (k) cells.emplace_back();
+      const std::vector<std::string> part = cells_of(tables[k], i, names_in_bold);
+      cells.insert(cells.end(), part.begin(), part.end());
+    }
+    return cells;
+  };
+  out << '\n';
+  if (captions) {
+    std::vector<std::string> header;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      if (k) header.emplace_back();
+      std::vector<std::string> part = cells_of(tables[k], -1, false);
+      for (std::string& cell : part) cell.clear();
+      part[0] = tables[k].caption;
+      header.insert(header.end(), part.begin(), part.end());
+    }
+    print_header(out, header);
+    print_row(out, line(-1, true));
+  } else {
+    print_header(out, line(-1, false));
+  }
+  for (size_t i = 0; i < height; ++i) print_row(out, line(static_cast<int64_t>(i), false));
+}
+
 }  // namespace
 
 void render_markdown(const explanation& e, const render_options& options, std::ostream& out) {
@@ -135,25 +196,11 @@ void render_markdown(const explanation& e, const render_options& options, std::o
     out << level << "# Verdict: lossless\n\nRow " << words.number(row) << " is all \"a\". ";
   };
   h.not_lossless = [&](const std::string& text) {
-    out << level << "# Verdict: not lossless\n\n" << text << "\n\n";
+    out << level << "# Verdict: not lossless\n\n" << text << '\n';
   };
-  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
-                   const std::vector<std::vector<int32_t>>& tuples) {
-    std::vector<std::string> header;
-    header.reserve(names.size());
-    for (const std::string& name : names) header.push_back(markdown_name(name));
-    if (header.empty()) header.push_back("(no attributes)");
-    print_header(out, header);
-    for (const auto& tuple : tuples) {
-      std::vector<std::string> row;
-      row.reserve(columns.size());
-      for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back(words.symbol(tuple[k], columns[k]));
-      }
-      print_row(out, row);
-    }
-  };
-  h.projection_intro = [&](const std::string& text) { out << '\n' << text << "\n\n"; };
+  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables); };
+  h.schema_label = [](const std::string& number) { return "R" + number; };
+  h.values = options.values;
   h.closing = [&](const std::string& text) { out << '\n' << text << '\n'; };
   render_outline(e, h, out);
 }

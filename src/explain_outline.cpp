@@ -6,6 +6,8 @@
 
 #include "explain_render.h"
 
+const char not_in_relation[] = "not in r";
+
 namespace {
 
 // Lists the writes index(0), ..., index(count - 1) by step: the step's
@@ -31,29 +33,79 @@ void list_writes(const explanation& e, const outline_hooks& h, std::ostream& out
   list_steps(e, h, out, end - first, [first](size_t i) { return first + i; });
 }
 
+// The relation r, its projections side by side and their join, each
+// cell written by `cell`(code, column).
+template <typename Cell>
+void counterexample_tables(const explanation& e, const outline_hooks& h, Cell cell,
+                           const std::string& r_sentence) {
+  auto tuple_cells = [&](const std::vector<int32_t>& tuple, const std::vector<int32_t>& columns) {
+    std::vector<std::string> cells;
+    cells.reserve(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) cells.push_back(cell(tuple[k], columns[k]));
+    return cells;
+  };
+  std::vector<int32_t> all_columns(static_cast<size_t>(e.columns));
+  std::iota(all_columns.begin(), all_columns.end(), 0);
+  shown_table r{"", e.attributes, {}, {}};
+  for (int32_t row : e.relation_rows) {
+    std::vector<int32_t> tuple;
+    tuple.reserve(all_columns.size());
+    for (int32_t c : all_columns) tuple.push_back(e.cell(e.final_tableau, row, c));
+    r.rows.push_back(tuple_cells(tuple, all_columns));
+  }
+  h.closing(r_sentence);
+  h.tables({r});
+  std::vector<shown_table> projections;
+  for (size_t s = 0; s < e.projections.size(); ++s) {
+    shown_table p{h.schema_label(h.words.number(static_cast<int64_t>(s))), e.schemas[s], {}, {}};
+    for (const auto& tuple : e.projections[s]) {
+      p.rows.push_back(tuple_cells(tuple, e.schema_columns[s]));
+    }
+    projections.push_back(std::move(p));
+  }
+  h.closing("Its projections on the schemas:");
+  h.tables(projections);
+  if (e.join_left_out) {
+    h.closing("The natural join of the projections holds more than " +
+              std::to_string(e.join_tuple_limit) + " tuples: it is left out.");
+    return;
+  }
+  h.closing("The natural join of the projections, the tuples that r lacks marked \"" +
+            std::string(not_in_relation) + "\":");
+  shown_table join{"", e.attributes, {}, e.join_extra};
+  for (const auto& tuple : e.join) join.rows.push_back(tuple_cells(tuple, all_columns));
+  h.tables({join});
+}
+
 void counterexample(const explanation& e, const outline_hooks& h) {
   h.not_lossless(
-      "A counterexample: the final tableau read as a relation (each symbol a "
-      "value, repeated rows once) satisfies every dependency:");
-  std::vector<int32_t> columns(static_cast<size_t>(e.columns));
-  std::iota(columns.begin(), columns.end(), 0);
-  std::vector<std::vector<int32_t>> tuples;
-  for (int32_t r : e.relation_rows) {
-    std::vector<int32_t> tuple;
-    tuple.reserve(columns.size());
-    for (int32_t c : columns) tuple.push_back(e.cell(e.final_tableau, r, c));
-    tuples.push_back(std::move(tuple));
-  }
-  h.relation(e.attributes, columns, tuples);
-  for (size_t s = 0; s < e.projections.size(); ++s) {
-    h.projection_intro("Its projection on schema " + h.words.number(static_cast<int64_t>(s)) +
-                       " (" + h.schema_names(e.written_schemas[s]) + "):");
-    h.relation(e.schemas[s], e.schema_columns[s], e.projections[s]);
-  }
+      "A counterexample: the final tableau read as a relation r (each symbol a "
+      "value, repeated rows once) satisfies every dependency.");
+  counterexample_tables(
+      e, h, [&](int32_t code, int32_t column) { return h.words.symbol(code, column); },
+      "The relation r:");
   std::string a_list;
   for (int32_t c = 0; c < e.columns; ++c) a_list += c ? ", a" : "a";
   h.closing("The natural join of the projections holds the tuple of all " + h.all_a +
             h.a_tuple(a_list) + "; the relation does not.");
+  if (!h.values) return;
+  counterexample_tables(
+      e, h, [&](int32_t code, int32_t column) { return std::to_string(e.value(code, column)); },
+      "The same with values: in each column " + h.all_a +
+          " is 1, and the other symbols are 2, 3, ... in the order r first holds them. "
+          "The relation r:");
+  std::string ones;
+  for (int32_t c = 0; c < e.columns; ++c) ones += c ? ", 1" : "1";
+  std::string schemas;
+  for (size_t s = 0; s < e.schemas.size(); ++s) {
+    schemas += (s == 0                      ? ""
+                : s + 1 == e.schemas.size() ? " and "
+                                            : ", ") +
+               h.schema_label(h.words.number(static_cast<int64_t>(s)));
+  }
+  h.closing("So r is not the natural join of its projections on " + schemas +
+            ": the join holds the tuple (" + ones +
+            "), which r lacks, and r satisfies every dependency.");
 }
 
 }  // namespace

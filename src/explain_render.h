@@ -75,6 +75,19 @@ std::string write_sentence(const explained_write& w, const render_words& words);
 // Whether each cell of the tableau was written in writes [first, end).
 std::vector<char> written_cells(const explanation& e, size_t first, size_t end);
 
+// A small table of a counterexample: a caption, the columns' names as
+// written (the format writes them its way), and rows of cells as the format
+// writes them; a marked row is one the relation lacks.
+struct shown_table {
+  std::string caption;
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<char> marked;  // by row; empty when none is
+};
+
+// The words after a marked row of a counterexample's join.
+extern const char not_in_relation[];
+
 // What each format writes its own way. The outline (render_outline) puts the
 // parts in order and words the sentences the formats share; a hook writes to
 // the stream its format renders to.
@@ -103,13 +116,13 @@ struct outline_hooks {
 
   std::function<void(int32_t all_a_row)> lossless;
   std::function<void(const std::string&)> not_lossless;
-  // A relation: a header of names, then tuples of symbols, the symbol k of
-  // a tuple in the column `columns[k]`.
-  std::function<void(const std::vector<std::string>& names, const std::vector<int32_t>& columns,
-                     const std::vector<std::vector<int32_t>>& tuples)>
-      relation;
-  std::function<void(const std::string&)> projection_intro;
+  // The counterexample's tables, side by side as far as the page allows.
+  std::function<void(const std::vector<shown_table>&)> tables;
+  // The name of schema `number` as a table's caption: R0, or R with a
+  // subscript.
+  std::function<std::string(const std::string& number)> schema_label;
   std::function<void(const std::string&)> closing;
+  bool values = false;  // the counterexample with values too
 };
 
 // The explanation's outline: input, tableaux, passes, verdict and what it

@@ -68,12 +68,17 @@ struct text_cell {
   bool changed = false;
 };
 
-// Left-aligned columns, two blanks apart; a changed cell gets "*".
+// Left-aligned columns, two blanks apart; a changed cell gets "*". The
+// lines, each after `indent`.
 // `min_width`, when given, holds a least width for every column.
-void print_table(std::ostream& out, const std::vector<std::string>& header,
-                 const std::vector<std::vector<text_cell>>& body, bool colour, const char* indent,
-                 const std::vector<size_t>* min_width = nullptr) {
-  std::vector<size_t> width(header.size());
+std::vector<std::string> table_lines(const std::vector<std::string>& header,
+                                     const std::vector<std::vector<text_cell>>& body, bool colour,
+                                     const char* indent,
+                                     const std::vector<size_t>* min_width = nullptr) {
+  // A row may hold more cells than the header: a mark after the table.
+  size_t columns = header.size();
+  for (const auto& row : body) columns = std::max(columns, row.size());
+  std::vector<size_t> width(columns);
   for (size_t c = 0; c < header.size(); ++c) {
     width[c] = std::max(shown_width(header[c]), min_width ? (*min_width)[c] : 0);
   }
@@ -82,6 +87,7 @@ void print_table(std::ostream& out, const std::vector<std::string>& header,
       width[c] = std::max(width[c], shown_width(row[c].text) + row[c].changed);
     }
   }
+  std::vector<std::string> lines;
   auto line = [&](const std::vector<text_cell>& cells) {
     std::string text = indent;
     for (size_t c = 0; c < cells.size(); ++c) {
@@ -97,13 +103,75 @@ void print_table(std::ostream& out, const std::vector<std::string>& header,
       }
       if (c + 1 < cells.size()) text += std::string(pad + 2, ' ');
     }
-    out << text << '\n';
+    lines.push_back(std::move(text));
   };
   std::vector<text_cell> head;
   head.reserve(header.size());
   for (const std::string& h : header) head.push_back({h, false});
   line(head);
   for (const auto& row : body) line(row);
+  return lines;
+}
+
+void print_table(std::ostream& out, const std::vector<std::string>& header,
+                 const std::vector<std::vector<text_cell>>& body, bool colour, const char* indent,
+                 const std::vector<size_t>* min_width = nullptr) {
+  for (const std::string& line : table_lines(header, body, colour, indent, min_width)) {
+    out << line << '\n';
+  }
+}
+
+// Tables side by side, four blanks apart, each under its caption; a table
+// that would pass 80 characters starts a new band below. An empty line
+// after each band.
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
+  const size_t limit = 80, indent = 2, gap = 4;
+  std::vector<std::vector<std::string>> blocks;
+  std::vector<size_t> widths;
+  for (const shown_table& t : tables) {
+    std::vector<std::string> header;
+    header.reserve(t.names.size() + 1);
+    for (const std::string& name : t.names) header.push_back(text_name(name));
+    std::vector<std::vector<text_cell>> body;
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+      std::vector<text_cell> row;
+      for (const std::string& cell : t.rows[r]) row.push_back({cell, false});
+      if (!t.marked.empty() && t.marked[r])
+        row.push_back({std::string("<- ") + not_in_relation, false});
+      body.push_back(std::move(row));
+    }
+    std::vector<std::string> block;
+    if (!t.caption.empty()) block.push_back(t.caption);
+    for (std::string& line : table_lines(header, body, false, "")) block.push_back(std::move(line));
+    size_t width = 0;
+    for (const std::string& line : block) width = std::max(width, shown_width(line));
+    blocks.push_back(std::move(block));
+    widths.push_back(width);
+  }
+  size_t first = 0;
+  while (first < blocks.size()) {
+    size_t end = first + 1;
+    size_t used = indent + widths[first];
+    while (end < blocks.size() && used + gap + widths[end] <= limit) used += gap + widths[end++];
+    size_t height = 0;
+    for (size_t b = first; b < end; ++b) height = std::max(height, blocks[b].size());
+    for (size_t i = 0; i < height; ++i) {
+      // Blanks only up to the last table that has a line here.
+      size_t last = first;
+      for (size_t b = first; b < end; ++b) {
+        if (i < blocks[b].size()) last = b;
+      }
+      std::string line(i < blocks[first].size() || last > first ? indent : 0, ' ');
+      for (size_t b = first; b <= last; ++b) {
+        const std::string part = i < blocks[b].size() ? blocks[b][i] : std::string();
+        line += part;
+        if (b < last) line += std::string(widths[b] - shown_width(part) + gap, ' ');
+      }
+      out << line << '\n';
+    }
+    first = end;
+    out << '\n';
+  }
 }
 
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
@@ -188,23 +256,9 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     out << "\nLossless: row " << words.number(row) << " is all \"a\".\n";
   };
   h.not_lossless = [&](const std::string& text) { paragraph("Not lossless. " + text); };
-  h.relation = [&](const std::vector<std::string>& names, const std::vector<int32_t>& columns,
-                   const std::vector<std::vector<int32_t>>& tuples) {
-    std::vector<std::vector<text_cell>> body;
-    for (const auto& tuple : tuples) {
-      std::vector<text_cell> row;
-      row.reserve(columns.size());
-      for (size_t k = 0; k < columns.size(); ++k) {
-        row.push_back({words.symbol(tuple[k], columns[k]), false});
-      }
-      body.push_back(std::move(row));
-    }
-    std::vector<std::string> header;
-    header.reserve(names.size());
-    for (const std::string& name : names) header.push_back(text_name(name));
-    print_table(out, header, body, colour, "  ");
-  };
-  h.projection_intro = [&](const std::string& text) { print_wrapped(out, text, "", "  "); };
+  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables); };
+  h.schema_label = [](const std::string& number) { return "R" + number; };
+  h.values = options.values;
   h.closing = [&](const std::string& text) { print_wrapped(out, text, "", ""); };
   render_outline(e, h, out);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -193,8 +194,118 @@ void check_counterexample(const explanation& e) {
   }
 }
 
+// Whether the relation satisfies the dependency: tuples that agree on its
+// left columns agree on its right ones.
+bool satisfies(const std::vector<codes>& relation, const explained_dependency& d) {
+  for (const codes& s : relation) {
+    for (const codes& t : relation) {
+      bool same_left = true;
+      for (int32_t c : d.left_columns) same_left = same_left && s[c] == t[c];
+      if (!same_left) continue;
+      for (int32_t c : d.right_columns) {
+        if (s[c] != t[c]) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The natural join of the projections of `relation` on the schemas, by
+// its definition: every tuple over the values the relation's columns hold
+// whose restriction to each schema is a tuple of the relation's projection.
+// Empty when there are more than `most` such tuples to try.
+std::set<codes> join_by_definition(const std::vector<codes>& relation,
+                                   const std::vector<std::vector<int32_t>>& schemas,
+                                   int32_t columns, double most, bool& tried) {
+  std::vector<std::vector<int32_t>> domain(static_cast<size_t>(columns));
+  double candidates = 1;
+  for (int32_t c = 0; c < columns; ++c) {
+    std::set<int32_t> held;
+    for (const codes& t : relation) held.insert(t[c]);
+    domain[c].assign(held.begin(), held.end());
+    candidates *= static_cast<double>(held.size());
+  }
+  std::set<codes> join;
+  tried = candidates <= most;
+  if (!tried) return join;
+  std::vector<std::set<codes>> projections;
+  for (const auto& schema : schemas) {
+    std::set<codes> projection;
+    for (const codes& t : relation) {
+      codes part;
+      for (int32_t c : schema) part.push_back(t[c]);
+      projection.insert(part);
+    }
+    projections.push_back(std::move(projection));
+  }
+  std::vector<size_t> pick(static_cast<size_t>(columns), 0);
+  while (true) {
+    codes tuple(static_cast<size_t>(columns));
+    for (int32_t c = 0; c < columns; ++c) tuple[c] = domain[c][pick[c]];
+    bool in_every = true;
+    for (size_t s = 0; s < schemas.size() && in_every; ++s) {
+      codes part;
+      for (int32_t c : schemas[s]) part.push_back(tuple[c]);
+      in_every = projections[s].count(part) > 0;
+    }
+    if (in_every) join.insert(tuple);
+    int32_t c = 0;
+    while (c < columns && ++pick[c] == domain[c].size()) pick[c++] = 0;
+    if (c == columns) break;
+  }
+  return join;
+}
+
+// The counterexample with values, as a student would check it: r, the
+// relation of its values, satisfies every dependency, and the join of its
+// projections, built by the definition, holds a tuple r lacks; the shown
+// join is that join, its marks the tuples r lacks.
+void check_counterexample_values(const explanation& e, int& joins_checked) {
+  if (e.join_left_out) return;
+  // In each column, distinct symbols get distinct values, "a" the value 1.
+  std::vector<codes> r;
+  for (int32_t row : e.relation_rows) {
+    codes tuple;
+    for (int32_t c = 0; c < e.columns; ++c)
+      tuple.push_back(e.value(at(e, e.final_tableau, row, c), c));
+    r.push_back(tuple);
+  }
+  for (int32_t c = 0; c < e.columns; ++c) {
+    std::map<int32_t, int32_t> symbol_of;
+    for (int32_t row : e.relation_rows) {
+      const int32_t code = at(e, e.final_tableau, row, c);
+      const int32_t value = e.value(code, c);
+      EXPECT_GT(value, 0);
+      EXPECT_EQ(value == 1, code == 0);
+      const auto placed = symbol_of.emplace(value, code);
+      EXPECT_EQ(placed.first->second, code) << "two symbols of column " << c << " share a value";
+    }
+  }
+  for (const explained_dependency& d : e.dependencies) EXPECT_TRUE(satisfies(r, d));
+  bool tried = false;
+  const std::set<codes> join = join_by_definition(r, e.schema_columns, e.columns, 2e5, tried);
+  if (!tried) return;
+  ++joins_checked;
+  const std::set<codes> relation(r.begin(), r.end());
+  bool lacks_one = false;
+  for (const codes& t : join) lacks_one = lacks_one || relation.count(t) == 0;
+  EXPECT_TRUE(lacks_one) << "r is the join of its projections";
+  EXPECT_TRUE(join.count(codes(static_cast<size_t>(e.columns), 1)));
+  ASSERT_EQ(e.join.size(), e.join_extra.size());
+  std::set<codes> shown;
+  for (size_t t = 0; t < e.join.size(); ++t) {
+    codes tuple;
+    for (int32_t c = 0; c < e.columns; ++c) tuple.push_back(e.value(e.join[t][c], c));
+    EXPECT_EQ(e.join_extra[t] != 0, relation.count(tuple) == 0);
+    shown.insert(tuple);
+  }
+  EXPECT_EQ(shown.size(), e.join.size()) << "a repeated tuple";
+  EXPECT_EQ(shown, join);
+}
+
 // Everything the checker can say about an explanation of `input`.
-void check_explanation(const std::string& input, const explain_limits& limits = {}) {
+void check_explanation(const std::string& input, const explain_limits& limits = {},
+                       int* joins_checked = nullptr) {
   SCOPED_TRACE(input);
   const explanation e = explain(input, limits);
   ASSERT_FALSE(e.refused()) << e.fault_message;
@@ -233,6 +344,8 @@ void check_explanation(const std::string& input, const explain_limits& limits = 
     EXPECT_EQ(e.all_a_row, -1);
     EXPECT_TRUE(e.proof.empty());
     check_counterexample(e);
+    int ignored = 0;
+    check_counterexample_values(e, joins_checked ? *joins_checked : ignored);
     return;
   }
   // The first all-"a" row, and the proof's writes alone lead to it.
@@ -276,7 +389,7 @@ TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
                               {100, {40, 12, 15, 12, 3, false}}, {600, {6, 5, 4, 2, 2, true}},
                               {150, {20, 8, 10, 3, 2, true}},    {10, {120, 10, 25, 3, 2, true}}};
   std::mt19937 rng(915);
-  int repeats = 0, lossless = 0, proofs_shorter = 0;
+  int repeats = 0, lossless = 0, proofs_shorter = 0, joins_checked = 0;
   // Without groups the passes take the plain run's shortcuts: the writes
   // must be the same.
   explain_limits no_groups;
@@ -284,7 +397,7 @@ TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
   for (const size_class& size : sizes) {
     for (int i = 0; i < size.inputs; ++i) {
       const std::string input = random_input(rng, size.shape);
-      check_explanation(input);
+      check_explanation(input, {}, &joins_checked);
       check_explanation(input, no_groups);
       if (HasFailure()) return;
       const explanation e = explain(input);
@@ -299,6 +412,7 @@ TEST(Explain, GeneratedInputsAgainstAlgoritmusAndTheChecker) {
   EXPECT_GT(repeats, 100);
   EXPECT_GT(lossless, 100);
   EXPECT_GT(proofs_shorter, 50);
+  EXPECT_GT(joins_checked, 300);
 }
 
 struct worked_case {
@@ -380,6 +494,30 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   render_explanation(left_out, explain_format::text, {}, text);
   EXPECT_NE(text.str().find("left out"), std::string::npos);
   EXPECT_EQ(text.str().find("Tableau after pass"), std::string::npos);
+}
+
+// A counterexample's join is left out past its limit, in every format;
+// at the limit it is kept. Four schemas of two names each, no dependency:
+// each projection holds four tuples, the join 4^4 = 256.
+TEST(Explain, JoinLeftOutPastTheLimit) {
+  const std::string input = "A,E\nB,F\nC,G\nD,H\n\n";
+  for (const size_t limit : {size_t{255}, size_t{256}}) {
+    SCOPED_TRACE(limit);
+    explain_limits limits;
+    limits.join_tuples = limit;
+    const explanation e = explain(input, limits);
+    ASSERT_FALSE(e.lossless);
+    EXPECT_EQ(e.join_left_out, limit < 256);
+    EXPECT_EQ(e.join.size(), limit < 256 ? 0u : 256u);
+    std::ostringstream json, text;
+    render_explanation(e, explain_format::json, {}, json);
+    EXPECT_EQ(json.str().find("\"join\": null") != std::string::npos, limit < 256);
+    render_options values;
+    values.values = true;
+    render_explanation(e, explain_format::text, values, text);
+    EXPECT_EQ(text.str().find("holds more than 255 tuples: it is left out") != std::string::npos,
+              limit < 256);
+  }
 }
 
 TEST(Explain, GroupsLeftOutPastTheLimit) {
