@@ -2,22 +2,24 @@
 // call by call against the literal pass, and the renaming finish for
 // passes that would never settle.
 //
-// How a pass runs. Every pending dependency, in input order, is visited
-// (pending_dependencies.h: those on a column written since the last visit),
-// and applied once if it is stale: its rows are sorted into classes by their
-// left-side symbols, and in each right column every row of a class gets "a" when a
-// row of the class holds it, or else the head's symbol. Where the shape has
-// run before and few rows were written in its columns since, only the
-// classes of those dirty rows are visited (the shortcut,
-// chase_shortcut.cpp); else all rows are grouped (row_groups.cpp). Each
-// write goes through write_cell, which keeps the symbol counts, the
-// tableau's hash, the write log and the list of cells whose strings are
-// stale up to date. At the end of the pass the strings of `matrix` are
-// brought up to date and the write log is trimmed. A pass that wrote asks
-// the repeat detector whether the tableau is one an earlier pass left;
-// if so, the passes would cycle forever, and the chase is finished by
-// renaming symbols column-wide (the textbook chase), so that the next pass
-// writes nothing.
+// How a pass runs. The dependencies that may be stale are visited in
+// input order (all of them, or after a pass that wrote in few columns only
+// the pending ones, pending_dependencies.h), and each stale one is applied
+// once: its rows are sorted into classes by their left-side symbols, and in
+// each right column every row of a class gets "a" when a row of the class
+// holds it, or else the head's symbol. Where the shape has run before and
+// few rows were written in its columns since, only the classes of those
+// dirty rows are visited (the shortcut, chase_shortcut.cpp); else all rows
+// are grouped (row_groups.cpp): on a long left side by the rows' signatures
+// (left_signatures.h), once for all the dependencies on that side while
+// nothing is written in its columns. Each write goes through write_cell,
+// which keeps the symbol counts, the tableau's hash, the signatures, the
+// write log and the list of cells whose strings are stale up to date. At
+// the end of the pass the strings of `matrix` are brought up to date and
+// the write log is trimmed. A pass that wrote asks the repeat detector
+// whether the tableau is one an earlier pass left; if so, the passes would
+// cycle forever, and the chase is finished by renaming symbols column-wide
+// (the textbook chase), so that the next pass writes nothing.
 //
 // Words used in the engine, one meaning each:
 //   record       the v_matrix of the test; its `matrix` is kept up to date.
@@ -38,6 +40,8 @@
 //   pending      a dependency on the work list: never visited, or one of
 //                its columns was written since its last visit; every stale
 //                dependency is pending.
+//   signed side  a left side of more than three columns, whose rows have a
+//                signature of their symbols there, kept at every write.
 //   visit        a sweep taking a pending dependency off the list and
 //                checking whether it is stale.
 //   class        the rows that agree on a dependency's left columns.
@@ -102,6 +106,7 @@ void chase_engine::start(v_matrix& record) {
     }
   }
   log_.start(cols, rows);
+  signatures_.start(cols);
   shortcut_.symbol_searching.assign(symbol_count, 0);
   shortcut_.symbol_rows_left.assign(symbol_count, 0);
   shortcut_.row_met.assign(static_cast<size_t>(rows), -1);
@@ -121,6 +126,7 @@ bool chase_engine::pass() {
         });
     log_.start_shapes(dependencies_.shape_columns.size());
     pending_.start(dependencies_, tableau_.cols);
+    signatures_.sign(dependencies_, tableau_.symbols, tableau_.rows);
   }
   trace_ = m.trace;
   ++calls_;
@@ -232,10 +238,26 @@ void chase_engine::write_strings() {
   list.clear();
 }
 
+// Sorts all rows into classes on the dependency's left columns: on a signed
+// side by the signatures, once for as long as nothing is written in its
+// columns; else by the symbols.
 void chase_engine::group_all_rows(size_t fd) {
-  groups_.group(tableau_.symbols, dependencies_.left[fd], tableau_.rows);
-  work_.cells_grouped +=
-      static_cast<int64_t>(tableau_.rows) * static_cast<int64_t>(dependencies_.left[fd].size());
+  const auto& left = dependencies_.left[fd];
+  const int32_t side = signatures_.side_of(fd);
+  if (side >= 0) {
+    if (side == grouped_side_ && !signatures_.written(side)) return;
+    signatures_.clear_written(side);
+    const int64_t compared = groups_.group_by_signature(tableau_.symbols, left, tableau_.rows,
+                                                        signatures_.signatures(side));
+    if (compared >= 0) {
+      work_.cells_grouped += tableau_.rows + compared;
+      grouped_side_ = side;
+      return;
+    }
+  }
+  grouped_side_ = -1;
+  groups_.group(tableau_.symbols, left, tableau_.rows);
+  work_.cells_grouped += static_cast<int64_t>(tableau_.rows) * static_cast<int64_t>(left.size());
 }
 
 // Applies one dependency as a pass does: within each class, every row gets

@@ -11,6 +11,7 @@
 
 #include "chase_trace.h"
 #include "dependency_columns.h"
+#include "left_signatures.h"
 #include "pending_dependencies.h"
 #include "repeat_detector.h"
 #include "row_groups.h"
@@ -114,6 +115,8 @@ class chase_engine {
   dependency_columns dependencies_;
   write_log log_;
   pending_dependencies pending_;
+  left_signatures signatures_;
+  int32_t grouped_side_ = -1;  // the signed side that groups_ holds the classes of, or -1
   repeat_detector repeats_;
   row_groups groups_;
   shortcut_scratch shortcut_;
@@ -132,6 +135,7 @@ class chase_engine {
 inline void chase_engine::write_cell(int32_t row, int32_t col, int32_t symbol) {
   int32_t& cell = tableau_.symbols[col][row];
   repeats_.note_write(row, col, cell, symbol);
+  if (signatures_.is_signed(col)) signatures_.note(row, col, cell, symbol);
   int32_t* count = tableau_.holders_of(col);
   --count[cell];
   ++count[symbol];

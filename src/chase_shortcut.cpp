@@ -14,7 +14,10 @@
 template <bool traced>
 int chase_engine::apply_to_dirty_rows(size_t fd) {
   const auto& left = dependencies_.left[fd];
-  if (left.empty() || !log_.has_run(dependencies_.shape[fd])) return -1;
+  // A signed side groups all its rows at about one value a row.
+  if (left.empty() || !log_.has_run(dependencies_.shape[fd]) || signatures_.side_of(fd) >= 0) {
+    return -1;
+  }
   if (!collect_dirty_rows(fd)) return -1;
   if (shortcut_.dirty.empty()) return 0;
   find_classes(fd);

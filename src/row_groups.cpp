@@ -84,3 +84,26 @@ void row_groups::group(const std::vector<std::vector<int32_t>>& symbols,
     join(wide_slots_[slot], r);
   }
 }
+
+int64_t row_groups::group_by_signature(const std::vector<std::vector<int32_t>>& symbols,
+                                       const std::vector<int32_t>& left, int32_t rows,
+                                       const std::vector<uint64_t>& signature) {
+  next_row_.assign(static_cast<size_t>(rows), -1);
+  tail_.resize(static_cast<size_t>(rows));
+  heads_.clear();
+  packed_.reset(static_cast<size_t>(rows));
+  int64_t compared = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    int32_t& head = packed_.at(signature[r]);
+    if (head < 0) {
+      head = r;
+    } else {
+      compared += static_cast<int64_t>(left.size());
+      for (int32_t c : left) {
+        if (symbols[c][r] != symbols[c][head]) return -1;
+      }
+    }
+    join(head, r);
+  }
+  return compared;
+}

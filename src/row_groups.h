@@ -61,6 +61,15 @@ class row_groups {
   void group(const std::vector<std::vector<int32_t>>& symbols, const std::vector<int32_t>& left,
              int32_t rows);
 
+  // As group, on a left side whose rows have `signature`s (equal symbols,
+  // equal signatures); a row is compared whole with the head of the class
+  // it joins. Returns the left cells read beyond one signature per row, or
+  // -1 (the classes then unusable) where two rows share a signature but
+  // not their symbols.
+  int64_t group_by_signature(const std::vector<std::vector<int32_t>>& symbols,
+                             const std::vector<int32_t>& left, int32_t rows,
+                             const std::vector<uint64_t>& signature);
+
   std::vector<int32_t>& heads() { return heads_; }
   const std::vector<int32_t>& next_row() const { return next_row_; }
 

@@ -245,6 +245,24 @@ TEST(Chase, PassesVisitOnlyDependenciesOnWrittenColumns) {
   EXPECT_LE(work.visits, 3 * (calls + n));
 }
 
+// Rows are grouped on a long left side by one signature a row: the chain
+// writes a left column of each long dependency in every pass, and each pass
+// must not read every left cell of every row again.
+TEST(Chase, LongLeftSidesGroupedByOneValueARow) {
+  const int n = 300, f = 4;
+  auto m = load(long_left_input(n, f));
+  int64_t calls = 1;
+  while (m->algoritmus()) ++calls;
+  EXPECT_TRUE(m->check());
+  EXPECT_GT(calls, n / 2);
+  const chase_work work = m->work_done();
+  // Grouping all rows once per dependency and once per pass, at one value
+  // a row; reading every left cell would be rows x (n + 1) per pass and
+  // long dependency.
+  const int64_t dependencies = n - 1 + f;
+  EXPECT_LE(work.cells_grouped, 4 * static_cast<int64_t>(n) * (dependencies + calls));
+}
+
 // Recording a trace takes other paths through the chase (all rows grouped,
 // symbols renamed one pair at a time): the calls must not change.
 TEST(Chase, TracedCallsAreThePlainCalls) {
