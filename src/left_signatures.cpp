@@ -6,6 +6,7 @@
 
 #include "row_groups.h"
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void left_signatures::note(int32_t row, int32_t col, int32_t before, int32_t after) {
   const uint64_t change = symbol_key(col, before) ^ symbol_key(col, after);
   for (int32_t k = column_start_[col]; k < column_start_[col + 1]; ++k) {
