@@ -123,7 +123,10 @@ explained_properties explain_properties(const explanation& e, const explain_part
       preservation_result& r = p.preservation.back();
       if (r.details_left_out) continue;
       size_t size = r.reached.size();
-      for (const preservation_step& s : r.steps) size += s.added.size();
+      // A step is shown with its schema's attributes.
+      for (const preservation_step& s : r.steps) {
+        size += s.added.size() + e.schema_columns[static_cast<size_t>(s.schema)].size();
+      }
       if (shown + size > limits.shown_preservation) {
         // Swapped out, so that their memory goes too.
         std::vector<preservation_step>().swap(r.steps);

@@ -59,8 +59,9 @@ struct properties_limits {
   uint64_t total_work = 300000000;
   size_t total_keys = 100000;
   size_t total_key_words = size_t{1} << 24;  // as theory_limits::key_words
-  // Attributes of the preservation's steps and reached sets kept, together;
-  // past it the later dependencies keep their answers only.
+  // Attributes of the preservation's steps (each with its schema's) and
+  // reached sets kept, together; past it the later dependencies keep their
+  // answers only.
   size_t shown_preservation = 1000000;
 };
 

@@ -754,9 +754,9 @@ TEST(Explain, ColumnsAsWrittenRenumberEverything) {
 }
 
 // The schemas {Ai, Ai+1}, i < 30, with Ai->Ai+1 and A0->A30 written 200
-// times: each of those reaches 31 attributes in 30 steps. Past the limit of
-// attributes shown, the answers stay those of a run without the limit, and
-// only the details are left out, from the first dependency that passes it
+// times: each of those reaches 31 attributes in 30 steps, each step shown
+// with its schema of two. Past the limit of attributes shown, the answers stay those of a run
+// without the limit, and only the details are left out, from the first dependency that passes it
 // on; in text, one sentence says how many.
 TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
   std::string input;
@@ -802,11 +802,12 @@ TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
       EXPECT_EQ(c.steps[s].added, a.steps[s].added);
     }
     shown += c.reached.size();
-    for (const preservation_step& s : c.steps) shown += s.added.size();
+    for (const preservation_step& s : c.steps) shown += s.added.size() + 2;
   }
   EXPECT_LE(shown, limits.shown_preservation);
-  // 30 chain dependencies of 3 attributes each, then 61 a repeat: 80 fit.
-  EXPECT_EQ(left_out, 230u - 30u - 80u);
+  // 30 chain dependencies of 5 attributes each (a step, its schema of 2 and
+  // Z), then 121 a repeat: 40 fit.
+  EXPECT_EQ(left_out, 230u - 30u - 40u);
   std::ostringstream text;
   render_with_properties(e, parts, cut, explain_format::text, {}, text);
   EXPECT_NE(text.str().find("The steps and Z of " + std::to_string(left_out) +
