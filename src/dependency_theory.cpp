@@ -144,9 +144,11 @@ attribute_set dependency_set::closure(const attribute_set& x, std::vector<closur
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool dependency_set::implies(const attribute_set& x, const attribute_set& y, int32_t skip) const {
   run(x, nullptr, skip);
-  work_ += y.size();
-  return std::all_of(y.begin(), y.end(),
-                     [this](int32_t a) { return reached_[static_cast<size_t>(a)] == epoch_; });
+  // Counts the attributes looked at: the first one missing ends it.
+  auto missing = std::find_if(
+      y.begin(), y.end(), [this](int32_t a) { return reached_[static_cast<size_t>(a)] != epoch_; });
+  work_ += static_cast<uint64_t>(missing - y.begin()) + 1;
+  return missing == y.end();
 }
 
 // --- Covers ---
@@ -235,16 +237,39 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
   // Only dependencies whose left side lies within S+ can ever act on a
   // subset of S.
   const attribute_set reach = f.closure(s);
-  std::vector<char> in_reach(static_cast<size_t>(f.width()), 0);
-  std::vector<char> in_s(static_cast<size_t>(f.width()), 0);
-  for (int32_t a : reach) in_reach[static_cast<size_t>(a)] = 1;
-  for (int32_t a : s) in_s[static_cast<size_t>(a)] = 1;
+  // Every attribute met below lies in S+: it is indexed by its place there,
+  // so that nothing of the width of R is made per projection.
+  std::vector<int32_t>& places = f.attribute_places();
+  for (size_t i = 0; i < reach.size(); ++i) {
+    places[static_cast<size_t>(reach[i])] = static_cast<int32_t>(i);
+  }
+  struct clear_places {
+    std::vector<int32_t>& places;
+    const attribute_set& reach;
+    ~clear_places() {
+      for (int32_t a : reach) places[static_cast<size_t>(a)] = -1;
+    }
+  } clear_at_end{places, reach};
+  auto place = [&](int32_t a) { return static_cast<size_t>(places[static_cast<size_t>(a)]); };
+  std::vector<char> in_s(reach.size(), 0);
+  for (int32_t a : s) in_s[place(a)] = 1;
 
+  // Those are found through the attributes of S+, in the order of F.
+  std::vector<int32_t> acting = f.dependencies_without_left();
+  for (int32_t a : reach) {
+    const std::vector<int32_t>& uses = f.dependencies_using(a);
+    work += uses.size();
+    acting.insert(acting.end(), uses.begin(), uses.end());
+  }
+  std::sort(acting.begin(), acting.end());
+  acting.erase(std::unique(acting.begin(), acting.end()), acting.end());
   std::vector<dependency> held;  // one right attribute each; dead: right -1
   std::set<dependency> seen;
-  for (const dependency& d : f.dependencies()) {
+  for (int32_t k : acting) {
+    const dependency& d = f.dependencies()[static_cast<size_t>(k)];
+    work += d.left.size();
     if (!std::all_of(d.left.begin(), d.left.end(),
-                     [&](int32_t a) { return in_reach[static_cast<size_t>(a)]; })) {
+                     [&](int32_t a) { return places[static_cast<size_t>(a)] >= 0; })) {
       continue;
     }
     for (int32_t a : d.right) {
@@ -254,6 +279,19 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
       }
     }
   }
+  // One into an attribute outside S that no left side names adds nothing
+  // to S: its attribute would be eliminated first, dropping it.
+  std::vector<char> on_left(reach.size(), 0);
+  for (const dependency& d : held) {
+    work += d.left.size() + 1;
+    for (int32_t a : d.left) on_left[place(a)] = 1;
+  }
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const dependency& d) {
+                              const size_t i = place(d.right[0]);
+                              return !in_s[i] && !on_left[i];
+                            }),
+             held.end());
   if (held.size() > limits.projection_dependencies) return result;
 
   // Whether some live dependency with the same right side has a left side
@@ -266,7 +304,7 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
     return false;
   };
 
-  std::vector<uint64_t> into(static_cast<size_t>(f.width()), 0), from(into);
+  std::vector<uint64_t> into(reach.size(), 0), from(into);
   for (;;) {
     // Eliminate the attribute outside S with the fewest pairs to resolve;
     // one that no dependency held names needs nothing.
@@ -274,11 +312,11 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
     uint64_t best_pairs = UINT64_MAX;
     for (const dependency& d : held) {
       work += d.left.size() + 1;
-      ++into[static_cast<size_t>(d.right[0])];
-      for (int32_t a : d.left) ++from[static_cast<size_t>(a)];
+      ++into[place(d.right[0])];
+      for (int32_t a : d.left) ++from[place(a)];
     }
     auto consider = [&](int32_t a) {
-      const auto i = static_cast<size_t>(a);
+      const size_t i = place(a);
       if (!in_s[i] && (into[i] != 0 || from[i] != 0) && into[i] * from[i] < best_pairs) {
         best_pairs = into[i] * from[i];
         b = a;
@@ -288,11 +326,36 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
       consider(d.right[0]);
       for (int32_t a : d.left) consider(a);
     }
+    // Attributes with no pair to resolve would be eliminated first, one by
+    // one, each dropping the dependencies that name it and adding none: all
+    // of them go at once, to the same effect.
+    auto pairless = [&](int32_t a) {
+      const size_t i = place(a);
+      return !in_s[i] && into[i] * from[i] == 0;
+    };
+    std::vector<char> dropped;
+    if (best_pairs == 0) {
+      dropped.reserve(held.size());
+      for (const dependency& d : held) {
+        dropped.push_back(pairless(d.right[0]) ||
+                          std::any_of(d.left.begin(), d.left.end(), pairless));
+      }
+    }
     for (const dependency& d : held) {
-      into[static_cast<size_t>(d.right[0])] = 0;
-      for (int32_t a : d.left) from[static_cast<size_t>(a)] = 0;
+      into[place(d.right[0])] = 0;
+      for (int32_t a : d.left) from[place(a)] = 0;
     }
     if (b < 0) break;
+    if (!dropped.empty()) {
+      size_t kept = 0;
+      for (size_t k = 0; k < held.size(); ++k) {
+        if (dropped[k]) continue;
+        if (kept != k) held[kept] = std::move(held[k]);
+        ++kept;
+      }
+      held.resize(kept);
+      continue;
+    }
     if (work + f.work() > budget_end) return result;
     std::vector<dependency> to_b, with_b, kept;
     for (dependency& d : held) {
@@ -326,10 +389,9 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
     }
   }
   // Every left side now lies within S, and so does every right side.
-  held.erase(
-      std::remove_if(held.begin(), held.end(),
-                     [&](const dependency& d) { return !in_s[static_cast<size_t>(d.right[0])]; }),
-      held.end());
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const dependency& d) { return !in_s[place(d.right[0])]; }),
+             held.end());
   std::sort(held.begin(), held.end());
   result.cover = std::move(held);
   result.complete = true;
@@ -395,7 +457,14 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
   size_t held = 0;  // attributes of the keys listed
   // Only keys reduced to the end are listed.
   auto search = [&] {
-    attribute_set first = reduce(s);
+    // The attributes on no right side are in every key; when they
+    // determine S, reducing S drops every other one.
+    attribute_set first;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (!derivable[i]) first.push_back(s[i]);
+    }
+    work += s.size();
+    if (!f.implies(first, s)) first = reduce(s);
     if (over_budget()) return false;
     found.add(bits_of(first));
     held += first.size();

@@ -72,6 +72,18 @@ class dependency_set {
                         int32_t skip = -1) const;
   // Whether every attribute of `y` is in X+.
   bool implies(const attribute_set& x, const attribute_set& y, int32_t skip = -1) const;
+  // The dependencies with attribute `a` on the left, ascending; those with
+  // an empty left side.
+  const std::vector<int32_t>& dependencies_using(int32_t a) const {
+    return uses_[static_cast<size_t>(a)];
+  }
+  const std::vector<int32_t>& dependencies_without_left() const { return empty_left_; }
+  // Per attribute, a place that a projection sets for the attributes it
+  // meets and clears (to -1) when done: no array of the width per call.
+  std::vector<int32_t>& attribute_places() const {
+    if (places_.empty()) places_.assign(static_cast<size_t>(width_), -1);
+    return places_;
+  }
   // Leaves dependency d out of every later closure.
   void disable(int32_t d) { disabled_[static_cast<size_t>(d)] = 1; }
 
@@ -92,6 +104,7 @@ class dependency_set {
   mutable std::vector<uint32_t> counted_;  // counter valid when == epoch_
   mutable std::vector<int32_t> missing_;   // left attributes not yet reached
   mutable std::vector<int32_t> order_;     // attributes in the order reached
+  mutable std::vector<int32_t> places_;
   mutable uint32_t epoch_ = 0;
   mutable uint64_t work_ = 0;
 };

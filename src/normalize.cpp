@@ -82,28 +82,59 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
   for (const dependency& d : cover.canonical) {
     n.groups.push_back({d.left, set_union(d.left, d.right)});
     candidates.push_back(n.groups.back().schema);
+    if (n.key_group < 0 && budget.spent()) {
+      n.fault_line = refusal_line;
+      n.fault_message = work_refusal("finding a key", limits);
+      return;
+    }
     if (n.key_group < 0 && g.implies(candidates.back(), r)) {
       n.key_group = static_cast<int32_t>(n.groups.size() - 1);
     }
   }
   if (n.key_group < 0) {
-    theory_limits one_key = budget.left();
-    one_key.keys = 1;
-    // The first key found is R reduced in column order.
-    const key_result keys = candidate_keys(g, r, cover.minimal, one_key);
-    if (keys.keys.empty() || budget.spent()) {
-      n.fault_line = refusal_line;
-      n.fault_message = work_refusal("finding a key", limits);
-      return;
+    // The attributes on no right side of the cover are in every key; when
+    // they determine R, R reduced in column order drops every other one.
+    std::vector<char> derived(static_cast<size_t>(g.width()), 0);
+    for (const dependency& d : cover.minimal) derived[static_cast<size_t>(d.right[0])] = 1;
+    attribute_set undetermined;
+    for (int32_t a : r) {
+      if (!derived[static_cast<size_t>(a)]) undetermined.push_back(a);
     }
-    n.key = keys.keys.front();
+    if (g.implies(undetermined, r)) {
+      n.key = std::move(undetermined);
+    } else {
+      theory_limits one_key = budget.left();
+      one_key.keys = 1;
+      // The first key found is R reduced in column order.
+      const key_result keys = candidate_keys(g, r, cover.minimal, one_key);
+      if (keys.keys.empty() || budget.spent()) {
+        n.fault_line = refusal_line;
+        n.fault_message = work_refusal("finding a key", limits);
+        return;
+      }
+      n.key = keys.keys.front();
+    }
     candidates.push_back(n.key);
   }
   // A candidate is dropped when it lies within another, or equals an
   // earlier one; it is said to lie within the first kept one holding it.
+  // Only the candidates holding its attribute held by the fewest can hold it.
+  const std::vector<std::vector<int32_t>> holders = schemas_by_attribute(candidates, g.width());
+  std::vector<int32_t> every(candidates.size());
+  std::iota(every.begin(), every.end(), 0);
+  auto may_hold = [&](const attribute_set& c) -> const std::vector<int32_t>& {
+    const std::vector<int32_t>* fewest = &every;
+    for (int32_t a : c) {
+      const std::vector<int32_t>& h = holders[static_cast<size_t>(a)];
+      if (h.size() < fewest->size()) fewest = &h;
+    }
+    return *fewest;
+  };
   std::vector<char> kept(candidates.size(), 1);
   for (size_t i = 0; i < candidates.size(); ++i) {
-    for (size_t j = 0; j < candidates.size() && kept[i]; ++j) {
+    for (const int32_t k : may_hold(candidates[i])) {
+      const auto j = static_cast<size_t>(k);
+      if (!kept[i]) break;
       if (j == i || !is_subset(candidates[i], candidates[j])) continue;
       if (candidates[i] != candidates[j] || j < i) kept[i] = 0;
     }
@@ -113,7 +144,8 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
       n.schemas.push_back(schema_form(g, candidates[i], budget));
       continue;
     }
-    for (size_t j = 0; j < candidates.size(); ++j) {
+    for (const int32_t k : may_hold(candidates[i])) {
+      const auto j = static_cast<size_t>(k);
       if (kept[j] && is_subset(candidates[i], candidates[j])) {
         n.dropped.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(j));
         break;

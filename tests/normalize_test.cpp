@@ -302,3 +302,37 @@ TEST(Normalize, RefusalsAndLimits) {
 }
 
 }  // namespace
+
+// A->B for 2,000 pairs (R of 4,000 attributes): the A's are on no right
+// side, so every key holds them all, and they determine R: the key schema
+// is the A's. Finding it, testing which group holds a key, dropping groups
+// and each group's BCNF test stay within far less work than a closure of R
+// per group or per attribute would take.
+TEST(Normalize, SynthesisOfManyPairsWithinTheWorkLimit) {
+  const int pairs = 2000;
+  std::string schemas, dependencies;
+  for (int i = 0; i < pairs; ++i) {
+    const std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    schemas += a + "," + b + "\n";
+    dependencies += a + "->" + b + "\n";
+  }
+  normalize_limits limits;
+  limits.work = 1000000;
+  const normalization n = normalize(schemas + "\n" + dependencies, normal_form::third, limits);
+  ASSERT_FALSE(n.refused()) << n.fault_message;
+  ASSERT_EQ(n.schemas.size(), static_cast<size_t>(pairs) + 1);
+  attribute_set a_columns;
+  for (int i = 0; i < pairs; ++i) {
+    const auto at = std::find(n.attributes.begin(), n.attributes.end(), "A" + std::to_string(i));
+    a_columns.push_back(static_cast<int32_t>(at - n.attributes.begin()));
+  }
+  std::sort(a_columns.begin(), a_columns.end());
+  EXPECT_EQ(n.key, a_columns);
+  EXPECT_EQ(n.schemas.back().columns, a_columns);
+  for (size_t s = 0; s < n.schemas.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_TRUE(n.schemas[s].decided);
+    EXPECT_EQ(n.schemas[s].form, normal_form::boyce_codd);
+  }
+  EXPECT_TRUE(n.dropped.empty());
+}
