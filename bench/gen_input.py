@@ -35,6 +35,10 @@ Families:
                         any pass: lossless)
   hostile KIND BYTES    inputs of about BYTES bytes aimed at lossless-explain's
                         --show parts and at lossless-normalize (KIND below)
+  flip ROWS PAIRS       schemas A, B, ROWS times A,B, and C; PAIRS times the
+                        pair A->C, B->C: the A,B rows flip their C symbol at
+                        every dependency of the first passes, a small tableau
+                        with ROWS * 2 * PAIRS writes a pass
 
 Hostile kinds (N is chosen to fill BYTES):
   preservation  the chain schemas {Ai, Ai+1}, i < 1000, with Ai->Ai+1, then
@@ -65,6 +69,7 @@ Examples:
   gen_input.py long 1000 3 -o long.txt
   gen_input.py steps 60000 -o steps.txt
   gen_input.py huge 1000 100000 -o huge.txt
+  gen_input.py flip 10 15000 -o flip.txt
 """
 
 import argparse
@@ -260,6 +265,12 @@ def hostile(kind, size):
 HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control"]
 
 
+def flip(rows, pairs):
+    schemas = [["A"], ["B"]] + [["A", "B"]] * rows + [["C"]]
+    deps = [(["A"], ["C"]), (["B"], ["C"])] * pairs
+    return schemas, deps
+
+
 def render(schemas, deps):
     lines = [",".join(schema) for schema in schemas]
     lines.append("")
@@ -301,6 +312,9 @@ def main(argv):
     p = families.add_parser("hostile", parents=[common])
     p.add_argument("kind", choices=HOSTILE_KINDS)
     p.add_argument("bytes", type=int)
+    p = families.add_parser("flip", parents=[common])
+    p.add_argument("rows", type=int)
+    p.add_argument("pairs", type=int)
     args = parser.parse_args(argv)
 
     if args.family == "textbook":
@@ -331,6 +345,10 @@ def main(argv):
         if args.rows < 1 or args.bytes < 0:
             parser.error("arrows needs rows >= 1, bytes >= 0")
         schemas, deps = arrows(args.rows, args.bytes)
+    elif args.family == "flip":
+        if args.rows < 0 or args.pairs < 0:
+            parser.error("flip needs rows >= 0, pairs >= 0")
+        schemas, deps = flip(args.rows, args.pairs)
     else:
         if args.rows < 1 or args.columns < 2 or args.deps < 0:
             parser.error("wide needs rows >= 1, columns >= 2, deps >= 0")

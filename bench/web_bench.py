@@ -12,7 +12,17 @@ test: it prints figures and the targets they are held against).
   40 40 40), from the key going down to the verdict and the tableau being
   updated and the next frame drawn; and, for information, to the output
   file for the download being ready as well (computed after the
-  explanation) and the next frame drawn.
+  explanation) and the next frame drawn;
+- large explanation: a 150 KB input (gen_input.py flip 10 15000) whose
+  explanation is 121 MB of JSON with 900,000 writes: from the paste to the
+  page settled, the longest task on the page's main thread on the way, the
+  page's JavaScript heap once settled; then a key typed at the end of it:
+  the longest main-thread task until the page has settled again;
+- 1 MB typing: a 1 MB input of 200,000 lines (gen_input.py flip 10 100000,
+  whose explanation is refused for size): the paste to the next frame, then
+  keys typed at its end (a letter and its removal; Enter and its removal,
+  which change the line count) from the key going down to the next frame
+  drawn, and the longest main-thread task until the page has settled.
 
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
@@ -39,12 +49,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"]
+                "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
+                "--enable-precise-memory-info", "--js-flags=--expose-gc"]
 
 # Installed before any script of the page runs: notes when the verdict mark
 # appears, and when a keystroke's answer is on the page and drawn.
 PROBE = """
-window.__bench = {verdict_at: null, key_at: null, drawn_at: null, shown_at: null};
+window.__bench = {verdict_at: null, key_at: null, drawn_at: null, shown_at: null,
+                  typed_at: null, tasks: []};
+// Tasks of the main thread longer than 50 ms: [start, duration].
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) window.__bench.tasks.push([task.startTime, task.duration]);
+}).observe({type: 'longtask', buffered: true});
 // The time the next frame has been drawn, into window.__bench[field].
 function __bench_after_frame(field) {
   requestAnimationFrame(() => setTimeout(() => {
@@ -68,8 +84,10 @@ new MutationObserver(() => {
       Number(body.dataset.request) > window.__bench.key_request)
     __bench_after_frame('drawn_at');
 }).observe(document, {subtree: true, attributes: true, childList: true});
+addEventListener('input', () => __bench_after_frame('typed_at'), true);
 addEventListener('keydown', () => {
   window.__bench.key_at = performance.now();
+  window.__bench.typed_at = null;
   window.__bench.drawn_at = null;
   window.__bench.shown_at = null;
   window.__bench.shown_pending = false;
@@ -119,15 +137,121 @@ def bytes_loaded(driver, page):
     return served
 
 
+SETTLED = "const d = document.body.dataset; return d.answered === d.request"
+
+
+def paste(driver, text):
+    """Puts the text in the editor as a paste does; returns the time from
+    then to the next frame drawn, in ms."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const editor = document.getElementById('input');
+        const start = performance.now();
+        window.__bench.paste_at = start;
+        editor.value = arguments[0];
+        editor.dispatchEvent(new Event('input'));
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+        """, text)
+
+
+def longest_task_since(driver, since):
+    return driver.execute_script(
+        "return Math.max(0, ...window.__bench.tasks.filter(t => t[0] + t[1] >= arguments[0])"
+        ".map(t => t[1]))", since)
+
+
+def heap_mb(driver):
+    return driver.execute_script(
+        "if (window.gc) window.gc(); return performance.memory.usedJSHeapSize / 1048576")
+
+
+def generated(*family):
+    return subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"), *family],
+                          capture_output=True, check=True, text=True).stdout
+
+
+def large_explanation(driver, url, runs):
+    """The paste of a 150 KB input with a 121 MB explanation, then keys at
+    its end: figures in ms, and the heap in MB."""
+    driver.get("about:blank")
+    driver.get(url)
+    wait(driver, SETTLED)
+    text = generated("flip", "10", "15000")
+    frame = paste(driver, text)
+    start = driver.execute_script("return window.__bench.paste_at")
+    wait(driver, SETTLED)
+    settled = driver.execute_script("return performance.now()") - start
+    # The step view is there: the page did get the explanation.
+    writes = driver.execute_script("return document.getElementById('position').textContent")
+    figures = {"paste to frame": frame, "paste to settled": settled,
+               "paste longest task": longest_task_since(driver, start),
+               "heap": heap_mb(driver), "position": writes}
+    editor = driver.find_element(By.ID, "input")
+    editor.send_keys(Keys.CONTROL, Keys.END)
+    tasks, frames = [], []
+    for i in range(runs):
+        editor.send_keys("x" if i % 2 == 0 else Keys.BACKSPACE)
+        wait(driver, "return window.__bench.typed_at !== null")
+        wait(driver, SETTLED)
+        key_at, typed_at = driver.execute_script(
+            "return [window.__bench.key_at, window.__bench.typed_at]")
+        frames.append(typed_at - key_at)
+        tasks.append(longest_task_since(driver, key_at))
+    figures["key to frame"] = frames
+    figures["key longest task"] = tasks
+    return figures
+
+
+def typing_large_input(driver, url, runs):
+    """A 1 MB paste, then letters and line ends typed at its end."""
+    driver.get("about:blank")
+    driver.get(url)
+    wait(driver, SETTLED)
+    text = generated("flip", "10", "100000")
+    frame = paste(driver, text)
+    start = driver.execute_script("return window.__bench.paste_at")
+    wait(driver, SETTLED)
+    figures = {"bytes": len(text.encode()), "lines": text.count("\n"), "paste to frame": frame,
+               "paste longest task": longest_task_since(driver, start)}
+    editor = driver.find_element(By.ID, "input")
+    editor.send_keys(Keys.CONTROL, Keys.END)
+    for name, key in [("letter", "x"), ("enter", Keys.ENTER)]:
+        frames, tasks = [], []
+        for i in range(runs):
+            editor.send_keys(key if i % 2 == 0 else Keys.BACKSPACE)
+            wait(driver, "return window.__bench.typed_at !== null")
+            key_at, typed_at = driver.execute_script(
+                "return [window.__bench.key_at, window.__bench.typed_at]")
+            frames.append(typed_at - key_at)
+            wait(driver, SETTLED)
+            tasks.append(longest_task_since(driver, key_at))
+        figures[name + " key to frame"] = frames
+        figures[name + " longest task"] = tasks
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", default=os.path.join(ROOT, "build-web", "web", "index.html"))
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--only", choices=["small", "large"],
+                        help="the worked example and 40 x 40 figures, or the large inputs' alone")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
     url = "file://" + urllib.parse.quote(page)
     driver = start_chromium()
+    driver.set_script_timeout(600)
+    if args.only != "small":
+        try:
+            large = large_explanation(driver, url, args.runs)
+            typing = typing_large_input(driver, url, args.runs)
+        finally:
+            if args.only == "large":
+                driver.quit()
+        print_large(large, typing, args.runs)
+        if args.only == "large":
+            return
     try:
         served = bytes_loaded(driver, page)
         total = sum(size for _, size in served)
@@ -179,6 +303,42 @@ def main():
     line("keystroke to verdict and tableau, 40 x 40", keys, 50, "ms")
     print(f"| keystroke to the output file ready too, 40 x 40 | {statistics.median(files):.1f} ms "
           f"| {min(files):.1f} to {max(files):.1f} ms | - | |")
+
+
+def print_large(large, typing, runs):
+    def cell(values):
+        if not isinstance(values, list):
+            return f"{values:.0f} ms"
+        return (f"{statistics.median(values):.1f} ms (max {max(values):.1f})")
+    print(f"large explanation: flip 10 15000 (150 KB, 121 MB of JSON), {large['position']}")
+    print(f"1 MB typing: flip 10 100000 ({typing['bytes']} bytes, {typing['lines']} lines)")
+    print(f"runs: {runs}")
+    print("| figure | median (max) | target | |")
+    print("|---|---|---|---|")
+    rows = [
+        ("150 KB input, 121 MB explanation: paste to next frame", large["paste to frame"], None),
+        ("150 KB input: paste to settled", large["paste to settled"], None),
+        ("150 KB input: longest main-thread task, paste to settled",
+         large["paste longest task"], None),
+        ("150 KB input: key to next frame", large["key to frame"], 50),
+        ("150 KB input: longest main-thread task, key to settled",
+         large["key longest task"], 50),
+        ("1 MB input: paste to next frame", typing["paste to frame"], None),
+        ("1 MB input: longest main-thread task, paste to settled",
+         typing["paste longest task"], None),
+        ("1 MB input: letter, key to next frame", typing["letter key to frame"], 50),
+        ("1 MB input: letter, longest main-thread task to settled",
+         typing["letter longest task"], 50),
+        ("1 MB input: Enter, key to next frame", typing["enter key to frame"], 50),
+        ("1 MB input: Enter, longest main-thread task to settled",
+         typing["enter longest task"], 50),
+    ]
+    for what, values, limit in rows:
+        median = statistics.median(values) if isinstance(values, list) else values
+        verdict = "" if limit is None else ("met" if median <= limit else "MISSED")
+        target = "-" if limit is None else f"<= {limit} ms"
+        print(f"| {what} | {cell(values)} | {target} | {verdict} |")
+    print(f"| 150 KB input: page's JavaScript heap once settled | {large['heap']:.0f} MB | - | |")
 
 
 if __name__ == "__main__":

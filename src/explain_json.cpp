@@ -178,25 +178,7 @@ void append_json_warnings(std::string& out, const std::vector<input_warning>& wa
   out += ']';
 }
 
-std::string render_json(const explanation& e) {
-  std::string out = "{\"version\": 1,\n";
-  if (e.refused()) {
-    out += "\"fault\": {\"line\": ";
-    append_number(out, e.fault_line);
-    out += ", \"message\": ";
-    append_json_string(out, e.fault_message);
-    append_json_hints(out, e.fault_hints);
-    out += '}';
-    if (e.verdict_known) out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
-    if (!e.warnings.empty()) {
-      out += ",\n";
-      append_json_warnings(out, e.warnings);
-    }
-    out += "}\n";
-    return out;
-  }
-  append_json_warnings(out, e.warnings);
-  out += ",\n";
+void append_json_input(std::string& out, const explanation& e) {
   out += "\"attributes\": ";
   append_json_names(out, e.attributes);
   out += ",\n\"schemas\": [";
@@ -224,7 +206,30 @@ std::string render_json(const explanation& e) {
     append_number(out, e.dependencies[d].line);
     out += '}';
   }
-  out += "],\n\"initial\": ";
+  out += ']';
+}
+
+std::string render_json(const explanation& e) {
+  std::string out = "{\"version\": 1,\n";
+  if (e.refused()) {
+    out += "\"fault\": {\"line\": ";
+    append_number(out, e.fault_line);
+    out += ", \"message\": ";
+    append_json_string(out, e.fault_message);
+    append_json_hints(out, e.fault_hints);
+    out += '}';
+    if (e.verdict_known) out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
+    if (!e.warnings.empty()) {
+      out += ",\n";
+      append_json_warnings(out, e.warnings);
+    }
+    out += "}\n";
+    return out;
+  }
+  append_json_warnings(out, e.warnings);
+  out += ",\n";
+  append_json_input(out, e);
+  out += ",\n\"initial\": ";
   append_tableau(out, e, e.initial, "  ");
   out += ",\n\"passes\": [";
   for (size_t p = 0; p < e.passes.size(); ++p) {

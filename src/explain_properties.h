@@ -84,4 +84,10 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
                             const explained_properties& p, explain_format format,
                             const render_options& options, std::ostream& out);
 
+// The parts' keys of that JSON without the chase's: the input's names and
+// dependencies, then the parts shown. For the web page, which has the chase
+// already.
+std::string properties_json(const explanation& e, const explain_parts& parts,
+                            const explained_properties& p);
+
 #endif  // LOSSLESS_EXPLAIN_PROPERTIES_H_

@@ -568,6 +568,15 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
 
 }  // namespace
 
+std::string properties_json(const explanation& e, const explain_parts& parts,
+                            const explained_properties& p) {
+  std::string out = "{\"version\": 1,\n";
+  append_json_input(out, e);
+  out += parts_json(e, parts, p);
+  out += "}\n";
+  return out;
+}
+
 void render_with_properties(const explanation& e, const explain_parts& parts,
                             const explained_properties& p, explain_format format,
                             const render_options& options, std::ostream& out) {

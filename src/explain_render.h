@@ -56,6 +56,8 @@ void append_json_names(std::string& out, const std::vector<std::string>& names);
 // ", "hints": [...]" when there are hints; "warnings": [...].
 void append_json_hints(std::string& out, const std::vector<std::string>& hints);
 void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings);
+// "attributes", "schemas", "schema_columns" and "dependencies" of the input.
+void append_json_input(std::string& out, const explanation& e);
 
 // Characters, not bytes, of UTF-8 text: what a terminal shows.
 size_t shown_width(const std::string& text);

@@ -24,6 +24,7 @@ const chase = create_chase_view({
   section: element("chase-section"), step_info: element("step-info"), note: element("chase-note"),
   table: element("tableau"), row_schemas: element("row-schemas"), pass_select: element("pass-select"), position: element("position"),
   buttons: { first: element("first"), back: element("back"), forward: element("forward"), last: element("last") },
+  fetch_window: (request, position) => client.window(request, position),
 });
 const details = create_details({
   element: element("verdict-details"), download_button: element("download"),
@@ -102,13 +103,13 @@ function on_answer(answer, request) {
       "step by step. The verdict is that of the whole chase.");
   } else if (answer.kind === "properties") {
     // Until they come, the older input's properties stay in sight.
-    if (answer.json) properties.show(JSON.parse(answer.json));
+    if (answer.properties) properties.show(answer.properties);
     else properties.hide();
   } else if (request.empty) {
     verdict.clear("Type an input or choose an example.");
     hide_explanation();
   } else {
-    show_explanation(JSON.parse(answer.json));
+    show_explanation(answer.explanation);
   }
 }
 

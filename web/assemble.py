@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the web page: index.html with the style sheet, the page's
-script, the worker (the compiled module followed by worker.js) and the
+script, the worker (the compiled module, the worker's modules, then
+worker.js) and the
 bundled examples inlined, so that the page is one file that works from
 disk.
 
@@ -35,14 +36,17 @@ def main():
     parser.add_argument("--module", required=True, help="emscripten's output")
     parser.add_argument("--script", action="append", default=[], metavar="FILE",
                         help="a module of the page's script, in order")
+    parser.add_argument("--worker-script", action="append", default=[], metavar="FILE",
+                        help="a module of the worker's script, in order, before worker.js")
     parser.add_argument("--example", nargs=2, action="append", default=[],
                         metavar=("FILE", "TITLE"))
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
     page = read_text(os.path.join(args.source, "index.html"))
-    worker = read_text(args.module) + "\n" + read_text(
-        os.path.join(args.source, "worker.js"))
+    worker = "\n".join([read_text(args.module)] +
+                       [read_text(path) for path in args.worker_script] +
+                       [read_text(os.path.join(args.source, "worker.js"))])
     scripts = []
     for path in args.script + [os.path.join(args.source, "app.js")]:
         name = os.path.relpath(path, args.source).replace(os.sep, "/")

@@ -3,6 +3,7 @@
 // answer stays in `answer` until the next call; the worker copies it out
 // through web_answer_data and web_answer_size.
 #include <cstddef>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,33 @@ std::string answer;
 
 std::string_view bytes_of(const char* data, size_t size) { return {data, size}; }
 
+// The latest input's explanation, kept for its properties, closures and
+// renderings: the chase runs once per input, not once per answer.
+struct kept_explanation {
+  std::string input;
+  explanation kept;
+  bool held = false;
+};
+kept_explanation latest;
+
+const explanation& explanation_of(std::string_view input) {
+  if (!latest.held || latest.input != input) {
+    latest.held = false;
+    latest.kept = explanation{};
+    latest.kept = explain(input);
+    latest.input = std::string(input);
+    latest.held = true;
+  }
+  return latest.kept;
+}
+
+// Frees the kept explanation before a new input's, which may need the memory.
+void forget_explanation() {
+  latest.held = false;
+  latest.kept = explanation{};
+  latest.input.clear();
+}
+
 }  // namespace
 
 extern "C" {
@@ -30,6 +58,7 @@ extern "C" {
 // -2 when the module ran out of memory (the verdict is not known then).
 int web_run(const char* data, size_t size) {
   try {
+    if (latest.held && latest.input != bytes_of(data, size)) forget_explanation();
     std::istringstream in{std::string(bytes_of(data, size))};
     std::ostringstream out;
     std::ostringstream console;
@@ -63,28 +92,32 @@ double web_tableau_cells(const char* data, size_t size) {
 // The explanation of the input as JSON.
 void web_explain(const char* data, size_t size) {
   try {
-    answer = explain_json(bytes_of(data, size));
+    answer = render_json(explanation_of(bytes_of(data, size)));
+  } catch (const std::bad_alloc&) {
+    forget_explanation();
+    answer = std::string(R"({"version": 1, "fault": {"line": 0, "message": ")") +
+             explain_input_too_large + "\"}}\n";
   } catch (...) {
+    forget_explanation();
     answer = R"({"version": 1, "fault": {"line": 0, "message": "out of memory"}})";
   }
 }
 
 // The decomposition's other properties (preservation, the normal forms, the
 // keys of R) as the JSON of lossless-explain --show
-// chase,preservation,normal-forms,keys. Returns 0, or -1 when the input is
-// refused or the computation fails (the answer is then empty).
+// chase,preservation,normal-forms,keys without the chase's keys (the page
+// has them). Returns 0, or -1 when the input is refused or the computation
+// fails (the answer is then empty).
 int web_properties(const char* data, size_t size) {
   try {
-    const explanation e = explain(bytes_of(data, size));
+    const explanation& e = explanation_of(bytes_of(data, size));
     answer.clear();
     if (e.refused()) return -1;
     explain_parts parts;
     parts.preservation = parts.normal_forms = parts.keys = true;
     std::string unknown;
     const explained_properties properties = explain_properties(e, parts, unknown);
-    std::ostringstream out;
-    render_with_properties(e, parts, properties, explain_format::json, {}, out);
-    answer = out.str();
+    answer = properties_json(e, parts, properties);
     return 0;
   } catch (...) {
     answer.clear();
@@ -93,12 +126,13 @@ int web_properties(const char* data, size_t size) {
 }
 
 // The closure of the names (separated by commas, as in the input) as the
-// JSON of lossless-explain --show chase --closure NAMES. Returns 0; 1 when a
+// JSON of lossless-explain --show chase --closure NAMES, without the chase's
+// keys. Returns 0; 1 when a
 // name is no attribute (the answer is then that name); -1 when the input is
 // refused or the computation fails.
 int web_closure(const char* data, size_t size, const char* names, size_t names_size) {
   try {
-    const explanation e = explain(bytes_of(data, size));
+    const explanation& e = explanation_of(bytes_of(data, size));
     answer.clear();
     if (e.refused()) return -1;
     explain_parts parts;
@@ -109,9 +143,7 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
       answer = unknown;
       return 1;
     }
-    std::ostringstream out;
-    render_with_properties(e, parts, properties, explain_format::json, {}, out);
-    answer = out.str();
+    answer = properties_json(e, parts, properties);
     return 0;
   } catch (...) {
     answer.clear();
@@ -124,7 +156,7 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
 // refused (the answer is then empty).
 int web_render(const char* data, size_t size, int format) {
   try {
-    const explanation e = explain(bytes_of(data, size));
+    const explanation& e = explanation_of(bytes_of(data, size));
     answer.clear();
     if (e.refused()) return -1;
     const explain_format chosen = format == 1   ? explain_format::markdown

@@ -1,14 +1,18 @@
 // The worker: runs the compiled module on the page's input and posts back
-// the output file and the verdict of `lossless`, then the explanation (or,
-// for a tableau too large to show step by step, its size); the last answer
-// says so; an explanation with a verdict is followed by the other
-// properties. Asked for a rendering, it posts the explanation as Markdown or
-// LaTeX. js/worker_client.js lists the messages. The page terminates a busy
+// the output file and the verdict of `lossless`, then the explanation's
+// summary (or, for a tableau too large to show step by step, its size); the
+// last answer says so; an explanation with a verdict is followed by the
+// other properties. It keeps the explanation (js/kept_explanation.js) and
+// posts the window of writes the page asks for as it steps. Asked for a
+// rendering, it posts the explanation as Markdown or LaTeX.
+// js/worker_client.js lists the messages. The page terminates a busy
 // worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
 // asking for them, so no request is ever made.
 self.fetch = undefined;
 const module_ready = create_lossless_module();
+// The latest explanation (kept_explanation.js), null before one comes.
+let kept = null;
 
 function answer_bytes(module) {
   const data = module._web_answer_data();
@@ -60,7 +64,14 @@ onmessage = async (event) => {
     render(event.data);
     return;
   }
+  if (event.data.window_id !== undefined) {
+    const { window_id, id, position } = event.data;
+    const shown = kept && kept.id === id ? window_at(kept, position) : null;
+    postMessage({ window_id, kind: "window", window: shown });
+    return;
+  }
   const { id, bytes, cell_limit } = event.data;
+  kept = null;
   try {
     const module = await module_ready;
     const where = copy_in(module, bytes);
@@ -74,14 +85,14 @@ onmessage = async (event) => {
       postMessage({ id, kind: "too_large", cells, last: true });
     } else {
       module._web_explain(where, bytes.length);
-      const json = new TextDecoder().decode(answer_bytes(module));
+      kept = keep_explanation(id, JSON.parse(new TextDecoder().decode(answer_bytes(module))));
       // The other properties follow, so that they never hold up the chase.
-      const refused = verdict < 0 || /^\{"version": 1,\s*"fault"/.test(json);
-      postMessage({ id, kind: "explain", json, last: refused });
+      const refused = verdict < 0 || kept.json.fault !== undefined;
+      postMessage({ id, kind: "explain", explanation: explanation_summary(kept), last: refused });
       if (!refused) {
         const status = module._web_properties(where, bytes.length);
-        const properties = status === 0 ? new TextDecoder().decode(answer_bytes(module)) : null;
-        postMessage({ id, kind: "properties", json: properties, last: true });
+        const properties = status === 0 ? JSON.parse(new TextDecoder().decode(answer_bytes(module))) : null;
+        postMessage({ id, kind: "properties", properties, last: true });
       }
     }
     module._free(where);

@@ -442,6 +442,122 @@ class Page(unittest.TestCase):
                         ".slice(1).map(th => th.classList.contains('left-column'))"),
                         [False, True, False])
 
+    def tableau_shown(self):
+        return self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
+                       ".map(r => Array.from(r.cells).slice(1)"
+                       ".map(c => c.dataset.symbol))")
+
+    def showing(self, index):
+        """Waits until the step view shows write `index` (None: the
+        initial tableau)."""
+        wanted = {} if index is None else str(index)
+        self.wait(lambda: (self.step_info() if index is None
+                           else self.step_info().get("write")) == wanted,
+                  f"write {index} to be shown")
+
+    def test_a_long_chase_comes_from_the_worker_window_by_window(self):
+        # Longer than the writes the page holds at once: the worker keeps the
+        # explanation and sends the writes around the position asked for.
+        for size in SIZES:
+            with self.at_size(size):
+                for family in [("chain", "50"), ("flip", "3", "200")]:
+                    with self.subTest(input=family):
+                        self.check_long_chase(family)
+
+    def check_long_chase(self, family):
+        data = subprocess.run([sys.executable, os.path.join(ROOT, "bench", "gen_input.py"),
+                               *family], capture_output=True, check=True).stdout
+        with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+            f.write(data)
+            f.flush()
+            expected = json.loads(explain(f.name, "--format", "json").stdout)
+        # The writes in the order they happen, the renaming after the pass
+        # that repeated, and the tableau after each, from the JSON alone.
+        passes = [p["writes"] for p in expected["passes"]]
+        if expected["repeat"]:
+            passes.insert(expected["repeat"]["pass"], expected["finish"])
+        writes = [w for p in passes for w in p]
+        self.assertGreater(len(writes), 1100)
+
+        def tableau_after(count):
+            cells = [row[:] for row in expected["initial"]]
+            for w in writes[:count]:
+                cells[w["row"]][w["column"]] = w["to"]
+            return cells
+
+        def shows(count):
+            self.showing(count - 1 if count > 0 else None)
+            if count > 0:
+                w = writes[count - 1]
+                self.assertEqual(self.step_info(), {
+                    "write": str(count - 1), "step": str(w["step"]),
+                    "dependency": str(w["dependency"]), "row": str(w["row"]),
+                    "column": str(w["column"]), "from": w["from"], "to": w["to"]})
+            self.assertEqual(self.tableau_shown(), tableau_after(count))
+            self.assertEqual(self.js("return document.getElementById('position').textContent"),
+                             f"Write {count} of {len(writes)}")
+
+        before = self.request()
+        self.set_input(data.decode())
+        self.settled(before)
+        shows(0)
+        self.press(Keys.END)
+        shows(len(writes))
+        self.assertEqual(self.tableau_shown(), expected["final"])
+        # Page Down from the start reaches each pass's first write in turn;
+        # stepping back from the first past 1,100 crosses into the window
+        # before.
+        self.press(Keys.HOME)
+        shows(0)
+        start = 0
+        crossed = None
+        for pass_writes in passes:
+            self.press(Keys.PAGE_DOWN)
+            if pass_writes:
+                self.showing(start)
+                if crossed is None and start >= 1100:
+                    crossed = start + 1
+                    break
+            start += len(pass_writes)
+        self.assertIsNotNone(crossed)
+        shows(crossed)
+        for count in range(crossed - 1, crossed - 4, -1):
+            self.press(Keys.ARROW_LEFT)
+            shows(count)
+        # From the menu: the last pass that writes, then the initial tableau.
+        select = Select(self.driver.find_element(By.ID, "pass-select"))
+        last_writing = max(i for i, p in enumerate(passes) if p)
+        select.select_by_index(1 + last_writing)
+        shows(sum(len(p) for p in passes[:last_writing]) + 1)
+        select.select_by_index(0)
+        shows(0)
+        details = self.js("return document.getElementById('verdict-details').textContent")
+        if expected["lossless"]:
+            # A long proof lists its first 1,000 writes; each still opens its
+            # own, wherever it is.
+            proof = self.js("return Array.from(document.querySelectorAll('#proof button'))"
+                            ".map(b => Number(b.dataset.write))")
+            self.assertEqual(proof, expected["proof"][:1000])
+            self.assertIn(f"The verdict rests on {len(expected['proof'])} of the "
+                          f"{len(writes)} writes", details)
+            self.assertIn("(the first 1000 are listed)", details)
+            self.press(Keys.END)
+            shows(len(writes))
+            for index in [proof[0], proof[-1]]:
+                self.driver.find_element(
+                    By.CSS_SELECTOR, f'#proof button[data-write="{index}"]').click()
+                shows(index + 1)
+        if expected["repeat"]:
+            # The renaming's note counts the writes of the repeated pass in its
+            # column.
+            select.select_by_index(1 + expected["repeat"]["pass"])
+            renaming = expected["finish"][0]
+            self.showing(writes.index(renaming))
+            cycle = [w for w in expected["passes"][expected["repeat"]["pass"] - 1]["writes"]
+                     if w["column"] == renaming["column"]]
+            text = self.js("return document.getElementById('step-info').textContent")
+            self.assertIn(f"and so on ({len(cycle)} writes)", text)
+
     def test_a_schema_with_every_attribute_needs_no_write(self):
         self.open()
         self.set_input("A,B\nB\n\nA->B\n")
@@ -516,6 +632,39 @@ class Page(unittest.TestCase):
         self.settled(before)
         self.assertEqual(self.verdict(), lossless_verdict(b"A,B\n\rC,B\n\nA->B\n"))
         self.assertEqual(self.download(), run_lossless(b"A,B\n\rC,B\n\nA->B\n")[0])
+
+    def test_the_gutter_numbers_the_lines_in_sight(self):
+        lines = 3000
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input("".join(f"A{i},B\n" for i in range(lines - 1)))
+                self.settled()
+                for top in [0, 1234, lines - 1]:
+                    with self.subTest(top=top):
+                        numbers, first, count = self.js(
+                            "const e = document.getElementById('input');"
+                            "e.scrollTop = arguments[0] * 20;"
+                            "e.dispatchEvent(new Event('scroll'));"
+                            "const g = document.getElementById('gutter');"
+                            "return [g.textContent.split('\\n').map(Number),"
+                            " Math.floor(e.scrollTop / 20) + 1,"
+                            " Math.ceil(e.clientHeight / 20)]", top)
+                        # From the first line in sight, one number a line, as
+                        # many as fit, and none past the last line.
+                        self.assertEqual(numbers[0], first)
+                        self.assertEqual(numbers, list(range(first, first + len(numbers))))
+                        self.assertGreaterEqual(len(numbers), min(count, lines - first + 1))
+                        self.assertLessEqual(numbers[-1], lines)
+                        self.assertLess(len(numbers), 100)
+                        # Each number beside its line.
+                        editor_top, gutter_top = self.js(
+                            "const g = document.getElementById('gutter');"
+                            "const e = document.getElementById('input');"
+                            "return [e.getBoundingClientRect().top + 8 + (arguments[0] - 1) * 20"
+                            " - e.scrollTop, g.getBoundingClientRect().top + 8"
+                            " + (arguments[0] - numbers0) * 20 - g.scrollTop]"
+                            .replace("numbers0", str(numbers[0])), first)
+                        self.assertAlmostEqual(editor_top, gutter_top, delta=1)
 
     def test_a_bad_share_link_says_so_and_loads_nothing(self):
         for text in ["not*base64", "QUJD=x", "A"]:

@@ -1,49 +1,68 @@
-// The chase step by step, as data (no page nodes): every write in order (the
-// passes', then the finishing renaming's), the passes in the order they
-// happen with their bounds in that list, and the tableau as it stands after
-// the first `position` writes. Columns are taken from the JSON's indices,
-// never found by name: names that are not UTF-8 can look alike in it.
+// The chase step by step, as data (no page nodes). The worker keeps the
+// explanation (js/kept_explanation.js); this model holds its summary (the
+// passes in the order they happen with their bounds among all writes, the
+// renaming's cycles, the proof's writes) and one window of writes with the
+// tableau as it stands after the first `position` writes. A position outside
+// the window needs the window that holds it, asked of the worker. Columns
+// are taken from the JSON's indices, never found by name: names that are
+// not UTF-8 can look alike in it.
 
-function create_chase_steps(json) {
-  const writes = [];
-  const passes = [];
-  const add_finish = () => {
-    passes.push({ label: "Finish by renaming", start: writes.length, count: json.finish.length });
-    for (const write of json.finish) writes.push({ ...write, pass: 0 });
-  };
-  // The renaming comes right after the pass that repeated an earlier one; the
-  // passes after it (which write nothing) follow it.
-  json.passes.forEach((pass, i) => {
-    if (json.repeat && i === json.repeat.pass) add_finish();
-    passes.push({ label: `Pass ${i + 1}`, start: writes.length, count: pass.writes.length });
-    for (const write of pass.writes) writes.push({ ...write, pass: i + 1 });
-  });
-  if (json.repeat && json.repeat.pass >= json.passes.length) add_finish();
+function create_chase_steps(summary) {
+  const { window } = summary;
   return {
-    json,
-    writes,
+    json: summary,
     // pass 0 is the finish.
-    passes,
+    passes: summary.passes,
+    write_count: summary.write_count,
+    window,
     // It opens on the initial tableau.
-    cells: json.initial.map((row) => row.slice()),
-    position: 0,
+    cells: window.cells,
+    position: window.start,
     // Explanations of the same shape draw the same table.
-    shape: JSON.stringify([json.attributes, json.schemas]),
+    shape: JSON.stringify([summary.attributes, summary.schemas]),
   };
 }
 
-// Applies or takes back writes until `target` (kept within bounds) of them
-// are applied; calls written(row, column, symbol) for every cell changed.
+function clamp_position(steps, target) {
+  return Math.max(0, Math.min(steps.write_count, target));
+}
+
+// Whether the window holds position `target`.
+function holds_position(steps, target) {
+  const { start, writes } = steps.window;
+  return start <= target && target <= start + writes.length &&
+    start <= steps.position && steps.position <= start + writes.length;
+}
+
+// Write `index` (among all writes), within the window.
+function write_at(steps, index) {
+  return steps.window.writes[index - steps.window.start];
+}
+
+// Takes the worker's window: the tableau at its start; calls written(row,
+// column, symbol) for every cell that differs from the one shown.
+function take_window(steps, window, written) {
+  window.cells.forEach((row, r) => row.forEach((cell, c) => {
+    if (steps.cells[r][c] !== cell) written(r, c, cell);
+  }));
+  steps.window = window;
+  steps.cells = window.cells;
+  steps.position = window.start;
+}
+
+// Applies or takes back writes until `target` (kept within bounds, held by
+// the window) of them are applied; calls written(row, column, symbol) for
+// every cell changed.
 function move_steps(steps, target, written) {
-  const { writes, cells } = steps;
-  target = Math.max(0, Math.min(writes.length, target));
+  const { cells } = steps;
+  target = clamp_position(steps, target);
   while (steps.position < target) {
-    const write = writes[steps.position++];
+    const write = write_at(steps, steps.position++);
     cells[write.row][write.column] = write.to;
     written(write.row, write.column, write.to);
   }
   while (steps.position > target) {
-    const write = writes[--steps.position];
+    const write = write_at(steps, --steps.position);
     cells[write.row][write.column] = write.from;
     written(write.row, write.column, write.from);
   }
@@ -73,8 +92,7 @@ function pass_of_position(steps, position) {
 // write changes no left column).
 function write_group(steps, write) {
   const { json, cells } = steps;
-  const group = json.groups && write.group !== undefined ? json.groups[write.group] : null;
-  if (group) return group;
+  if (write.group_rows) return write.group_rows;
   const v = write.because[1];
   const left = json.dependencies[write.dependency].left_columns;
   const rows = [];

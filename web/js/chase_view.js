@@ -1,10 +1,14 @@
 // The chase step by step on the page: the tableau, the step's marks and its
 // description, the pass menu and the position. It draws a chase_steps model
-// and moves it; a newer model of the same shape reuses the table, as while
-// typing dependencies.
+// and moves it, asking fetch_window(request, position) for a window of
+// writes when the position is outside the one it holds; a newer model of the
+// same shape reuses the table, as while typing dependencies.
 
-function create_chase_view({ section, step_info, note, table, row_schemas, pass_select, position, buttons }) {
+function create_chase_view({ section, step_info, note, table, row_schemas, pass_select, position, buttons,
+  fetch_window }) {
   let steps = null;
+  // The number of the latest window asked for: older answers are dropped.
+  let window_asked = 0;
   // The table's nodes: header cells by column, rows, cells by row and column.
   let drawn = null;
   // [node, class] of every mark of the step shown.
@@ -153,18 +157,18 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   // Why the passes never settle: in the pass that repeated an earlier one,
   // rows of the renamed column keep taking each other's symbol.
   function cycle_note(column) {
-    const { json, writes } = steps;
-    const taken = writes.filter((w) => w.pass === json.repeat.pass && w.column === column);
+    const { json } = steps;
+    const cycle = json.cycles[column] || { named: [], count: 0 };
     const text = document.createElement("p");
     text.append("Why the passes cycle: ");
-    if (taken.length > 0) {
+    if (cycle.count > 0) {
       text.append("in every pass, in column ", name_node(json.attributes[column]), ", ");
-      const shown = taken.slice(0, 4);
+      const shown = cycle.named;
       shown.forEach((w, i) => {
-        if (i > 0) text.append(i === shown.length - 1 && taken.length === shown.length ? " and then " : ", ");
+        if (i > 0) text.append(i === shown.length - 1 && cycle.count === shown.length ? " and then " : ", ");
         text.append(`row ${w.row} takes `, symbol_node(w.to, column), ` from row ${w.because[1]}`);
       });
-      if (taken.length > shown.length) text.append(`, and so on (${taken.length} writes)`);
+      if (cycle.count > shown.length) text.append(`, and so on (${cycle.count} writes)`);
       text.append(": ");
     }
     text.append(`rows keep taking each other's symbol, so pass ${json.repeat.pass} ended with ` +
@@ -180,7 +184,7 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
         `${json.repeat.same_as_pass}: the passes would never settle, so the chase ` +
         "was finished by renaming symbols.");
     } else {
-      notes.push(`Pass ${json.passes.length} changed nothing: the chase is over.`);
+      notes.push(`Pass ${json.pass_count} changed nothing: the chase is over.`);
     }
     if (json.lossless) {
       notes.push(`Row ${json.all_a_row} is all a.`);
@@ -192,14 +196,14 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   }
 
   function show_step() {
-    const { writes } = steps;
+    const count = steps.write_count;
     const at = steps.position;
     unmark();
-    position.textContent = `Write ${at} of ${writes.length}`;
+    position.textContent = `Write ${at} of ${count}`;
     const order = [buttons.first, buttons.back, buttons.forward, buttons.last];
     const focused = order.indexOf(document.activeElement);
     buttons.first.disabled = buttons.back.disabled = at === 0;
-    buttons.forward.disabled = buttons.last.disabled = at === writes.length;
+    buttons.forward.disabled = buttons.last.disabled = at === count;
     // A button disabled under the focus hands it to the nearest live one
     // after it, or else before it, so that it never falls to the page.
     if (focused >= 0 && order[focused].disabled) {
@@ -215,7 +219,7 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       step_info.append("The initial tableau: row i holds a in the columns of schema i ",
         "and b with subscripts i and the column elsewhere.");
     } else {
-      const write = writes[at - 1];
+      const write = write_at(steps, at - 1);
       Object.assign(step_info.dataset, {
         write: at - 1, step: write.step, dependency: write.dependency,
         row: write.row, column: write.column, from: write.from, to: write.to,
@@ -226,13 +230,24 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       scroll_into_box(drawn.tds[write.row][write.column]);
     }
     note.textContent = "";
-    if (at === writes.length) show_end_note();
+    if (at === count) show_end_note();
   }
 
   // Shows the tableau after `target` writes; the pass menu shows
   // `pass_index`, or else the pass of that write.
   function go_to(target, pass_index) {
     if (!steps) return;
+    target = clamp_position(steps, target);
+    const asked = ++window_asked;
+    if (!holds_position(steps, target)) {
+      const shown = steps;
+      fetch_window(shown.json.request, target).then((window) => {
+        if (!window || steps !== shown || asked !== window_asked) return;
+        take_window(steps, window, show_cell);
+        go_to(target, pass_index);
+      }, () => {});
+      return;
+    }
     target = move_steps(steps, target, show_cell);
     pass_select.value = String(pass_index === undefined ? pass_of_position(steps, target) : pass_index);
     show_step();
@@ -243,12 +258,13 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
 
     steps: () => steps,
 
+    // From the position shown.
     step(by) {
       if (steps) go_to(steps.position + by);
     },
 
     last() {
-      if (steps) go_to(steps.writes.length);
+      if (steps) go_to(steps.write_count);
     },
 
     // Moves by `by` passes from the one in the menu.

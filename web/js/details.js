@@ -7,9 +7,8 @@ const counterexample_cells_shown = 400;
 function create_details({ element, download_button, choose_write }) {
   let output_bytes = null;
 
-  function write_summary(steps, index) {
-    const { json, writes } = steps;
-    const write = writes[index];
+  function write_summary(steps, write) {
+    const { json } = steps;
     const span = document.createElement("span");
     span.append(write.pass > 0 ? `Pass ${write.pass}: ` : "Renaming: ",
       dependency_node(json.dependencies[write.dependency]),
@@ -19,29 +18,30 @@ function create_details({ element, download_button, choose_write }) {
   }
 
   function proof_nodes(steps) {
-    const { json, writes } = steps;
+    const { json } = steps;
     const text = document.createElement("p");
-    if (json.proof.length === 0) {
+    if (json.proof_count === 0) {
       text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
         ") is all a from the start: that schema holds every attribute.");
       return [text];
     }
     text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
-      `) became all a. The verdict rests on ${json.proof.length} of the ` +
-      `${writes.length} writes; choose one to see it:`);
+      `) became all a. The verdict rests on ${json.proof_count} of the ` +
+      `${steps.write_count} writes; choose one to see it` +
+      (json.proof.length < json.proof_count ? ` (the first ${json.proof.length} are listed):` : ":"));
     const list = document.createElement("ol");
     list.id = "proof";
-    for (const index of json.proof) {
+    json.proof.forEach((index, i) => {
       const button = document.createElement("button");
       button.type = "button";
       button.className = "link";
       button.dataset.write = index;
-      button.append(write_summary(steps, index));
+      button.append(write_summary(steps, json.proof_writes[i]));
       button.addEventListener("click", () => choose_write(index));
       const item = document.createElement("li");
       item.append(button);
       list.append(item);
-    }
+    });
     return [text, list];
   }
 

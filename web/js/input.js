@@ -28,11 +28,41 @@ function uses_crlf(bytes) {
   return lf > 0 && crlf === lf;
 }
 
+// Lines drawn in the gutter beyond those in sight, so that it can scroll
+// by part of a line.
+const gutter_spare_lines = 2;
+
+function count_lines(text) {
+  let lines = 1;
+  for (let i = text.indexOf("\n"); i !== -1; i = text.indexOf("\n", i + 1)) lines++;
+  return lines;
+}
+
 function create_input({ editor, gutter, fault_band, warning_bands }) {
   let loaded = null;
   let line_end = "\n";
-  let gutter_lines = 0;
+  let line_count = 1;
+  // The gutter holds the numbers of the lines in sight only: a long input's
+  // numbers, all drawn, cost seconds of layout at every new line.
+  let drawn_lines = "";
   let fault_line = 0;
+
+  function draw_gutter() {
+    const scroll = editor.scrollTop;
+    const first = Math.min(line_count - 1, Math.floor(scroll / editor_line_height));
+    const shown = Math.ceil(editor.clientHeight / editor_line_height) + gutter_spare_lines;
+    const last = Math.min(line_count, first + shown);
+    const key = `${first}:${last}`;
+    if (key !== drawn_lines) {
+      drawn_lines = key;
+      const numbers = new Array(last - first);
+      for (let i = 0; i < numbers.length; i++) numbers[i] = first + i + 1;
+      gutter.textContent = numbers.join("\n");
+      // As wide as the largest number, whichever lines are in sight.
+      gutter.style.minWidth = `${Math.max(3, String(line_count).length)}ch`;
+    }
+    gutter.scrollTop = scroll - first * editor_line_height;
+  }
 
   // The bands lie in the text's column (style.css), so the line's number
   // stays in sight.
@@ -41,7 +71,7 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
   }
 
   function sync_scroll() {
-    gutter.scrollTop = editor.scrollTop;
+    draw_gutter();
     if (fault_line > 0) place_band(fault_band, fault_line);
     for (const band of warning_bands.children) place_band(band, Number(band.dataset.line));
   }
@@ -63,15 +93,7 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
     },
 
     update_gutter() {
-      let lines = 1;
-      const text = editor.value;
-      for (let i = text.indexOf("\n"); i !== -1; i = text.indexOf("\n", i + 1)) lines++;
-      if (lines !== gutter_lines) {
-        gutter_lines = lines;
-        const numbers = new Array(lines);
-        for (let i = 0; i < lines; i++) numbers[i] = i + 1;
-        gutter.textContent = numbers.join("\n");
-      }
+      line_count = count_lines(editor.value);
       sync_scroll();
     },
 

@@ -7,12 +7,15 @@
 //   run        { verdict, output }: the verdict of lossless, 1 lossless, 0
 //              lossy, -1 none for a fault of the input, -2 none for want of
 //              memory; the bytes lossless writes to its output file
-//   explain    { json }: the explanation as JSON, or its refusal (the
-//              input's fault, or a size or memory refusal when `run` gave a
-//              verdict)
-//   properties { json }: after an explanation with a verdict, the JSON of
-//              its other properties (preservation, normal forms, keys), or
-//              null when they could not be computed
+//   explain    { explanation }: the summary of the explanation (the JSON
+//              less its passes, tableaux and groups, with the pass menu's
+//              entries, the proof's writes and the first window of writes;
+//              js/kept_explanation.js), or its refusal (the input's fault,
+//              or a size or memory refusal when `run` gave a verdict)
+//   properties { properties }: after an explanation with a verdict, the
+//              JSON of its other properties (preservation, normal forms,
+//              keys) with the input's names and dependencies, or null when
+//              they could not be computed
 //   too_large  { cells }: instead of `explain` when the run gave a verdict
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
@@ -23,6 +26,11 @@
 // input, its steps in json), 1 for a closure's name that is no attribute
 // (the text is that name), -1 when the input is refused or the computation
 // failed.
+// A window of writes is asked for with { window_id, id, position } (id: the
+// request whose explanation is shown) and answered with { window_id, kind:
+// "window", window }: { start, writes, cells }, the writes that hold the
+// position and the tableau after the first `start` writes; null when the
+// worker no longer keeps that explanation.
 //
 // For tests, document.body carries data-request (the latest request's id)
 // and data-answered (the id of the latest request fully answered).
@@ -43,9 +51,10 @@ function create_worker_client({ source, cell_limit, on_answer }) {
   }
 
   function answered(answer) {
-    if (answer.kind === "rendered") {
-      const waiting = renderings.get(answer.render_id);
-      renderings.delete(answer.render_id);
+    if (answer.kind === "rendered" || answer.kind === "window") {
+      const key = answer.kind === "window" ? answer.window_id : answer.render_id;
+      const waiting = renderings.get(key);
+      renderings.delete(key);
       if (waiting) waiting.resolve(answer);
       return;
     }
@@ -100,6 +109,17 @@ function create_worker_client({ source, cell_limit, on_answer }) {
       const answer = new Promise((resolve, reject) => renderings.set(render_id, { resolve, reject }));
       worker.postMessage({ render_id, bytes: copy, format, names }, [copy.buffer]);
       return answer;
+    },
+
+    // A promise of the window of writes that holds `position` in the
+    // explanation of request `id` (null when the worker no longer keeps it);
+    // rejected when a newer input cancels it.
+    window(id, position) {
+      if (!worker) return Promise.resolve(null);
+      const window_id = ++rendering_id;
+      const answer = new Promise((resolve, reject) => renderings.set(window_id, { resolve, reject }));
+      worker.postMessage({ window_id, id, position });
+      return answer.then((reply) => reply.window);
     },
   };
 }
