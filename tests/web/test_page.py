@@ -649,9 +649,10 @@ class Page(unittest.TestCase):
                             "return [g.textContent.split('\\n').map(Number),"
                             " Math.floor(e.scrollTop / 20) + 1,"
                             " Math.ceil(e.clientHeight / 20)]", top)
-                        # From the first line in sight, one number a line, as
-                        # many as fit, and none past the last line.
-                        self.assertEqual(numbers[0], first)
+                        # From the first line in sight (or the one before,
+                        # partly in sight), one number a line, as many as fit,
+                        # and none past the last line.
+                        self.assertIn(first - numbers[0], [0, 1])
                         self.assertEqual(numbers, list(range(first, first + len(numbers))))
                         self.assertGreaterEqual(len(numbers), min(count, lines - first + 1))
                         self.assertLessEqual(numbers[-1], lines)
@@ -661,7 +662,8 @@ class Page(unittest.TestCase):
                             "const g = document.getElementById('gutter');"
                             "const e = document.getElementById('input');"
                             "return [e.getBoundingClientRect().top + 8 + (arguments[0] - 1) * 20"
-                            " - e.scrollTop, g.getBoundingClientRect().top + 8"
+                            " - e.scrollTop, g.getBoundingClientRect().top"
+                            " + parseFloat(getComputedStyle(g).paddingTop)"
                             " + (arguments[0] - numbers0) * 20 - g.scrollTop]"
                             .replace("numbers0", str(numbers[0])), first)
                         self.assertAlmostEqual(editor_top, gutter_top, delta=1)

@@ -46,11 +46,27 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
   // numbers, all drawn, cost seconds of layout at every new line.
   let drawn_lines = "";
   let fault_line = 0;
+  // The editor's scroll and height, as its events report them: read from
+  // the editor while an answer is being shown, they would make the browser
+  // lay out the page once more.
+  let scroll = 0;
+  let height = editor.clientHeight;
+  new ResizeObserver(() => {
+    height = editor.clientHeight;
+    draw_gutter();
+  }).observe(editor);
 
+  // The gutter's first number is that of the first line in sight, or of the
+  // one before it when that line shows less than the top padding; the
+  // padding places it beside its line. Nothing here reads the layout.
   function draw_gutter() {
-    const scroll = editor.scrollTop;
-    const first = Math.min(line_count - 1, Math.floor(scroll / editor_line_height));
-    const shown = Math.ceil(editor.clientHeight / editor_line_height) + gutter_spare_lines;
+    let first = Math.min(line_count - 1, Math.floor(scroll / editor_line_height));
+    let padding = editor_padding_top - (scroll - first * editor_line_height);
+    if (padding < 0 && first > 0) {
+      first--;
+      padding += editor_line_height;
+    }
+    const shown = Math.ceil(height / editor_line_height) + gutter_spare_lines;
     const last = Math.min(line_count, first + shown);
     const key = `${first}:${last}`;
     if (key !== drawn_lines) {
@@ -59,15 +75,15 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
       for (let i = 0; i < numbers.length; i++) numbers[i] = first + i + 1;
       gutter.textContent = numbers.join("\n");
       // As wide as the largest number, whichever lines are in sight.
-      gutter.style.minWidth = `${Math.max(3, String(line_count).length)}ch`;
+      gutter.style.minWidth = `calc(${Math.max(3, String(line_count).length)}ch + ${2 * editor_padding_top}px)`;
     }
-    gutter.scrollTop = scroll - first * editor_line_height;
+    gutter.style.paddingTop = `${padding}px`;
   }
 
   // The bands lie in the text's column (style.css), so the line's number
   // stays in sight.
   function place_band(band, line) {
-    band.style.top = `${editor_padding_top + (line - 1) * editor_line_height - editor.scrollTop}px`;
+    band.style.top = `${editor_padding_top + (line - 1) * editor_line_height - scroll}px`;
   }
 
   function sync_scroll() {
@@ -75,7 +91,10 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
     if (fault_line > 0) place_band(fault_band, fault_line);
     for (const band of warning_bands.children) place_band(band, Number(band.dataset.line));
   }
-  editor.addEventListener("scroll", sync_scroll);
+  editor.addEventListener("scroll", () => {
+    scroll = editor.scrollTop;
+    sync_scroll();
+  });
 
   return {
     // Puts loaded bytes in the editor; the caller then treats it as an edit.
@@ -135,6 +154,7 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
       editor.focus();
       editor.setSelectionRange(start, end);
       editor.scrollTop = Math.max(0, (line - 3) * editor_line_height);
+      scroll = editor.scrollTop;
       sync_scroll();
     },
   };

@@ -126,6 +126,7 @@ function keys_box(json) {
 
 function create_properties_view({ element, closure_input, closure_result, compute_closure }) {
   let shown_json = null;
+  let shown_text = "";
   let asked = 0;
 
   function show_closure(json) {
@@ -162,6 +163,15 @@ function create_properties_view({ element, closure_input, closure_result, comput
 
   return {
     show(json) {
+      // Typing that leaves the properties as they were redraws nothing: the
+      // panel's layout is most of a keystroke's.
+      const text = JSON.stringify(json);
+      if (shown_json && !element.hidden && text === shown_text) {
+        shown_json = json;
+        update_closure();
+        return;
+      }
+      shown_text = text;
       shown_json = json;
       const open = new Set(Array.from(element.querySelectorAll("details[open]"), (d) => d.id));
       const boxes = [];
