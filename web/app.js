@@ -47,7 +47,7 @@ const normalizer = create_normalize_view({
 const copy = create_copy({
   buttons: { latex: element("copy-latex"), markdown: element("copy-markdown") },
   message: element("copy-message"),
-  render: (format) => client.render(input.bytes(), format),
+  render: (format) => client.render(input.bytes(), format, "", numbering.from),
 });
 const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
 const client = create_worker_client({
@@ -166,6 +166,18 @@ document.addEventListener("drop", (event) => {
 });
 
 element("share").addEventListener("click", () => share.show(input.bytes()));
+
+// ---- Numbering ----------------------------------------------------------------
+const number_from_1 = element("number-from-1");
+function number_from_changed() {
+  numbering.from = number_from_1.checked ? 1 : 0;
+  chase.renumber();
+  if (chase.steps()) details.show(chase.steps());
+  properties.renumber();
+}
+number_from_1.addEventListener("change", number_from_changed);
+// A reload may keep the box ticked.
+if (number_from_1.checked) number_from_changed();
 
 // ---- The chase's controls ---------------------------------------------------
 element("first").addEventListener("click", () => chase.go_to(0));

@@ -152,9 +152,10 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
 }
 
 // The explanation rendered as lossless-explain writes it: `format` 1 for
-// Markdown, 2 for LaTeX, else text. Returns 0, or -1 when the input is
+// Markdown, 2 for LaTeX, else text; rows, dependencies, steps and symbols'
+// indices counted from `number_from`. Returns 0, or -1 when the input is
 // refused (the answer is then empty).
-int web_render(const char* data, size_t size, int format) {
+int web_render(const char* data, size_t size, int format, int number_from) {
   try {
     const explanation& e = explanation_of(bytes_of(data, size));
     answer.clear();
@@ -162,8 +163,10 @@ int web_render(const char* data, size_t size, int format) {
     const explain_format chosen = format == 1   ? explain_format::markdown
                                   : format == 2 ? explain_format::latex
                                                 : explain_format::text;
+    render_options options;
+    options.number_from = number_from;
     std::ostringstream out;
-    render_explanation(e, chosen, {}, out);
+    render_explanation(e, chosen, options, out);
     answer = out.str();
     return 0;
   } catch (...) {

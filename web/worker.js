@@ -29,7 +29,7 @@ function copy_in(module, bytes) {
 // A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
 // of `names` (format "closure") as JSON, or the input normalised (format
 // "3nf" or "bcnf": the new input as text, its steps as json).
-async function render({ render_id, bytes, format, names }) {
+async function render({ render_id, bytes, format, names, number_from }) {
   try {
     const module = await module_ready;
     const where = copy_in(module, bytes);
@@ -49,7 +49,7 @@ async function render({ render_id, bytes, format, names }) {
       postMessage({ render_id, kind: "rendered", status, text, json });
       return;
     } else {
-      status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0);
+      status = module._web_render(where, bytes.length, { markdown: 1, latex: 2 }[format] || 0, number_from || 0);
     }
     const text = new TextDecoder().decode(answer_bytes(module));
     module._free(where);

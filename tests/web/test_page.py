@@ -17,6 +17,7 @@ import glob
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -1125,6 +1126,64 @@ class Page(unittest.TestCase):
                 self.set_input("A,B\n\nA->C\n")
                 self.settled()
                 self.assertTrue(self.driver.find_element(By.ID, "copy-latex").get_attribute("disabled"))
+
+    def test_number_from_1_numbers_as_lossless_explain_does(self):
+        for size in SIZES:
+            with self.at_size(size):
+                for name in ["lossless.txt", "never_settles.txt"]:
+                    with self.subTest(example=name):
+                        self.check_number_from_1(os.path.join(EXAMPLES, name), size)
+
+    def check_number_from_1(self, path, size):
+        self.load_file(path)
+        box = self.driver.find_element(By.ID, "number-from-1")
+        if not box.is_selected():
+            box.click()
+        text = explain(path, "--number-from", "1").stdout.decode()
+        lines = text.splitlines()
+        first = lines.index("Initial tableau") + 2
+        rows = []
+        for line in lines[first:]:
+            if not line.strip():
+                break
+            rows.append(line.split())
+        self.press(Keys.HOME)
+        shown = self.js(
+            "return Array.from(document.querySelector('#tableau tbody').rows).map(r =>"
+            " [r.cells[0].querySelector('.long-label').textContent.split(':')[0],"
+            "  r.cells[0].querySelector('.short-label').textContent,"
+            "  ...Array.from(r.cells).slice(1).map(c => c.textContent)])")
+        self.assertEqual(shown, [[r[0], f"R{r[0]}", *r[2:]] for r in rows])
+        # The hooks keep the JSON's symbols.
+        expected = json.loads(explain(path, "--format", "json", "--show",
+                                      "chase,normal-forms").stdout)
+        self.assertEqual(self.cell_symbol(0, 1), expected["initial"][0][1])
+        # The first write: its step and its group's rows.
+        self.press(Keys.ARROW_RIGHT)
+        step = re.search(r"step (\d+): .*; rows ([\d, ]+) agree on", text)
+        info = self.js("return document.getElementById('step-info').textContent")
+        self.assertIn(f"step {step[1]}: dependency", info)
+        self.assertIn(f"Rows {step[2]} agree on", info)
+        self.assertEqual(self.step_info()["write"], "0")
+        details = self.js("return document.getElementById('verdict-details').textContent")
+        all_a = re.search(r'Lossless: row (\d+) is all "a"', text)
+        if all_a:
+            self.assertIn(f"Row {all_a[1]} (schema ", details)
+        if size == "phone":
+            self.assertTrue(self.js("return document.getElementById('row-schemas').textContent")
+                            .startswith(f"R{rows[0][0]} = "))
+        forms = self.js("return Array.from(document.querySelectorAll('#normal-forms .normal-form'))"
+                        ".map(f => f.textContent)")
+        self.assertEqual(forms, [f"R{i + 1} {nf['form'] or 'not decided'}"
+                                 for i, nf in enumerate(expected["normal_forms"]["schemas"])])
+        self.assertEqual(self.copied("copy-markdown"),
+                         explain(path, "--format", "markdown", "--number-from", "1").stdout.decode())
+        # Unticked: from 0 again.
+        box.click()
+        self.assertTrue(self.js("return document.querySelector('#tableau tbody th .long-label')"
+                                ".textContent").startswith("0: "))
+        self.assertEqual(self.js("return document.querySelector('#normal-forms .normal-form')"
+                                 ".textContent"), f"R0 {expected['normal_forms']['schemas'][0]['form']}")
 
     def test_no_request_but_the_page_itself(self):
         self.driver.get_log("performance")  # drop what earlier tests did

@@ -36,17 +36,17 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   function row_label(row) {
     const long = document.createElement("span");
     long.className = "long-label";
-    long.append(`${row}: `, names_node(steps.json.schemas[row], ","));
+    long.append(`${shown_number(row)}: `, names_node(steps.json.schemas[row], ","));
     const short = document.createElement("span");
     short.className = "short-label";
-    short.textContent = `R${row}`;
+    short.textContent = `R${shown_number(row)}`;
     return [long, short];
   }
 
   function list_row_schemas() {
     const items = steps.json.schemas.map((schema, row) => {
       const item = document.createElement("span");
-      item.append(`R${row} = `, names_node(schema, ","));
+      item.append(`R${shown_number(row)} = `, names_node(schema, ","));
       return item;
     });
     row_schemas.replaceChildren();
@@ -131,22 +131,23 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
     const heading = document.createElement("p");
     heading.className = "step-heading";
     const where = write.pass > 0 ? `Pass ${write.pass}` : "Finish by renaming";
-    heading.append(`${where}, step ${write.step}: dependency `, dependency_node(dependency),
+    heading.append(`${where}, step ${shown_number(write.step)}: dependency `, dependency_node(dependency),
       ` (line ${dependency.line})`);
     const agree = document.createElement("p");
-    agree.append(group.length > 1 ? `Rows ${group.join(", ")} agree on ` : `Row ${group[0]} alone has its values of `,
+    agree.append(group.length > 1 ? `Rows ${group.map(shown_number).join(", ")} agree on `
+      : `Row ${shown_number(group[0])} alone has its values of `,
       names_node(dependency.left, ","), ".");
     const change = document.createElement("p");
     change.className = "change";
-    change.append(`Row ${write.row}, column `, name_node(json.attributes[write.column]), ": ",
+    change.append(`Row ${shown_number(write.row)}, column `, name_node(json.attributes[write.column]), ": ",
       symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
     if (write.pass > 0) {
-      change.append(`, the symbol of row ${v}` + (write.to === "a" ? " (the first row with a)." : " (the group's first row)."));
+      change.append(`, the symbol of row ${shown_number(v)}` + (write.to === "a" ? " (the first row with a)." : " (the group's first row)."));
       return [heading, agree, change];
     }
     change.append(".");
     const renaming = document.createElement("p");
-    renaming.append(`What the renaming does: rows ${u} and ${v} agree on the left side, so their symbols `,
+    renaming.append(`What the renaming does: rows ${shown_number(u)} and ${shown_number(v)} agree on the left side, so their symbols `,
       symbol_node(write.from, write.column), " and ", symbol_node(write.to, write.column),
       " must be one; every ", symbol_node(write.from, write.column), " of column ",
       name_node(json.attributes[write.column]), " becomes ", symbol_node(write.to, write.column),
@@ -166,7 +167,8 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       const shown = cycle.named;
       shown.forEach((w, i) => {
         if (i > 0) text.append(i === shown.length - 1 && cycle.count === shown.length ? " and then " : ", ");
-        text.append(`row ${w.row} takes `, symbol_node(w.to, column), ` from row ${w.because[1]}`);
+        text.append(`row ${shown_number(w.row)} takes `, symbol_node(w.to, column),
+          ` from row ${shown_number(w.because[1])}`);
       });
       if (cycle.count > shown.length) text.append(`, and so on (${cycle.count} writes)`);
       text.append(": ");
@@ -187,7 +189,7 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       notes.push(`Pass ${json.pass_count} changed nothing: the chase is over.`);
     }
     if (json.lossless) {
-      notes.push(`Row ${json.all_a_row} is all a.`);
+      notes.push(`Row ${shown_number(json.all_a_row)} is all a.`);
       drawn.rows[json.all_a_row].querySelectorAll("td").forEach((td) => mark(td, "all-a"));
     } else {
       notes.push("No row is all a.");
@@ -277,6 +279,13 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
 
     go_to_pass(index) {
       if (steps) go_to(pass_position(steps, index), index);
+    },
+
+    // Numbers rows, steps and symbols from numbering.from anew.
+    renumber() {
+      if (!steps) return;
+      draw_table();
+      show_step();
     },
 
     show(new_steps) {

@@ -12,7 +12,7 @@ function create_details({ element, download_button, choose_write }) {
     const span = document.createElement("span");
     span.append(write.pass > 0 ? `Pass ${write.pass}: ` : "Renaming: ",
       dependency_node(json.dependencies[write.dependency]),
-      `; row ${write.row}, `, name_node(json.attributes[write.column]), ": ",
+      `; row ${shown_number(write.row)}, `, name_node(json.attributes[write.column]), ": ",
       symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
     return span;
   }
@@ -21,11 +21,11 @@ function create_details({ element, download_button, choose_write }) {
     const { json } = steps;
     const text = document.createElement("p");
     if (json.proof_count === 0) {
-      text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      text.append(`Row ${shown_number(json.all_a_row)} (schema `, names_node(json.schemas[json.all_a_row], ","),
         ") is all a from the start: that schema holds every attribute.");
       return [text];
     }
-    text.append(`Row ${json.all_a_row} (schema `, names_node(json.schemas[json.all_a_row], ","),
+    text.append(`Row ${shown_number(json.all_a_row)} (schema `, names_node(json.schemas[json.all_a_row], ","),
       `) became all a. The verdict rests on ${json.proof_count} of the ` +
       `${steps.write_count} writes; choose one to see it` +
       (json.proof.length < json.proof_count ? ` (the first ${json.proof.length} are listed):` : ":"));
@@ -78,7 +78,7 @@ function create_details({ element, download_button, choose_write }) {
     projections.className = "projections";
     json.schemas.forEach((schema, i) => {
       const caption = document.createElement("span");
-      caption.title = `r projected on schema ${i}`;
+      caption.title = `r projected on schema ${shown_number(i)}`;
       const names = document.createElement("sub");
       names.append(names_node(schema, ","));
       caption.append("π", names, "(r)");

@@ -52,7 +52,7 @@ function preservation_box(json) {
       parts.push("steps not shown");
     } else {
       d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
-        `schema ${step.schema} adds `, names_node(step.added, ",")));
+        `schema ${shown_number(step.schema)} adds `, names_node(step.added, ",")));
       if (d.steps.length === 0) parts.push("no schema adds anything");
       parts.push("; Z = ", set_node(d.reached));
     }
@@ -94,11 +94,11 @@ function normal_forms_box(json) {
     form.className = "normal-form";
     form.dataset.schema = i;
     form.dataset.form = nf.form === null ? "" : nf.form;
-    form.textContent = `R${i} ${form_text(nf)}`;
+    form.textContent = `R${shown_number(i)} ${form_text(nf)}`;
     summary.push(...(i > 0 ? [", "] : []), form);
   });
   const items = normal_forms.schemas.map((nf, i) =>
-    normal_form_items(nf, [`R${i} = `, set_node(schemas[i])]));
+    normal_form_items(nf, [`R${shown_number(i)} = `, set_node(schemas[i])]));
   items.push(normal_form_items(normal_forms.relation, ["R, all attributes"]));
   return property_box("normal-forms", summary, [list_of(items)]);
 }
@@ -165,7 +165,7 @@ function create_properties_view({ element, closure_input, closure_result, comput
     show(json) {
       // Typing that leaves the properties as they were redraws nothing: the
       // panel's layout is most of a keystroke's.
-      const text = JSON.stringify(json);
+      const text = `${numbering.from} ${JSON.stringify(json)}`;
       if (shown_json && !element.hidden && text === shown_text) {
         shown_json = json;
         update_closure();
@@ -182,6 +182,11 @@ function create_properties_view({ element, closure_input, closure_result, comput
       element.replaceChildren(...boxes);
       element.hidden = false;
       update_closure();
+    },
+
+    // Numbers from numbering.from anew.
+    renumber() {
+      if (shown_json) this.show(shown_json);
     },
 
     hide() {

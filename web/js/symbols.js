@@ -1,4 +1,14 @@
-// Names, dependencies and tableau symbols as page nodes.
+// Names, dependencies and tableau symbols as page nodes, and the numbers
+// of rows, schemas, dependencies and steps as the page shows them.
+
+// Rows, schemas, dependencies, steps and the symbols' indices count from
+// `from`, 0 or 1, as with lossless-explain --number-from. The page's hooks
+// keep the JSON's numbers, counted from 0.
+const numbering = { from: 0 };
+
+function shown_number(n) {
+  return n + numbering.from;
+}
 
 function name_node(name) {
   const span = document.createElement("span");
@@ -30,13 +40,15 @@ function dependency_node(dependency) {
 }
 
 // "b" + row + column, the symbol that row started with in that column, as b
-// with the row and column below; "a" and anything else as it is.
+// with the row and column below (each counted from numbering.from); "a" and
+// anything else as it is.
 function symbol_parts(cell, column) {
   const suffix = String(column);
   const match = /^b([0-9]+)$/.exec(cell);
   if (match && match[1].length > suffix.length && match[1].endsWith(suffix)) {
     const sub = document.createElement("sub");
-    sub.textContent = `${match[1].slice(0, -suffix.length)},${suffix}`;
+    const row = Number(match[1].slice(0, -suffix.length));
+    sub.textContent = `${shown_number(row)},${shown_number(column)}`;
     return ["b", sub];
   }
   return [cell];

@@ -19,8 +19,8 @@
 //   too_large  { cells }: instead of `explain` when the run gave a verdict
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
-// A rendering is asked for with { render_id, bytes, format, names } (format
-// "markdown", "latex", "closure" for the closure of `names` as JSON, "3nf"
+// A rendering is asked for with { render_id, bytes, format, names,
+// number_from } (format "markdown", "latex" numbered from number_from, "closure" for the closure of `names` as JSON, "3nf"
 // or "bcnf" for the input normalised) and answered with { render_id, kind:
 // "rendered", status, text, json }: status 0 with the text (the normalised
 // input, its steps in json), 1 for a closure's name that is no attribute
@@ -102,12 +102,12 @@ function create_worker_client({ source, cell_limit, on_answer }) {
 
     // A promise of the worker's { status, text } for these bytes in
     // `format`; rejected when a newer input cancels it.
-    render(bytes, format, names = "") {
+    render(bytes, format, names = "", number_from = 0) {
       if (!worker) start_worker();
       const render_id = ++rendering_id;
       const copy = bytes.slice();
       const answer = new Promise((resolve, reject) => renderings.set(render_id, { resolve, reject }));
-      worker.postMessage({ render_id, bytes: copy, format, names }, [copy.buffer]);
+      worker.postMessage({ render_id, bytes: copy, format, names, number_from }, [copy.buffer]);
       return answer;
     },
 
