@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -137,6 +138,19 @@ int run(int argc, char** argv) {
   if (n.refused()) {
     return complain(o.input + ":" + std::to_string(n.fault_line),
                     with_hints(n.fault_message, n.fault_hints));
+  }
+  if ((o.output.empty() || o.output == "-") && o.format == normalize_format::input &&
+      stdout_is_terminal()) {
+    // On a terminal the names' control bytes show as \xNN; written to a
+    // file or a pipe, the input is as it was, to be read back.
+    std::ostringstream text;
+    render_normalization(n, o.format, text);
+    std::istringstream lines(text.str());
+    std::string line;
+    while (std::getline(lines, line)) std::cout << escape_control_bytes(line) << '\n';
+    std::cout.flush();
+    if (!std::cout) return complain("standard output", "cannot be written");
+    return 0;
   }
   if (o.output.empty() || o.output == "-") {
     render_normalization(n, o.format, std::cout);

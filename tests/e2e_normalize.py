@@ -84,8 +84,31 @@ def case_readme_round_trip(command, work):
     return problems
 
 
+def case_terminal_control_bytes(command, work):
+    # Names of control bytes: a terminal shows them as \xNN; a pipe gets the
+    # input's bytes, to be read back.
+    with open(os.path.join(work, "rel.txt"), "wb") as f:
+        f.write(b"A\x1b[2J,B\rC,D\x07\n\nA\x1b[2J->B\rC\nB\rC->D\x07\n")
+    status, shown = e2e_explain.run_on_terminal(command + ["rel.txt"], work,
+                                                dict(os.environ))
+    problems = []
+    shown = shown.replace(b"\r\n", b"\n")  # the terminal's own line ends
+    if status != 0:
+        problems.append("status %d on a terminal" % status)
+    raw = [b for b in shown if (b < 32 and b != 10) or b == 127]
+    if raw:
+        problems.append("raw control bytes on the terminal: %r" % bytes(raw))
+    if b"A\\x1b[2J" not in shown or b"B\\x0dC" not in shown:
+        problems.append("the names are not shown quoted: %r" % shown)
+    piped = run(command + ["rel.txt"], work)
+    if b"A\x1b[2J" not in piped.stdout or b"B\rC" not in piped.stdout:
+        problems.append("the names are not written as they are to a pipe")
+    return problems
+
+
 GENERATED = {"round_trips": case_round_trips,
-             "readme_round_trip": case_readme_round_trip}
+             "readme_round_trip": case_readme_round_trip,
+             "terminal_control_bytes": case_terminal_control_bytes}
 
 
 def case_names():
