@@ -2,6 +2,7 @@
 // symbols typeset as a and b with row and column as subscripts, the cells
 // written in a pass in bold.
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -212,26 +213,103 @@ double table_width_pt(const std::vector<std::string>& header,
   return width;
 }
 
+// How much narrower than at 10 pt a size sets text (the 5 pt font is drawn
+// wider than half the 10 pt one).
+double font_scale(const char* font_size) {
+  const std::pair<double, const char*> sizes[] = {
+      {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}, {0.62, "\\tiny"}};
+  for (const auto& size : sizes) {
+    if (std::string(font_size) == size.second) return size.first;
+  }
+  return 1.0;
+}
+
+// Estimated width in points at 10 pt of a cell's LaTeX: its markup ($, _,
+// braces, commands) shows nothing.
+double latex_width_pt(const std::string& latex, bool symbol) {
+  size_t shown = 0;
+  for (size_t i = 0; i < latex.size(); ++i) {
+    const char c = latex[i];
+    if (c == '\\') {
+      while (i + 1 < latex.size() && std::isalpha(static_cast<unsigned char>(latex[i + 1]))) ++i;
+      continue;
+    }
+    if (c == '$' || c == '{' || c == '}' || c == '_') continue;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
+  }
+  return static_cast<double>(shown) * (symbol ? 4.0 : 5.5);
+}
+
+// The columns after the label columns in pieces [first, end), each of
+// which fits the text width, less `reserved_pt`, with the label columns at
+// the font size: one piece when the whole table does, or when a size larger
+// than the smallest was chosen for it to fit.
+std::vector<std::pair<size_t, size_t>> column_pieces(
+    const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& body,
+    size_t label_columns, const char* font_size, double reserved_pt = 0) {
+  const size_t columns = header.size();
+  // A larger size was chosen because the table fits in it.
+  if (std::string(font_size) != "\\tiny") return {{label_columns, columns}};
+  // Less a paragraph's indent and what the estimate may miss.
+  const double text_width_pt = 345 - 40 - reserved_pt;
+  const double scale = font_scale(font_size);
+  std::vector<double> width(columns, 0);
+  for (size_t c = 0; c < columns; ++c) {
+    if (c < header.size()) width[c] = latex_width_pt(header[c], false);
+    for (const auto& row : body) {
+      if (c < row.size()) width[c] = std::max(width[c], latex_width_pt(row[c], c >= label_columns));
+    }
+    // The padding and rules around a cell keep their size in every font.
+    width[c] = width[c] * scale + 12.4;
+  }
+  double labels = 0;
+  for (size_t c = 0; c < label_columns; ++c) labels += width[c];
+  std::vector<std::pair<size_t, size_t>> pieces;
+  size_t first = label_columns;
+  while (first < columns || pieces.empty()) {
+    size_t end = first;
+    double used = labels;
+    while (end < columns && (end == first || used + width[end] <= text_width_pt)) {
+      used += width[end++];
+    }
+    pieces.emplace_back(first, end);
+    if (end == first) break;
+    first = end;
+  }
+  return pieces;
+}
+
+// A table in pieces: the columns that fit the page's width at a time, the
+// label columns repeated, and at most rows_per_tabular rows at a time, the
+// header repeated.
 void print_tabular(std::ostream& out, const std::vector<std::string>& header,
                    const std::vector<std::vector<std::string>>& body, size_t label_columns,
                    const char* font_size) {
-  auto line = [&](const std::vector<std::string>& cells) {
-    for (size_t c = 0; c < cells.size(); ++c) out << (c ? " & " : "") << cells[c];
-    out << " \\\\\n";
-  };
-  size_t first = 0;
-  do {
-    const size_t end = std::min(body.size(), first + rows_per_tabular);
-    out << '\n'
-        << (*font_size ? "{" : "") << font_size << (*font_size ? "\n" : "") << "\\begin{tabular}{|";
-    for (size_t c = 0; c < header.size(); ++c) out << (c < label_columns ? "l|" : "c|");
-    out << "}\n\\hline\n";
-    line(header);
-    out << "\\hline\n";
-    for (size_t r = first; r < end; ++r) line(body[r]);
-    out << "\\hline\n\\end{tabular}" << (*font_size ? "}" : "") << "\n\n";
-    first = end;
-  } while (first < body.size());
+  const auto pieces = column_pieces(header, body, label_columns, font_size);
+  for (const auto& piece : pieces) {
+    auto line = [&](const std::vector<std::string>& cells) {
+      for (size_t c = 0; c < label_columns; ++c) out << (c ? " & " : "") << cells[c];
+      for (size_t c = piece.first; c < piece.second; ++c) {
+        out << (c ? " & " : "") << cells[c];
+      }
+      out << " \\\\\n";
+    };
+    size_t first = 0;
+    do {
+      const size_t end = std::min(body.size(), first + rows_per_tabular);
+      out << '\n'
+          << (*font_size ? "{" : "") << font_size << (*font_size ? "\n" : "")
+          << "\\begin{tabular}{|";
+      for (size_t c = 0; c < label_columns; ++c) out << "l|";
+      for (size_t c = piece.first; c < piece.second; ++c) out << "c|";
+      out << "}\n\\hline\n";
+      line(header);
+      out << "\\hline\n";
+      for (size_t r = first; r < end; ++r) line(body[r]);
+      out << "\\hline\n\\end{tabular}" << (*font_size ? "}" : "") << "\n\n";
+      first = end;
+    } while (first < body.size());
+  }
 }
 
 // How the tableaux of an explanation are set, the same for all: a row's
@@ -297,21 +375,26 @@ tableau_layout layout_of(const explanation& e, const render_words& words) {
   return layout;
 }
 
-// A counterexample's table: its caption above it, a marked row's words
-// after it, outside the rules.
-void print_shown_tabular(std::ostream& out, const shown_table& t, size_t first, size_t end) {
-  const size_t columns = t.names.size();
-  const bool marks = !t.marked.empty();
+// A counterexample's table, its columns and rows [first, second) of each:
+// its caption above it, a marked row's words after it, outside the rules.
+void print_shown_tabular(std::ostream& out, const shown_table& t, std::pair<size_t, size_t> columns,
+                         std::pair<size_t, size_t> rows) {
+  const bool marks = !t.marked.empty() && columns.second == t.names.size();
+  const size_t count = columns.second - columns.first;
   out << "\\begin{tabular}[t]{@{}c@{}}" << (t.caption.empty() ? "" : t.caption + "\\\\[2pt]\n")
       << "\\begin{tabular}{|";
-  for (size_t c = 0; c < columns; ++c) out << "c|";
+  for (size_t c = 0; c < count; ++c) out << "c|";
   out << (marks ? "l" : "") << "}\n";
-  const std::string rule = marks ? "\\cline{1-" + std::to_string(columns) + "}\n" : "\\hline\n";
+  const std::string rule = marks ? "\\cline{1-" + std::to_string(count) + "}\n" : "\\hline\n";
   out << rule;
-  for (size_t c = 0; c < columns; ++c) out << (c ? " & " : "") << latex_name(t.names[c]);
+  for (size_t c = columns.first; c < columns.second; ++c) {
+    out << (c > columns.first ? " & " : "") << latex_name(t.names[c]);
+  }
   out << (marks ? " &" : "") << " \\\\\n" << rule;
-  for (size_t r = first; r < end; ++r) {
-    for (size_t c = 0; c < columns; ++c) out << (c ? " & " : "") << t.rows[r][c];
+  for (size_t r = rows.first; r < rows.second; ++r) {
+    for (size_t c = columns.first; c < columns.second; ++c) {
+      out << (c > columns.first ? " & " : "") << t.rows[r][c];
+    }
     if (marks) out << " & " << (t.marked[r] ? not_in_relation : "");
     out << " \\\\\n";
   }
@@ -319,22 +402,31 @@ void print_shown_tabular(std::ostream& out, const shown_table& t, size_t first, 
 }
 
 // Tables side by side where the line has room, TeX breaking the line
-// between two; a table longer than a page's share is set in pieces.
+// between two; a table wider than the page is set in pieces of columns, a
+// longer one than a page's share in pieces of rows.
 void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
                   const char* font_size) {
-  out << "\n{" << font_size << (*font_size ? "\n" : "") << "\\noindent\n";
+  out << "\n{" << font_size << (*font_size ? "\n" : "") << "\\noindent\\raggedright\n";
   bool first_box = true;
   for (const shown_table& t : tables) {
     if (t.names.empty()) continue;
-    size_t first = 0;
-    do {
-      const size_t end = std::min(t.rows.size(), first + rows_per_tabular);
-      if (!first_box) out << (first == 0 ? "\\quad\n" : "\n\n\\noindent\n");
-      print_shown_tabular(out, t, first, end);
-      out << '\n';
-      first_box = false;
-      first = end;
-    } while (first < t.rows.size());
+    std::vector<std::string> header;
+    header.reserve(t.names.size());
+    for (const std::string& name : t.names) header.push_back(latex_name(name));
+    const double mark_pt = t.marked.empty() ? 0 : latex_width_pt(not_in_relation, false) + 6;
+    const auto pieces =
+        column_pieces(header, t.rows, 0, font_size, mark_pt * font_scale(font_size));
+    for (const auto& piece : pieces) {
+      size_t first = 0;
+      do {
+        const size_t end = std::min(t.rows.size(), first + rows_per_tabular);
+        if (!first_box) out << (first == 0 ? "\\quad\n" : "\n\n\\noindent\n");
+        print_shown_tabular(out, t, piece, {first, end});
+        out << '\n';
+        first_box = false;
+        first = end;
+      } while (first < t.rows.size());
+    }
   }
   out << "\\par}\n\n";
 }
@@ -348,7 +440,13 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
   const render_words& words = h.words;
   const tableau_layout layout = layout_of(e, words);
   h.all_a = "$a$";
-  h.a_tuple = [](const std::string& a_list) { return ", $(" + a_list + ")$"; };
+  // Breakable after each comma: a tuple of 40 symbols is wider than a line.
+  h.a_tuple = [](const std::string& a_list) {
+    std::string tuple;
+    for (const char c : a_list)
+      tuple += c == ',' ? std::string(",\\allowbreak") : std::string(1, c);
+    return ", $(" + tuple + ")$";
+  };
   h.schema_names = names_list;
   h.input = [&] {
     out << "% The lossless-join test, step by step: a fragment written by\n"

@@ -709,7 +709,9 @@ TEST(Explain, RenderersKeepNamesAsWritten) {
 }
 
 TEST(Explain, LongLatexTablesLoseNoRow) {
-  // 100 rows: set as tables of at most 40 rows, every row once.
+  // 100 rows and 101 columns: set as tables of at most 40 rows, and, too
+  // wide for the page in the smallest size, of the columns that fit; every
+  // row in each piece of columns, every column in each piece of rows.
   std::string input;
   for (int r = 0; r < 100; ++r) input += "A,B" + std::to_string(r) + "\n";
   std::ostringstream out;
@@ -717,16 +719,20 @@ TEST(Explain, LongLatexTablesLoseNoRow) {
   const std::string latex = out.str();
   const std::string initial =
       latex.substr(latex.find("Initial tableau"), latex.find("Pass 1") - latex.find("Initial"));
-  size_t tables = 0, rows = 0;
-  for (size_t at = 0; (at = initial.find("\\begin{tabular}", at)) != std::string::npos; ++at) {
-    ++tables;
-  }
+  auto count = [&](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = 0; (at = initial.find(text, at)) != std::string::npos; ++at) ++found;
+    return found;
+  };
+  const size_t tables = count("\\begin{tabular}");
+  ASSERT_EQ(tables % 3, 0u);
+  const size_t column_pieces = tables / 3;
+  EXPECT_GT(column_pieces, 1u);
   for (int r = 0; r < 100; ++r) {
-    rows += initial.find("\n" + std::to_string(r) + " & ") != std::string::npos ||
-            initial.find("$R_{" + std::to_string(r) + "}$ &") != std::string::npos;
+    SCOPED_TRACE(r);
+    EXPECT_EQ(count("$R_{" + std::to_string(r) + "}$ &"), column_pieces);
+    EXPECT_EQ(count("& B" + std::to_string(r) + " "), 3u);
   }
-  EXPECT_EQ(tables, 3u);
-  EXPECT_EQ(rows, 100u);
 }
 
 TEST(Explain, ColumnsAsWrittenRenumberEverything) {

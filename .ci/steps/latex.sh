@@ -61,11 +61,25 @@ for input in *.txt *.show; do
 done
 # Exam keys: whole documents of several inputs, textbook exercises of 6 and
 # 10 attributes, numbered from 1 and in input column order too; a tableau of
-# 120 rows, set in pieces. No box may stick out of the page.
+# 120 rows, set in pieces; lossy inputs of 20 and 40 attributes, too wide
+# for the page in any size, set in pieces of columns; the counterexamples
+# with values and every part. No box may stick out of the page.
 for i in $(seq 1 60); do printf 'A,B\nB,C\n'; done > long.txt
 printf '\nB->C\n' >> long.txt
-keys=(textbook_emp_proj.txt textbook_emp_proj_lossy.txt ten_attributes.txt textbook_lossless.txt)
-for numbering in "" "--number-from 1 --columns input"; do
+# Schemas of four names, each sharing one with the next; a dependency on
+# every other name.
+for n in 20 40; do
+  for ((i = 0; i < n; i += 3)); do
+    row=""
+    for ((k = i; k < i + 4 && k < n; ++k)); do row+="${row:+,}Attr$k"; done
+    echo "$row"
+  done > "wide$n.txt"
+  echo >> "wide$n.txt"
+  for ((i = 0; i + 1 < n; i += 2)); do echo "Attr$i->Attr$((i + 1))"; done >> "wide$n.txt"
+done
+keys=(textbook_emp_proj.txt textbook_emp_proj_lossy.txt ten_attributes.txt textbook_lossless.txt
+      wide20.txt wide40.txt)
+for numbering in "" "--number-from 1 --columns input" "--values --show all"; do
   # shellcheck disable=SC2086
   "$OLDPWD/build-latex/lossless-explain" --format latex --standalone $numbering "${keys[@]}" long.txt \
     > key.tex
