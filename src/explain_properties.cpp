@@ -73,10 +73,21 @@ explained_properties explain_properties(const explanation& e, const explain_part
     return each;
   };
   // The projections' covers are not shown: only their size is kept.
+  size_t key_name_bytes_held = 0;
   auto analyse = [&](const attribute_set& s) {
-    schema_report r = analyse_schema(f, s, budget());
+    theory_limits each = budget();
+    // An attribute of a key held costs at most the longest name of S.
+    size_t longest = 0;
+    for (int32_t c : s) longest = std::max(longest, e.attributes[static_cast<size_t>(c)].size());
+    const size_t name_bytes_left =
+        limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, key_name_bytes_held);
+    each.key_words = std::min(each.key_words, name_bytes_left / (longest + 1));
+    schema_report r = analyse_schema(f, s, each);
     keys_held += r.keys.keys.size();
-    for (const attribute_set& k : r.keys.keys) key_words_held += k.size() + (s.size() + 63) / 64;
+    for (const attribute_set& k : r.keys.keys) {
+      key_words_held += k.size() + (s.size() + 63) / 64;
+      for (int32_t c : k) key_name_bytes_held += e.attributes[static_cast<size_t>(c)].size() + 1;
+    }
     r.projection.cover = {};
     return r;
   };

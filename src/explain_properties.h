@@ -59,6 +59,9 @@ struct properties_limits {
   uint64_t total_work = 300000000;
   size_t total_keys = 100000;
   size_t total_key_words = size_t{1} << 24;  // as theory_limits::key_words
+  // Bytes of the names in the keys held, together (each name counted with
+  // one byte for its separator): long names make long lists to write.
+  size_t total_key_name_bytes = size_t{1} << 24;
   // Attributes of the preservation's steps (each with its schema's) and
   // reached sets kept, together; past it the later dependencies keep their
   // answers only.

@@ -820,3 +820,39 @@ TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
                             " dependencies are not shown"),
             std::string::npos);
 }
+
+// Ten pairs Ai <-> Bi of 100-byte names: R has 2^10 keys of ten names each,
+// about a megabyte of names to write. Past the bytes of names allowed, the
+// list stops, incomplete, within the budget, and what it holds are keys.
+TEST(ExplainProperties, KeysStopAtTheBytesOfTheirNames) {
+  const std::string pad(98, 'x');
+  std::string schemas, dependencies;
+  for (int i = 0; i < 10; ++i) {
+    const std::string a = "A" + std::to_string(i) + pad, b = "B" + std::to_string(i) + pad;
+    schemas += (i ? "," : "") + a + "," + b;
+    dependencies += a + "->" + b + "\n" + b + "->" + a + "\n";
+  }
+  const explanation e = explain(schemas + "\n\n" + dependencies);
+  explain_parts parts;
+  parts.chase = false;
+  parts.keys = true;
+  std::string unknown;
+  const explained_properties all = explain_properties(e, parts, unknown);
+  ASSERT_TRUE(all.relation.has_value());
+  EXPECT_TRUE(all.relation->keys.complete);
+  EXPECT_EQ(all.relation->keys.keys.size(), 1024u);
+
+  properties_limits limits;
+  limits.total_key_name_bytes = 100000;
+  const explained_properties cut = explain_properties(e, parts, unknown, limits);
+  ASSERT_TRUE(cut.relation.has_value());
+  EXPECT_FALSE(cut.relation->keys.complete);
+  EXPECT_FALSE(cut.relation->keys.keys.empty());
+  size_t bytes = 0;
+  for (const attribute_set& k : cut.relation->keys.keys) {
+    EXPECT_NE(std::find(all.relation->keys.keys.begin(), all.relation->keys.keys.end(), k),
+              all.relation->keys.keys.end());
+    for (int32_t c : k) bytes += e.attributes[static_cast<size_t>(c)].size() + 1;
+  }
+  EXPECT_LE(bytes, limits.total_key_name_bytes);
+}
