@@ -574,8 +574,27 @@ class Page(unittest.TestCase):
         self.choose_example("Employees and departments: not lossless")
         self.assertEqual(self.verdict(), "false")
         tables = self.js("return document.querySelectorAll('#verdict-details table').length")
-        # The relation, one projection per schema, the added tuple.
+        # The relation, one projection per schema, their join.
         self.assertEqual(tables, 1 + 2 + 1)
+        path = os.path.join(ROOT, "examples", "not_lossless.txt")
+        example = json.loads(explain(path, "--format", "json").stdout)["counterexample"]
+        read_tables = ("return Array.from(document.querySelectorAll('#verdict-details table'))"
+                       ".map(t => Array.from(t.tBodies[0].rows).map(r => ({"
+                       "extra: r.classList.contains('extra'),"
+                       "cells: Array.from(r.cells).map(c => c.textContent)})))")
+        shown = self.js(read_tables)
+        join = shown[-1]
+        self.assertEqual(len(join), len(example["join"]))
+        self.assertEqual([i for i, row in enumerate(join) if row["extra"]], example["join_extra"])
+        self.assertTrue(join[0]["extra"])
+        self.assertTrue(all(cell == "a" for cell in join[0]["cells"][:-1]))
+        # With values: r is the instance of lossless-explain --values.
+        self.driver.find_element(By.ID, "counterexample-values").click()
+        shown = self.js(read_tables)
+        self.assertEqual([row["cells"] for row in shown[0]],
+                         [[str(v) for v in row] for row in example["values"]])
+        self.assertEqual(["".join(row["cells"][:-1]) for row in shown[-1] if row["extra"]][0],
+                         "1" * len(example["tuple"]))
 
     def test_share_link_round_trips(self):
         cases = {
@@ -695,14 +714,31 @@ class Page(unittest.TestCase):
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         self.settled()
-        self.driver.find_element(By.ID, "download").click()
+        button = self.driver.find_element(By.ID, "download")
+        self.wait(lambda: button.is_enabled(), "the output file")
 
         def saved():
             names = os.listdir(self.downloads)
             if len(names) == 1 and not names[0].endswith(".crdownload"):
                 return os.path.join(self.downloads, names[0])
             return None
-        path = self.wait(saved, "the download")
+        # Headless Chromium on a loaded machine now and then starts no
+        # download for a click (seen in about one run of four, on a
+        # different file each time, never when the test runs alone): a
+        # click that saved nothing within ten seconds is given again.
+        path = None
+        for _ in range(3):
+            if os.listdir(self.downloads):
+                break
+            button.click()
+            try:
+                path = WebDriverWait(self.driver, 10, poll_frequency=0.05).until(
+                    lambda _: saved())
+                break
+            except TimeoutException:
+                pass
+        if path is None:
+            path = self.wait(saved, "the download")
         with open(path, "rb") as f:
             return f.read()
 

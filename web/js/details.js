@@ -45,7 +45,8 @@ function create_details({ element, download_button, choose_write }) {
     return [text, list];
   }
 
-  function relation_table(steps, columns, rows, caption) {
+  // `cell_node(cell, column)` draws a cell: a symbol, or its value.
+  function relation_table(steps, columns, rows, caption, cell_node = symbol_node, extra = null) {
     const table = document.createElement("table");
     table.className = "relation";
     if (caption) {
@@ -59,11 +60,18 @@ function create_details({ element, download_button, choose_write }) {
       th.append(name_node(steps.json.attributes[c]));
       head_row.append(th);
     }
+    if (extra) head_row.insertCell();
     const body = table.createTBody();
-    for (const row of rows) {
+    rows.forEach((row, r) => {
       const tr = body.insertRow();
-      row.forEach((cell, i) => tr.insertCell().append(symbol_node(cell, columns[i])));
-    }
+      row.forEach((cell, i) => tr.insertCell().append(cell_node(cell, columns[i])));
+      if (!extra) return;
+      const mark = tr.insertCell();
+      if (extra.has(r)) {
+        tr.className = "extra";
+        mark.textContent = "not in r";
+      }
+    });
     // A table wider than the panel scrolls inside it.
     const wrap = document.createElement("div");
     wrap.className = "relation-wrap";
@@ -71,9 +79,31 @@ function create_details({ element, download_button, choose_write }) {
     return wrap;
   }
 
-  function counterexample_tables(steps, example) {
+  // Each symbol's value, as the relation with values gives it:
+  // value_of[column].get(symbol).
+  function values_by_symbol(example) {
+    const value_of = example.relation[0].map(() => new Map());
+    example.relation.forEach((row, r) => row.forEach((cell, c) => {
+      value_of[c].set(cell, example.values[r][c]);
+    }));
+    return value_of;
+  }
+
+  // r, its projections side by side and their natural join with the tuples
+  // r lacks marked; with `as_values`, each symbol replaced by its value.
+  function counterexample_tables(steps, example, as_values) {
     const { json } = steps;
     const all_columns = json.attributes.map((_, i) => i);
+    let cell_node = symbol_node;
+    if (as_values) {
+      const value_of = values_by_symbol(example);
+      cell_node = (cell, column) => {
+        const span = document.createElement("span");
+        span.className = "value";
+        span.textContent = String(value_of[column].get(cell));
+        return span;
+      };
+    }
     const projections = document.createElement("div");
     projections.className = "projections";
     json.schemas.forEach((schema, i) => {
@@ -82,13 +112,41 @@ function create_details({ element, download_button, choose_write }) {
       const names = document.createElement("sub");
       names.append(names_node(schema, ","));
       caption.append("π", names, "(r)");
-      projections.append(relation_table(steps, json.schema_columns[i], example.projections[i], caption));
+      projections.append(relation_table(steps, json.schema_columns[i], example.projections[i],
+        caption, cell_node));
     });
     const join = document.createElement("p");
-    join.textContent = "The natural join of these projections holds the tuple below, " +
-      "which r does not hold: joining the schemas adds a tuple.";
-    return [relation_table(steps, all_columns, example.relation, "r"), projections, join,
-      relation_table(steps, all_columns, [example.tuple], "the added tuple")];
+    const nodes = [relation_table(steps, all_columns, example.relation, "r", cell_node), projections, join];
+    if (example.join) {
+      join.textContent = "The natural join of these projections holds every tuple below; " +
+        `those marked are not in r (${example.join_extra.length} of ${example.join.length}), ` +
+        "the all-a tuple first: r is not the join of its projections.";
+      nodes.push(relation_table(steps, all_columns, example.join, "the join of the projections",
+        cell_node, new Set(example.join_extra)));
+    } else {
+      join.textContent = "The natural join of these projections holds the tuple below, " +
+        "which r does not hold (the whole join has too many tuples to show).";
+      nodes.push(relation_table(steps, all_columns, [example.tuple], "the added tuple", cell_node));
+    }
+    return nodes;
+  }
+
+  // The tables, with a box that shows them with values.
+  function counterexample_view(steps, example) {
+    const view = document.createElement("div");
+    const label = document.createElement("label");
+    label.className = "as-values";
+    const box = document.createElement("input");
+    box.type = "checkbox";
+    box.id = "counterexample-values";
+    label.append(box, " With values (a is 1, other symbols 2, 3, ...)");
+    const tables = document.createElement("div");
+    tables.append(...counterexample_tables(steps, example, false));
+    box.addEventListener("change", () => {
+      tables.replaceChildren(...counterexample_tables(steps, example, box.checked));
+    });
+    view.append(label, tables);
+    return view;
   }
 
   function counterexample_nodes(steps) {
@@ -99,15 +157,15 @@ function create_details({ element, download_button, choose_write }) {
       "(each symbol a value) satisfies every dependency.";
     const cells = example.relation.length * json.attributes.length +
       example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
-    if (cells <= counterexample_cells_shown) return [intro, ...counterexample_tables(steps, example)];
+    if (cells <= counterexample_cells_shown) return [intro, counterexample_view(steps, example)];
     // Large: drawn when asked for, so that typing stays quick.
     const more = document.createElement("details");
     const summary = document.createElement("summary");
     summary.textContent = `Show r (${example.relation.length} rows), its ` +
-      `${example.projections.length} projections and the added tuple`;
+      `${example.projections.length} projections and their join`;
     more.append(summary);
     more.addEventListener("toggle", () => {
-      if (more.open && more.childElementCount === 1) more.append(...counterexample_tables(steps, example));
+      if (more.open && more.childElementCount === 1) more.append(counterexample_view(steps, example));
     });
     return [intro, more];
   }
