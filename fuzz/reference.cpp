@@ -40,16 +40,44 @@ std::vector<std::string> comma_fields(const std::string& text) {
   return fields;
 }
 
+// The length of the well-formed UTF-8 character at text[i], or 0 when none
+// starts there (the table of well-formed byte sequences of Unicode, ch. 3).
+size_t well_formed_length(const std::string& text, size_t i) {
+  struct form {
+    unsigned char lead_low, lead_high, second_low, second_high;
+    size_t length;
+  };
+  static const form forms[] = {
+      {0x00, 0x7f, 0, 0, 1},       {0xc2, 0xdf, 0x80, 0xbf, 2}, {0xe0, 0xe0, 0xa0, 0xbf, 3},
+      {0xe1, 0xec, 0x80, 0xbf, 3}, {0xed, 0xed, 0x80, 0x9f, 3}, {0xee, 0xef, 0x80, 0xbf, 3},
+      {0xf0, 0xf0, 0x90, 0xbf, 4}, {0xf1, 0xf3, 0x80, 0xbf, 4}, {0xf4, 0xf4, 0x80, 0x8f, 4}};
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  for (const form& f : forms) {
+    if (byte(i) < f.lead_low || byte(i) > f.lead_high) continue;
+    if (i + f.length > text.size()) return 0;
+    if (f.length == 1) return 1;
+    if (byte(i + 1) < f.second_low || byte(i + 1) > f.second_high) return 0;
+    for (size_t k = i + 2; k < i + f.length; ++k) {
+      if (byte(k) < 0x80 || byte(k) > 0xbf) return 0;
+    }
+    return f.length;
+  }
+  return 0;
+}
+
 // How a console message quotes input text: the first 200 bytes, fewer when
-// the 201st byte continues a UTF-8 character begun within the last three,
-// with "..." when anything is left out; bytes below 32 and 127 as \xNN.
+// the 201st byte is inside a well-formed UTF-8 character (then up to its
+// first byte), with "..." when anything is left out; bytes below 32 and 127
+// as \xNN.
 std::string quoted(const std::string& text) {
   size_t keep = std::min<size_t>(text.size(), 200);
   if (keep < text.size()) {
-    auto continues = [&](size_t i) { return (static_cast<unsigned char>(text[i]) >> 6) == 2; };
-    size_t start = keep;
-    while (start > keep - 3 && continues(start)) --start;
-    if (!continues(start)) keep = start;
+    for (size_t start = keep - 3; start < keep; ++start) {
+      if (start + well_formed_length(text, start) > keep) {
+        keep = start;
+        break;
+      }
+    }
   }
   std::string result;
   for (size_t i = 0; i < keep; ++i) {
