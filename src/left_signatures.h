@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cell_key.h"
 #include "dependency_columns.h"
 
 class left_signatures {
@@ -39,15 +40,9 @@ class left_signatures {
   bool written(int32_t side) const { return written_[side] != 0; }
   void clear_written(int32_t side) { written_[side] = 0; }
 
-  static uint64_t symbol_key(int32_t col, int32_t symbol) {
-    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(col)) * 0xC2B2AE3D27D4EB4FULL ^
-                 static_cast<uint64_t>(static_cast<uint32_t>(symbol)) * 0x165667B19E3779F9ULL;
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-  }
+  // A signature is the xor of the keys of its row's symbols, the row taken
+  // as 0: rows with the same symbols have the same signature.
+  static uint64_t symbol_key(int32_t col, int32_t symbol) { return cell_key(0, col, symbol); }
 
  private:
   std::vector<int32_t> side_of_;                   // per dependency

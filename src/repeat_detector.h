@@ -15,20 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cell_key.h"
+
 class repeat_detector {
  public:
-  // A 64-bit key for `symbol` standing in a cell.
-  static uint64_t cell_key(int32_t row, int32_t col, int32_t symbol) {
-    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(row)) * 0x9E3779B97F4A7C15ULL ^
-                 static_cast<uint64_t>(static_cast<uint32_t>(col)) * 0xC2B2AE3D27D4EB4FULL ^
-                 static_cast<uint64_t>(static_cast<uint32_t>(symbol)) * 0x165667B19E3779F9ULL;
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-  }
-
   // The cell (row, col) goes from `before` to `after`.
   void note_write(int32_t row, int32_t col, int32_t before, int32_t after) {
     hash_ ^= cell_key(row, col, before) ^ cell_key(row, col, after);
