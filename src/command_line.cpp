@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "messages.h"
 
@@ -30,6 +32,14 @@ bool command_line_reader::value(const std::string& name, std::string& into) {
   if (word_ != name || index_ + 1 >= argc_) return false;
   into = argv_[++index_];
   return true;
+}
+
+std::istream* open_input(const std::string& name, std::ifstream& file) {
+  if (name == "-") return &std::cin;
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return nullptr;
+  file.open(name);
+  return file.is_open() ? &file : nullptr;
 }
 
 // Names and words from the command line reach the terminal with their

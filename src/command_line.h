@@ -4,6 +4,8 @@
 #ifndef LOSSLESS_COMMAND_LINE_H_
 #define LOSSLESS_COMMAND_LINE_H_
 
+#include <fstream>
+#include <istream>
 #include <string>
 
 // Reads argv from left to right. Call next() until it returns false; then
@@ -30,6 +32,10 @@ class command_line_reader {
   bool only_operands_ = false;
   std::string word_;
 };
+
+// The stream of INPUT `name`: standard input for "-", else `file` opened on
+// it; nullptr when it cannot be read (a folder cannot).
+std::istream* open_input(const std::string& name, std::ifstream& file);
 
 // Say "PROGRAM: WHAT" and the usage on standard error; returns status 2.
 int wrong_command_line(const char* program, const char* usage, const std::string& what);

@@ -107,18 +107,28 @@ void append_symbol(std::string& out, int32_t code, int32_t column) {
   out.append(text, end);
 }
 
+// A tuple of every column: `cells` in column order.
+void append_tuple(std::string& out, const int32_t* cells, int32_t columns) {
+  out += '[';
+  for (int32_t c = 0; c < columns; ++c) {
+    if (c) out += ", ";
+    append_symbol(out, cells[c], c);
+  }
+  out += ']';
+}
+
+// Row `row` of a tableau of `e`'s shape.
+const int32_t* row_cells(const explanation& e, const std::vector<int32_t>& tableau, int32_t row) {
+  return tableau.data() + static_cast<size_t>(row) * static_cast<size_t>(e.columns);
+}
+
 void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
                     const char* indent) {
   out += '[';
   for (int32_t r = 0; r < e.rows; ++r) {
     out += r ? ",\n" : "\n";
     out += indent;
-    out += '[';
-    for (int32_t c = 0; c < e.columns; ++c) {
-      if (c) out += ", ";
-      append_symbol(out, e.cell(tableau, r, c), c);
-    }
-    out += ']';
+    append_tuple(out, row_cells(e, tableau, r), e.columns);
   }
   out += ']';
 }
@@ -282,12 +292,7 @@ std::string render_json(const explanation& e) {
     out += "{\"relation\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
       out += i ? ",\n    " : "\n    ";
-      out += '[';
-      for (int32_t c = 0; c < e.columns; ++c) {
-        if (c) out += ", ";
-        append_symbol(out, e.cell(e.final_tableau, e.relation_rows[i], c), c);
-      }
-      out += ']';
+      append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
     }
     out += "],\n  \"projections\": [";
     for (size_t s = 0; s < e.projections.size(); ++s) {
@@ -304,23 +309,16 @@ std::string render_json(const explanation& e) {
       }
       out += ']';
     }
-    out += "],\n  \"tuple\": [";
-    for (int32_t c = 0; c < e.columns; ++c) {
-      if (c) out += ", ";
-      append_symbol(out, 0, c);
-    }
-    out += "],\n  \"join\": ";
+    out += "],\n  \"tuple\": ";
+    append_tuple(out, std::vector<int32_t>(static_cast<size_t>(e.columns), 0).data(), e.columns);
+    out += ",\n  \"join\": ";
     if (e.join_left_out) {
       out += "null";
     } else {
       out += '[';
       for (size_t t = 0; t < e.join.size(); ++t) {
-        out += t ? ",\n    [" : "\n    [";
-        for (int32_t c = 0; c < e.columns; ++c) {
-          if (c) out += ", ";
-          append_symbol(out, e.join[t][static_cast<size_t>(c)], c);
-        }
-        out += ']';
+        out += t ? ",\n    " : "\n    ";
+        append_tuple(out, e.join[t].data(), e.columns);
       }
       out += ']';
     }

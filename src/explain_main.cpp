@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command_line.h"
@@ -115,14 +113,10 @@ explained_input explain_input(const std::string& name, bool columns_as_written,
   x.name = name;
   // The reader takes the input line by line, within the memory to be had.
   std::ifstream file;
-  if (name != "-") {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) return x;
-    file.open(name);
-    if (!file.is_open()) return x;
-  }
+  std::istream* in = open_input(name, file);
+  if (in == nullptr) return x;
   x.readable = true;
-  x.e = explain(name == "-" ? std::cin : file);
+  x.e = explain(*in);
   if (x.e.refused()) return x;
   if (columns_as_written) order_columns_as_written(x.e);
   x.properties = explain_properties(x.e, parts, x.unknown_closure);

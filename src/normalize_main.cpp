@@ -2,12 +2,10 @@
 // decomposition of INPUT's relation into 3NF or BCNF, as an input file of
 // lossless or explained step by step.
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -123,15 +121,9 @@ int run(int argc, char** argv) {
     return complain(o.output, explain_output_is_input);
   }
   std::ifstream file;
-  if (o.input != "-") {
-    std::error_code error;
-    if (std::filesystem::is_directory(o.input, error)) {
-      return complain(o.input, explain_cannot_be_read);
-    }
-    file.open(o.input);
-    if (!file.is_open()) return complain(o.input, explain_cannot_be_read);
-  }
-  const normalization n = normalize(o.input == "-" ? std::cin : file, o.target);
+  std::istream* in = open_input(o.input, file);
+  if (in == nullptr) return complain(o.input, explain_cannot_be_read);
+  const normalization n = normalize(*in, o.target);
   for (const input_warning& w : n.warnings) {
     complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
   }
