@@ -9,7 +9,8 @@ const tableau_cell_limit = 20000;
 const element = (id) => document.getElementById(id);
 
 const input = create_input({
-  editor: element("input"), gutter: element("gutter"), fault_band: element("fault-band"),
+  editor: element("input"), scroller: element("input-scroll"), lines_box: element("input-lines"),
+  gutter: element("gutter"), fault_band: element("fault-band"),
   warning_bands: element("warning-bands"),
 });
 const share = create_share({
@@ -40,7 +41,7 @@ const properties = create_properties_view({
 });
 const normalizer = create_normalize_view({
   buttons: { "3nf": element("normalize-3nf"), bcnf: element("normalize-bcnf") },
-  editor: element("input"), section: element("normalize-section"), heading: element("normalize-heading"),
+  replace_input: (text) => input.replace_all(text), section: element("normalize-section"), heading: element("normalize-heading"),
   steps_list: element("normalize-steps"), note: element("normalize-note"),
   message: element("normalize-message"), normalize: (target) => client.render(input.bytes(), target),
 });
@@ -124,7 +125,7 @@ function input_changed() {
   input.mark_warning_lines([]);
   verdict.show_warnings([]);
   share.hide();
-  examples.text_changed(element("input").value);
+  examples.text_changed(input.text());
   normalizer.input_changed();
 }
 

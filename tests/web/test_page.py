@@ -30,6 +30,7 @@ import urllib.parse
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -267,6 +268,9 @@ class Page(unittest.TestCase):
             ("blank before a name", "A,B\n\nA-> B\n", 3),
             ("a name in another case", "A,B\nB,C\n\nA->b\n", 4),
         ]
+        far = self.long_input().split("\n")
+        far[14999] = "B C"
+        cases.append(("far down a long input", "\n".join(far), 15000))
         for what, text, line in cases:
             with self.subTest(fault=what):
                 self.set_input(text)
@@ -654,6 +658,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.download(), run_lossless(b"A,B\n\rC,B\n\nA->B\n")[0])
 
     def test_the_gutter_numbers_the_lines_in_sight(self):
+        # 3,000 lines: more than the textarea holds at once.
         lines = 3000
         for size in SIZES:
             with self.at_size(size):
@@ -661,14 +666,13 @@ class Page(unittest.TestCase):
                 self.settled()
                 for top in [0, 1234, lines - 1]:
                     with self.subTest(top=top):
+                        self.scroll_editor_to(top + 1)
                         numbers, first, count = self.js(
-                            "const e = document.getElementById('input');"
-                            "e.scrollTop = arguments[0] * 20;"
-                            "e.dispatchEvent(new Event('scroll'));"
+                            "const s = document.getElementById('input-scroll');"
                             "const g = document.getElementById('gutter');"
                             "return [g.textContent.split('\\n').map(Number),"
-                            " Math.floor(e.scrollTop / 20) + 1,"
-                            " Math.ceil(e.clientHeight / 20)]", top)
+                            " Math.floor(s.scrollTop / 20) + 1,"
+                            " Math.ceil(s.clientHeight / 20)]")
                         # From the first line in sight (or the one before,
                         # partly in sight), one number a line, as many as fit,
                         # and none past the last line.
@@ -677,16 +681,101 @@ class Page(unittest.TestCase):
                         self.assertGreaterEqual(len(numbers), min(count, lines - first + 1))
                         self.assertLessEqual(numbers[-1], lines)
                         self.assertLess(len(numbers), 100)
-                        # Each number beside its line.
-                        editor_top, gutter_top = self.js(
+                        # Each number beside its line, and that line's text
+                        # there in the textarea.
+                        text_top, gutter_top, text = self.js(
                             "const g = document.getElementById('gutter');"
                             "const e = document.getElementById('input');"
-                            "return [e.getBoundingClientRect().top + 8 + (arguments[0] - 1) * 20"
-                            " - e.scrollTop, g.getBoundingClientRect().top"
+                            "const s = document.getElementById('input-scroll');"
+                            "const window_first = Math.round((e.getBoundingClientRect().top"
+                            " - s.getBoundingClientRect().top + s.scrollTop) / 20);"
+                            "const line = arguments[0] - 1 - window_first;"
+                            "return [e.getBoundingClientRect().top + 8 + line * 20,"
+                            " g.getBoundingClientRect().top"
                             " + parseFloat(getComputedStyle(g).paddingTop)"
-                            " + (arguments[0] - numbers0) * 20 - g.scrollTop]"
-                            .replace("numbers0", str(numbers[0])), first)
-                        self.assertAlmostEqual(editor_top, gutter_top, delta=1)
+                            " + (arguments[0] - arguments[1]) * 20 - g.scrollTop,"
+                            " e.value.split('\\n')[line]]", first, numbers[0])
+                        self.assertAlmostEqual(text_top, gutter_top, delta=1)
+                        self.assertEqual(text, f"A{first - 1},B" if first < lines else "")
+
+    # ---- a long input in the editor ------------------------------------------
+    def long_input(self):
+        """20,001 lines: schemas AB and BC by turns, then A->B again and
+        again; lossy until B->C or B->A is added."""
+        return ("".join("A,B\n" if i % 2 == 0 else "B,C\n" for i in range(10000)) + "\n" +
+                "A->B\n" * 10000)
+
+    def scroll_editor_to(self, line):
+        """Scrolls the editor so that `line` (from 1) is the first in sight;
+        returns once a frame has been drawn."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "document.getElementById('input-scroll').scrollTop = (arguments[0] - 1) * 20;"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));", line)
+
+    def lines_in_sight(self):
+        numbers = self.js("return document.getElementById('gutter').textContent")
+        return [int(n) for n in numbers.split("\n")]
+
+    def click_line(self, line):
+        """Clicks the start of the editor's line `line` (from 1), in sight."""
+        scroller = self.driver.find_element(By.ID, "input-scroll")
+        width, height, top = self.js("const r = arguments[0].getBoundingClientRect();"
+                                     "return [r.width, r.height, arguments[0].scrollTop]", scroller)
+        y = 8 + (line - 1) * 20 + 10 - top
+        ActionChains(self.driver).move_to_element_with_offset(
+            scroller, 12 - width / 2, y - height / 2).click().perform()
+        self.driver.find_element(By.ID, "input").send_keys(Keys.HOME)
+
+    def test_a_long_input_is_edited_where_the_keys_go(self):
+        original = self.long_input()
+
+        def inserted(text, line, what):
+            lines = text.split("\n")
+            return "\n".join(lines[:line - 1] + [what + lines[line - 1]] + lines[line:])
+
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input(original)
+                self.assertEqual(self.verdict(), "false")
+                # The textarea holds the lines about those in sight only.
+                self.assertLess(self.js("return document.getElementById('input').value.length"),
+                                len(original) // 10)
+                editor = self.driver.find_element(By.ID, "input")
+                edited = inserted(original, 15002, "B->C\n")
+                appended = edited + "B->A"
+                steps = [
+                    ("a line clicked far down", lambda: (
+                        self.scroll_editor_to(14995), self.click_line(15002),
+                        editor.send_keys("B->C\n")), edited, 15002),
+                    ("undo, the view elsewhere", lambda: (
+                        self.scroll_editor_to(1), editor.send_keys(Keys.CONTROL, "z")),
+                     original, 15002),
+                    ("redo", lambda: editor.send_keys(Keys.CONTROL, Keys.SHIFT, "z"), edited, 15003),
+                    ("a key after scrolling away from the cursor", lambda: (
+                        self.scroll_editor_to(1), self.click_line(3), self.scroll_editor_to(19000),
+                        editor.send_keys("X")), inserted(edited, 3, "X"), 3),
+                    ("the text's end", lambda: (
+                        editor.send_keys(Keys.CONTROL, "z"), editor.send_keys(Keys.CONTROL, Keys.END),
+                        editor.send_keys("B->A")), appended, 20003),
+                    ("all of it replaced", lambda: (
+                        editor.send_keys(Keys.CONTROL, "a"), editor.send_keys("A,B\n\nA->B\n")),
+                     "A,B\n\nA->B\n", 4),
+                ]
+                for what, act, expected, line in steps:
+                    with self.subTest(step=what):
+                        before = self.request()
+                        act()
+                        self.settled(before)
+                        data = expected.encode()
+                        self.assertEqual(self.verdict(), lossless_verdict(data))
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        # The edit's line is in sight.
+                        self.assertIn(line, self.lines_in_sight())
+                        # As tall as the whole text.
+                        height, box = self.js("const s = document.getElementById('input-scroll');"
+                                              "return [s.scrollHeight, s.clientHeight]")
+                        self.assertEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16))
 
     def test_a_bad_share_link_says_so_and_loads_nothing(self):
         for text in ["not*base64", "QUJD=x", "A"]:
@@ -1044,9 +1133,12 @@ class Page(unittest.TestCase):
                         for box in ["preservation", "normal-forms", "keys"]:
                             self.js(f"document.getElementById('{box}').open = false")
                             self.driver.find_element(By.CSS_SELECTOR, f"#{box} summary").click()
-                            self.assertTrue(self.js(
+                            # Made when first opened.
+                            self.wait(lambda: self.js(
+                                f"const list = document.querySelector('#{box} ul');"
                                 f"return document.getElementById('{box}').open &&"
-                                f" document.querySelector('#{box} ul').getClientRects().length > 0"))
+                                f" list !== null && list.getClientRects().length > 0"),
+                                f"{box}'s steps")
                         if size == "phone":
                             width, window = self.page_width()
                             self.assertLessEqual(width, window)

@@ -1,5 +1,5 @@
-// The input: the editor's bytes, its line-number gutter and the bands that
-// mark a fault's line and the lines with a warning.
+// The input: the editor's text and bytes, its line-number gutter and the
+// bands that mark a fault's line and the lines with a warning.
 //
 // The editor holds text. A file or link loaded as bytes is used as those very
 // bytes while the text stays as loaded (CR LF, a lone CR, bytes that are not
@@ -9,12 +9,35 @@
 // The editor's lines are the lines lossless reads: only LF ends a line (a CR
 // right before it is dropped). A lone CR, which a text field would show as a
 // line end, shows as ␍ instead and is written back as a CR.
+//
+// A long text is not all in the textarea: a browser lays out every line of a
+// textarea at each change, a second a key at 200,000 lines. The textarea then
+// holds a window of lines, those in sight and a margin around them, and sits
+// at their place in a scrolling box as tall as the whole text; the text above
+// and below the window is kept here. A selection outside the window is kept
+// here too ("parked") and put back at the next key. Setting a textarea's
+// value ends its own undo history, so from the first time the text is
+// windowed until another input is loaded, undo and redo are the ones kept
+// here, one entry an edit.
 const lone_cr = /\r(?!\n)/g;
 const cr_stand_in = "\u240d";
 
 // Height of an editor line in pixels, as style.css sets it.
 const editor_line_height = 20;
 const editor_padding_top = 8;
+
+// Texts of up to so many lines are whole in the textarea (a key costs a few
+// milliseconds of layout at this size).
+const whole_text_lines = 2000;
+// Lines held beyond those in sight, on either side, and how close the lines
+// in sight may come to the window's edge before it moves.
+const window_margin_lines = 400;
+const window_slack_lines = 100;
+
+// The text as the textarea holds it: its value has LF alone for a line end.
+function editor_text(text) {
+  return text.replace(lone_cr, cr_stand_in).replace(/\r\n/g, "\n");
+}
 
 function uses_crlf(bytes) {
   let lf = 0;
@@ -32,50 +55,278 @@ function uses_crlf(bytes) {
 // by part of a line.
 const gutter_spare_lines = 2;
 
-function count_lines(text) {
-  let lines = 1;
-  for (let i = text.indexOf("\n"); i !== -1; i = text.indexOf("\n", i + 1)) lines++;
-  return lines;
+// Line ends in text[from, to).
+function count_line_ends(text, from = 0, to = text.length) {
+  let count = 0;
+  for (let i = text.indexOf("\n", from); i !== -1 && i < to; i = text.indexOf("\n", i + 1)) count++;
+  return count;
 }
 
-function create_input({ editor, gutter, fault_band, warning_bands }) {
+// Where line `line` (from 0) of text starts; the text's length past its end.
+function line_start(text, line) {
+  let at = 0;
+  for (let i = 0; i < line; i++) {
+    const end = text.indexOf("\n", at);
+    if (end === -1) return text.length;
+    at = end + 1;
+  }
+  return at;
+}
+
+function create_input({ editor, scroller, lines_box, gutter, fault_band, warning_bands }) {
   let loaded = null;
   let line_end = "\n";
-  let line_count = 1;
+  // The text is before + the editor's value + after: `before` whole lines,
+  // each with its LF, `after` lines each after its LF.
+  let before = "";
+  let after = "";
+  let lines_before = 0;
+  let lines_after = 0;
+  let window_lines = 1;
+  // The editor's value after the last edit seen, to find what an edit changed.
+  let window_text = "";
+  // { start, end, direction } in the text, while outside the window.
+  let parked = null;
+  let own_history = false;
+  const edits = create_edit_history();
+  let selection_before = null;
+  let input_type = "";
+  // While a button is held on the editor, the window stays (a drag selects
+  // in it).
+  let pointer_held = false;
+  // While this module itself tells the page of a change.
+  let telling = false;
+
   // The gutter holds the numbers of the lines in sight only: a long input's
   // numbers, all drawn, cost seconds of layout at every new line.
   let drawn_lines = "";
   let fault_line = 0;
-  // The editor's scroll and height, as its events report them: read from
-  // the editor while an answer is being shown, they would make the browser
-  // lay out the page once more.
+  // The scrolling box's scroll and height, as its events report them: read
+  // from it while an answer is being shown, or while the textarea still holds
+  // a long text, they would make the browser lay out the page once more.
   let scroll = 0;
-  let height = editor.clientHeight;
+  let scroll_left = 0;
+  let height = scroller.clientHeight;
   new ResizeObserver(() => {
-    height = editor.clientHeight;
+    height = scroller.clientHeight;
     draw_gutter();
-  }).observe(editor);
+    follow_sight();
+  }).observe(scroller);
 
+  const line_count = () => lines_before + window_lines + lines_after;
+  const windowed = () => lines_before > 0 || lines_after > 0;
+  const text = () => before + editor.value + after;
+  const lines_in_sight = () => Math.ceil(height / editor_line_height);
+
+  function selection() {
+    if (parked) return parked;
+    return { start: before.length + editor.selectionStart, end: before.length + editor.selectionEnd,
+      direction: editor.selectionDirection };
+  }
+
+  // ---- The window ---------------------------------------------------------
+  function size_editor() {
+    lines_box.style.paddingTop = `${lines_before * editor_line_height}px`;
+    lines_box.style.paddingBottom = `${lines_after * editor_line_height}px`;
+    editor.style.height = `${window_lines * editor_line_height + 2 * editor_padding_top}px`;
+  }
+
+  function select(wanted) {
+    const start = wanted.start - before.length;
+    const end = wanted.end - before.length;
+    if (start >= 0 && end <= editor.value.length) {
+      parked = null;
+      editor.setSelectionRange(start, end, wanted.direction);
+    } else {
+      parked = wanted;
+      const edge = start < 0 ? 0 : editor.value.length;
+      editor.setSelectionRange(edge, edge);
+    }
+  }
+
+  // Puts all_text in the editor with `wanted` as its selection. The window
+  // holds the lines in sight and the margin around them; with `reveal`, it
+  // first scrolls to where the selection moves (its focus), and holds the
+  // whole selection; with `whole`, it holds the whole text.
+  function place(all_text, wanted, { reveal = false, whole = false } = {}) {
+    const lines = count_line_ends(all_text) + 1;
+    let top = scroll;
+    let first = 0;
+    let last = lines;
+    if (reveal) {
+      const focus = wanted.direction === "backward" ? wanted.start : wanted.end;
+      const line = count_line_ends(all_text, 0, focus);
+      const bottom = (line + 1) * editor_line_height + 2 * editor_padding_top - height;
+      top = Math.min(Math.max(top, bottom), line * editor_line_height);
+    }
+    if (!whole && lines > whole_text_lines) {
+      own_history = true;
+      const sight = Math.floor(top / editor_line_height);
+      first = Math.max(0, sight - window_margin_lines);
+      last = Math.min(lines, sight + lines_in_sight() + window_margin_lines);
+      if (reveal) {
+        first = Math.min(first, count_line_ends(all_text, 0, wanted.start));
+        last = Math.max(last, count_line_ends(all_text, 0, wanted.end) + 1);
+      }
+    }
+    const start = line_start(all_text, first);
+    const end = last === lines ? all_text.length : line_start(all_text, last) - 1;
+    before = all_text.slice(0, start);
+    after = all_text.slice(end);
+    lines_before = first;
+    lines_after = lines - last;
+    window_lines = last - first;
+    window_text = all_text.slice(start, end);
+    // Unchanged, the value is not set again: setting it ends the textarea's
+    // own undo history.
+    if (editor.value !== window_text) editor.value = window_text;
+    size_editor();
+    select(wanted);
+    scroll = Math.max(0, Math.min(top, lines * editor_line_height + 2 * editor_padding_top - height));
+    scroller.scrollTop = scroll;
+    scroller.scrollLeft = scroll_left;
+    sync_scroll();
+  }
+
+  // After a scroll: moves the window when the lines in sight come near its
+  // edge, or shrinks it once it holds far more than they need and no
+  // selection spans it.
+  function follow_sight() {
+    if (pointer_held || !(windowed() || line_count() > whole_text_lines)) return;
+    const sight_first = Math.floor(scroll / editor_line_height);
+    const sight_last = sight_first + lines_in_sight();
+    const window_last = lines_before + window_lines;
+    const near_top = lines_before > 0 && sight_first - lines_before < window_slack_lines;
+    const near_bottom = lines_after > 0 && window_last - sight_last < window_slack_lines;
+    const wanted = selection();
+    const too_large = window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight() &&
+      wanted.start === wanted.end;
+    if (near_top || near_bottom || too_large) place(text(), wanted);
+  }
+
+  scroller.addEventListener("scroll", () => {
+    scroll = scroller.scrollTop;
+    scroll_left = scroller.scrollLeft;
+    sync_scroll();
+    follow_sight();
+  });
+  editor.addEventListener("pointerdown", () => {
+    parked = null;
+    pointer_held = true;
+  });
+  function release_pointer() {
+    if (!pointer_held) return;
+    pointer_held = false;
+    follow_sight();
+  }
+  for (const type of ["pointerup", "pointercancel", "blur"]) window.addEventListener(type, release_pointer);
+
+  // ---- Edits and their history ----------------------------------------------
+  // Tells the page the text changed, as an edit in the editor does.
+  function tell_page() {
+    telling = true;
+    editor.dispatchEvent(new Event("input"));
+    telling = false;
+  }
+
+  function step_history(undo) {
+    const changed = undo ? edits.undo(text()) : edits.redo(text());
+    if (!changed) return;
+    place(changed.text, changed.selection, { reveal: true });
+    tell_page();
+  }
+
+  editor.addEventListener("beforeinput", (event) => {
+    if (own_history && (event.inputType === "historyUndo" || event.inputType === "historyRedo")) {
+      event.preventDefault();
+      step_history(event.inputType === "historyUndo");
+      return;
+    }
+    selection_before = selection();
+    input_type = event.inputType;
+  });
+
+  editor.addEventListener("input", (event) => {
+    if (telling) return;
+    const wanted_before = selection_before || selection();
+    selection_before = null;
+    if (event instanceof InputEvent) {
+      const change = change_between(window_text, editor.value);
+      change.at += before.length;
+      edits.record(change, wanted_before, input_type);
+    } else {
+      // The value was set as a whole (a script, a test).
+      const old = before + window_text + after;
+      before = "";
+      after = "";
+      lines_before = 0;
+      lines_after = 0;
+      parked = null;
+      edits.record(change_between(old, editor.value), wanted_before, "replace");
+    }
+    window_text = editor.value;
+    window_lines = count_line_ends(window_text) + 1;
+    const too_large = window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight();
+    if (line_count() > whole_text_lines ? too_large : windowed()) {
+      // A typed edit brings its place into sight, as a textarea does.
+      place(text(), selection(), { reveal: event instanceof InputEvent });
+    } else {
+      size_editor();
+    }
+  });
+
+  editor.addEventListener("keydown", (event) => {
+    if (["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab", "Escape"].includes(event.key)) return;
+    const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+    const key = event.key.toLowerCase();
+    if (command && own_history && (key === "z" || key === "y")) {
+      event.preventDefault();
+      step_history(key === "z" && !event.shiftKey);
+      return;
+    }
+    if (!windowed()) return;
+    // Select all, or go to the text's start or end: the textarea alone would
+    // stop at the window's edge.
+    if (command && key === "a") {
+      event.preventDefault();
+      const all_text = text();
+      place(all_text, { start: 0, end: all_text.length, direction: "forward" }, { whole: true });
+    } else if (command && (event.key === "Home" || event.key === "End")) {
+      event.preventDefault();
+      const all_text = text();
+      const wanted = selection();
+      const to = event.key === "Home" ? 0 : all_text.length;
+      const from = !event.shiftKey ? to : wanted.direction === "backward" ? wanted.end : wanted.start;
+      place(all_text, { start: Math.min(from, to), end: Math.max(from, to),
+        direction: to < from ? "backward" : "forward" }, { reveal: true });
+    } else if (parked) {
+      // The key acts where the selection was left, as in a plain textarea.
+      place(text(), parked, { reveal: true });
+    }
+  });
+
+  // ---- The gutter and the bands ---------------------------------------------
   // The gutter's first number is that of the first line in sight, or of the
   // one before it when that line shows less than the top padding; the
   // padding places it beside its line. Nothing here reads the layout.
   function draw_gutter() {
-    let first = Math.min(line_count - 1, Math.floor(scroll / editor_line_height));
+    const lines = line_count();
+    let first = Math.min(lines - 1, Math.floor(scroll / editor_line_height));
     let padding = editor_padding_top - (scroll - first * editor_line_height);
     if (padding < 0 && first > 0) {
       first--;
       padding += editor_line_height;
     }
-    const shown = Math.ceil(height / editor_line_height) + gutter_spare_lines;
-    const last = Math.min(line_count, first + shown);
-    const key = `${first}:${last}`;
+    const shown = lines_in_sight() + gutter_spare_lines;
+    const last = Math.min(lines, first + shown);
+    const key = `${first}:${last}:${lines}`;
     if (key !== drawn_lines) {
       drawn_lines = key;
       const numbers = new Array(last - first);
       for (let i = 0; i < numbers.length; i++) numbers[i] = first + i + 1;
       gutter.textContent = numbers.join("\n");
       // As wide as the largest number, whichever lines are in sight.
-      gutter.style.minWidth = `calc(${Math.max(3, String(line_count).length)}ch + ${2 * editor_padding_top}px)`;
+      gutter.style.minWidth = `calc(${Math.max(3, String(lines).length)}ch + ${2 * editor_padding_top}px)`;
     }
     gutter.style.paddingTop = `${padding}px`;
   }
@@ -91,28 +342,47 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
     if (fault_line > 0) place_band(fault_band, fault_line);
     for (const band of warning_bands.children) place_band(band, Number(band.dataset.line));
   }
-  editor.addEventListener("scroll", () => {
-    scroll = editor.scrollTop;
-    sync_scroll();
-  });
 
   return {
-    // Puts loaded bytes in the editor; the caller then treats it as an edit.
+    // Puts loaded bytes in the editor, the start in sight; the caller then
+    // treats it as an edit.
     load(bytes) {
-      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
-      editor.value = text.replace(lone_cr, cr_stand_in);
-      loaded = { bytes, text: editor.value };
+      const loaded_text = editor_text(new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes));
+      own_history = false;
+      edits.clear();
+      scroll = 0;
+      place(loaded_text, { start: loaded_text.length, end: loaded_text.length, direction: "none" });
+      loaded = { bytes, text: loaded_text };
       line_end = uses_crlf(bytes) ? "\r\n" : "\n";
     },
 
+    text,
+
     bytes() {
-      if (loaded && editor.value === loaded.text) return loaded.bytes;
-      const text = editor.value.replaceAll(cr_stand_in, "\r");
-      return new TextEncoder().encode(line_end === "\n" ? text : text.replace(/\n/g, line_end));
+      const all_text = text();
+      if (loaded && all_text === loaded.text) return loaded.bytes;
+      const written = all_text.replaceAll(cr_stand_in, "\r");
+      return new TextEncoder().encode(line_end === "\n" ? written : written.replace(/\n/g, line_end));
+    },
+
+    // The whole text replaced by `replacement`, as one edit that undo takes
+    // back.
+    replace_all(result) {
+      const replacement = editor_text(result);
+      editor.focus();
+      if (!own_history && count_line_ends(replacement) < whole_text_lines) {
+        editor.select();
+        if (document.execCommand("insertText", false, replacement)) return;
+      }
+      const all_text = text();
+      edits.record(change_between(all_text, replacement), selection(), "replace");
+      own_history = true;
+      place(replacement, { start: replacement.length, end: replacement.length, direction: "none" },
+        { reveal: true });
+      tell_page();
     },
 
     update_gutter() {
-      line_count = count_lines(editor.value);
       sync_scroll();
     },
 
@@ -141,21 +411,13 @@ function create_input({ editor, gutter, fault_band, warning_bands }) {
 
     // Selects the fault's line and scrolls it into sight.
     select_fault_line() {
-      const line = fault_line;
-      const text = editor.value;
-      let start = 0;
-      for (let i = 1; i < line && start !== -1; i++) {
-        start = text.indexOf("\n", start);
-        if (start !== -1) start++;
-      }
-      if (start === -1) start = text.length;
-      let end = text.indexOf("\n", start);
-      if (end === -1) end = text.length;
+      const all_text = text();
+      const start = line_start(all_text, fault_line - 1);
+      let end = all_text.indexOf("\n", start);
+      if (end === -1) end = all_text.length;
       editor.focus();
-      editor.setSelectionRange(start, end);
-      editor.scrollTop = Math.max(0, (line - 3) * editor_line_height);
-      scroll = editor.scrollTop;
-      sync_scroll();
+      scroll = Math.max(0, (fault_line - 3) * editor_line_height);
+      place(all_text, { start, end, direction: "forward" });
     },
   };
 }

@@ -25,7 +25,7 @@ function normalize_step_parts(step, index) {
 }
 
 // normalize(target) gives a promise of the worker's { status, text, json }.
-function create_normalize_view({ buttons, editor, section, heading, steps_list, note, message, normalize }) {
+function create_normalize_view({ buttons, replace_input, section, heading, steps_list, note, message, normalize }) {
   // Whether the editor's next change is the result being put in.
   let applying = false;
 
@@ -48,22 +48,6 @@ function create_normalize_view({ buttons, editor, section, heading, steps_list, 
     section.hidden = false;
   }
 
-  // The result as one edit of the editor's text, so that undo brings the
-  // input back.
-  function put_in_editor(text) {
-    editor.focus();
-    editor.select();
-    applying = true;
-    const done = document.execCommand("insertText", false, text);
-    applying = false;
-    if (!done) {
-      applying = true;
-      editor.value = text;
-      editor.dispatchEvent(new Event("input"));
-      applying = false;
-    }
-  }
-
   async function run(target) {
     message.textContent = "Normalizing…";
     let answer;
@@ -79,7 +63,9 @@ function create_normalize_view({ buttons, editor, section, heading, steps_list, 
       return;
     }
     message.textContent = "";
-    put_in_editor(answer.text);
+    applying = true;
+    replace_input(answer.text);
+    applying = false;
     show_steps(JSON.parse(answer.json));
   }
 

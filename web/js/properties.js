@@ -20,15 +20,38 @@ function list_of(items) {
   return list;
 }
 
-// One property: a summary line that opens its explanation.
-function property_box(id, summary_parts, body) {
+// One property: a summary line that opens its explanation, made by
+// make_body() when first opened (a long input's explanations run to tens of
+// thousands of nodes).
+function property_box(id, summary_parts, make_body) {
   const box = document.createElement("details");
   box.id = id;
   box.className = "property";
   const summary = document.createElement("summary");
   summary.append(...summary_parts);
-  box.append(summary, ...body);
+  box.append(summary);
+  box.addEventListener("toggle", () => {
+    if (box.open && box.childElementCount === 1) box.append(...make_body());
+  });
   return box;
+}
+
+// A dependency's line: the steps of its check and the answer.
+function preservation_parts(d, dependencies) {
+  const parts = [dependency_node(dependencies[d.dependency]), ": "];
+  if (d.steps === null) {
+    // Past the core's limit of attributes shown: the answer alone.
+    parts.push("steps not shown");
+  } else {
+    d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
+      `schema ${shown_number(step.schema)} adds `, names_node(step.added, ",")));
+    if (d.steps.length === 0) parts.push("no schema adds anything");
+    parts.push("; Z = ", set_node(d.reached));
+  }
+  if (d.preserved === true) parts.push(": preserved.");
+  else if (d.preserved === false) parts.push(": lost, missing ", names_node(d.missing, ","), ".");
+  else parts.push(": not decided.");
+  return parts;
 }
 
 function preservation_box(json) {
@@ -42,26 +65,12 @@ function preservation_box(json) {
     lost.forEach((d, i) => summary.push(...(i > 0 ? [", "] : []), dependency_node(dependencies[d.dependency])));
     summary.push(")");
   }
-  const intro = document.createElement("p");
-  intro.textContent = "For each dependency X → Y: Z starts as X; each schema S adds the " +
-    "closure of the part of Z within S, kept within S, until Z stops growing.";
-  const items = preservation.dependencies.map((d) => {
-    const parts = [dependency_node(dependencies[d.dependency]), ": "];
-    if (d.steps === null) {
-      // Past the core's limit of attributes shown: the answer alone.
-      parts.push("steps not shown");
-    } else {
-      d.steps.forEach((step, i) => parts.push(...(i > 0 ? ["; "] : []),
-        `schema ${shown_number(step.schema)} adds `, names_node(step.added, ",")));
-      if (d.steps.length === 0) parts.push("no schema adds anything");
-      parts.push("; Z = ", set_node(d.reached));
-    }
-    if (d.preserved === true) parts.push(": preserved.");
-    else if (d.preserved === false) parts.push(": lost, missing ", names_node(d.missing, ","), ".");
-    else parts.push(": not decided.");
-    return parts;
+  const box = property_box("preservation", summary, () => {
+    const intro = document.createElement("p");
+    intro.textContent = "For each dependency X → Y: Z starts as X; each schema S adds the " +
+      "closure of the part of Z within S, kept within S, until Z stops growing.";
+    return [intro, list_of(preservation.dependencies.map((d) => preservation_parts(d, dependencies)))];
   });
-  const box = property_box("preservation", summary, [intro, list_of(items)]);
   box.dataset.preserving = answer === null ? "undecided" : String(answer);
   return box;
 }
@@ -97,10 +106,12 @@ function normal_forms_box(json) {
     form.textContent = `R${shown_number(i)} ${form_text(nf)}`;
     summary.push(...(i > 0 ? [", "] : []), form);
   });
-  const items = normal_forms.schemas.map((nf, i) =>
-    normal_form_items(nf, [`R${shown_number(i)} = `, set_node(schemas[i])]));
-  items.push(normal_form_items(normal_forms.relation, ["R, all attributes"]));
-  return property_box("normal-forms", summary, [list_of(items)]);
+  return property_box("normal-forms", summary, () => {
+    const items = normal_forms.schemas.map((nf, i) =>
+      normal_form_items(nf, [`R${shown_number(i)} = `, set_node(schemas[i])]));
+    items.push(normal_form_items(normal_forms.relation, ["R, all attributes"]));
+    return [list_of(items)];
+  });
 }
 
 function keys_box(json) {
@@ -112,16 +123,18 @@ function keys_box(json) {
     summary.push(...(i > 0 ? [", "] : []), node);
   });
   if (!keys.complete) summary.push(" and more (the list stops at the limit)");
-  const items = keys.keys.map((key, i) => {
-    const origin = keys.found[i];
-    const parts = [set_node(key), ": "];
-    if (origin.key === null) parts.push("all of R, reduced (each attribute dropped that the others determine)");
-    else parts.push("from key ", set_node(keys.keys[origin.key]), " and ", dependency_node(origin.dependency), ", reduced");
-    return parts;
+  return property_box("keys", summary, () => {
+    const items = keys.keys.map((key, i) => {
+      const origin = keys.found[i];
+      const parts = [set_node(key), ": "];
+      if (origin.key === null) parts.push("all of R, reduced (each attribute dropped that the others determine)");
+      else parts.push("from key ", set_node(keys.keys[origin.key]), " and ", dependency_node(origin.dependency), ", reduced");
+      return parts;
+    });
+    const prime = document.createElement("p");
+    if (keys.prime) prime.append("Prime attributes (in some key): ", names_node(keys.prime, ","), ".");
+    return [list_of(items), prime];
   });
-  const prime = document.createElement("p");
-  if (keys.prime) prime.append("Prime attributes (in some key): ", names_node(keys.prime, ","), ".");
-  return property_box("keys", summary, [list_of(items), prime]);
 }
 
 function create_properties_view({ element, closure_input, closure_result, compute_closure }) {
