@@ -1143,6 +1143,31 @@ class Page(unittest.TestCase):
                             width, window = self.page_width()
                             self.assertLessEqual(width, window)
 
+    def test_many_lost_dependencies_are_counted_at_a_glance(self):
+        # Bi->Ci lies in neither schema: each of the 25 is lost.
+        count = 25
+        text = (",".join(["A"] + [f"B{i}" for i in range(count)]) + "\n" +
+                ",".join(["A"] + [f"C{i}" for i in range(count)]) + "\n\n" +
+                "".join(f"B{i}->C{i}\n" for i in range(count)))
+        with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+            f.write(text.encode())
+            f.flush()
+            expected = json.loads(explain(f.name, "--format", "json", "--show",
+                                          "preservation").stdout)
+        lost = [d["dependency"] for d in expected["preservation"]["dependencies"]
+                if d["preserved"] is False]
+        self.assertEqual(len(lost), count)
+        self.open()
+        self.set_input(text)
+        self.settled()
+        summary = self.js("return document.querySelector('#preservation summary').textContent")
+        named = ", ".join(f"B{d} → C{d}" for d in lost[:20])
+        self.assertIn(f"(lost: {named} and 5 more)", summary)
+        # Opened, it lists every dependency.
+        self.driver.find_element(By.CSS_SELECTOR, "#preservation summary").click()
+        self.wait(lambda: self.js("return document.querySelectorAll('#preservation li').length")
+                  == count, "the list of dependencies")
+
     def test_the_closure_box_computes_the_closure_as_typed(self):
         path = os.path.join(EXAMPLES, "textbook_lossless.txt")
         for size in SIZES:

@@ -54,6 +54,9 @@ function preservation_parts(d, dependencies) {
   return parts;
 }
 
+// Lost dependencies named at a glance; the explanation lists every one.
+const lost_named = 20;
+
 function preservation_box(json) {
   const { preservation, dependencies } = json;
   const answer = preservation.preserving;
@@ -62,8 +65,10 @@ function preservation_box(json) {
   const summary = ["Preserves the dependencies: ", glance];
   if (lost.length > 0) {
     summary.push(" (lost: ");
-    lost.forEach((d, i) => summary.push(...(i > 0 ? [", "] : []), dependency_node(dependencies[d.dependency])));
-    summary.push(")");
+    const named = lost.slice(0, lost_named);
+    named.forEach((d, i) => summary.push(...(i > 0 ? [", "] : []), dependency_node(dependencies[d.dependency])));
+    const more = lost.length - named.length;
+    summary.push(more > 0 ? ` and ${more.toLocaleString("en")} more)` : ")");
   }
   const box = property_box("preservation", summary, () => {
     const intro = document.createElement("p");
