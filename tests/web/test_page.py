@@ -1205,8 +1205,18 @@ class Page(unittest.TestCase):
         inputs = {
             "a chain": "A,B,C,D\n\nA->B\nB->C\n",
             "3NF but not BCNF": "S,J,T\n\nS,J->T\nT->J\n",
+            # Held in the editor by a window of lines: undo is the page's own.
+            "a long input": self.long_input(),
         }
         editor_text = "return document.getElementById('input').value"
+
+        def assert_text(text):
+            # A long text is compared through the output file, a copy of it.
+            if len(text) < 1000:
+                self.assertEqual(self.js(editor_text), text)
+            else:
+                self.assertEqual(self.download(), run_lossless(text.encode())[0])
+
         for size in SIZES:
             with self.at_size(size):
                 for what, text in inputs.items():
@@ -1224,7 +1234,7 @@ class Page(unittest.TestCase):
                             before = self.request()
                             self.driver.find_element(By.ID, "normalize-" + target).click()
                             self.settled(before)
-                            self.assertEqual(self.js(editor_text), expected.stdout.decode())
+                            assert_text(expected.stdout.decode())
                             # The verdict panel is the result's: lossless, its properties.
                             self.assertEqual(self.verdict(), "true")
                             forms = self.js(
@@ -1242,7 +1252,7 @@ class Page(unittest.TestCase):
                             editor = self.driver.find_element(By.ID, "input")
                             editor.send_keys(Keys.CONTROL, "z")
                             self.settled()
-                            self.assertEqual(self.js(editor_text), text)
+                            assert_text(text)
                             self.assertTrue(self.js(
                                 "return document.getElementById('normalize-section').hidden"))
                 # A refused input is said so, the editor left alone.
