@@ -742,8 +742,22 @@ class Page(unittest.TestCase):
                 self.assertLess(self.js("return document.getElementById('input').value.length"),
                                 len(original) // 10)
                 editor = self.driver.find_element(By.ID, "input")
+
+                def select_lines_with_keys():
+                    self.scroll_editor_to(95)
+                    self.click_line(100)
+                    editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * 600)
+                    # Whole in the textarea, though the view moved past the
+                    # window it started in.
+                    self.assertEqual(self.js("const e = document.getElementById('input');"
+                                             "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                                     "".join(line + "\n" for line in lines[99:699]))
+                    editor.send_keys("X")
+
                 edited = inserted(original, 15002, "B->C\n")
                 appended = edited + "B->A"
+                lines = appended.split("\n")
+                selected_over = "\n".join(lines[:99] + ["X" + lines[699]] + lines[700:])
                 steps = [
                     ("a line clicked far down", lambda: (
                         self.scroll_editor_to(14995), self.click_line(15002),
@@ -758,6 +772,8 @@ class Page(unittest.TestCase):
                     ("the text's end", lambda: (
                         editor.send_keys(Keys.CONTROL, "z"), editor.send_keys(Keys.CONTROL, Keys.END),
                         editor.send_keys("B->A")), appended, 20003),
+                    ("lines selected with the keys, typed over", select_lines_with_keys,
+                     selected_over, 100),
                     ("all of it replaced", lambda: (
                         editor.send_keys(Keys.CONTROL, "a"), editor.send_keys("A,B\n\nA->B\n")),
                      "A,B\n\nA->B\n", 4),

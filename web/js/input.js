@@ -33,6 +33,8 @@ const whole_text_lines = 2000;
 // in sight may come to the window's edge before it moves.
 const window_margin_lines = 400;
 const window_slack_lines = 100;
+// The longest window a selection keeps while the view moves away from it.
+const kept_selection_lines = 10000;
 
 // The text as the textarea holds it: its value has LF alone for a line end.
 function editor_text(text) {
@@ -105,7 +107,6 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   // from it while an answer is being shown, or while the textarea still holds
   // a long text, they would make the browser lay out the page once more.
   let scroll = 0;
-  let scroll_left = 0;
   let height = scroller.clientHeight;
   new ResizeObserver(() => {
     height = scroller.clientHeight;
@@ -125,6 +126,19 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   }
 
   // ---- The window ---------------------------------------------------------
+  // The scroll nearest the present one that shows line `line` (from 0).
+  function scroll_showing(line) {
+    const bottom = (line + 1) * editor_line_height + 2 * editor_padding_top - height;
+    return Math.min(Math.max(scroll, bottom), line * editor_line_height);
+  }
+
+  // The line (from 0) of the textarea's selection's focus, where the cursor
+  // shows.
+  function focus_line() {
+    const focus = editor.selectionDirection === "backward" ? editor.selectionStart : editor.selectionEnd;
+    return lines_before + count_line_ends(editor.value, 0, focus);
+  }
+
   function size_editor() {
     lines_box.style.paddingTop = `${lines_before * editor_line_height}px`;
     lines_box.style.paddingBottom = `${lines_after * editor_line_height}px`;
@@ -144,29 +158,42 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     }
   }
 
+  // Scrolls the view to `top`, within the text.
+  function scroll_to(top) {
+    const wanted = Math.max(0, Math.min(top, line_count() * editor_line_height + 2 * editor_padding_top - height));
+    if (wanted === scroll) return;
+    scroll = wanted;
+    scroller.scrollTop = scroll;
+    sync_scroll();
+  }
+
   // Puts all_text in the editor with `wanted` as its selection. The window
   // holds the lines in sight and the margin around them; with `reveal`, it
   // first scrolls to where the selection moves (its focus), and holds the
-  // whole selection; with `whole`, it holds the whole text.
-  function place(all_text, wanted, { reveal = false, whole = false } = {}) {
+  // whole selection; with `top`, it first scrolls there; with `whole`, it
+  // holds the whole text. Otherwise the view stays: the browser may have
+  // scrolled it since the last scroll event, and would be put back.
+  function place(all_text, wanted, { reveal = false, whole = false, top = null } = {}) {
     const lines = count_line_ends(all_text) + 1;
-    let top = scroll;
     let first = 0;
     let last = lines;
     if (reveal) {
-      const focus = wanted.direction === "backward" ? wanted.start : wanted.end;
-      const line = count_line_ends(all_text, 0, focus);
-      const bottom = (line + 1) * editor_line_height + 2 * editor_padding_top - height;
-      top = Math.min(Math.max(top, bottom), line * editor_line_height);
+      top = scroll_showing(count_line_ends(all_text, 0, wanted.direction === "backward" ? wanted.start : wanted.end));
     }
     if (!whole && lines > whole_text_lines) {
       own_history = true;
-      const sight = Math.floor(top / editor_line_height);
+      const sight = Math.floor((top === null ? scroll : top) / editor_line_height);
       first = Math.max(0, sight - window_margin_lines);
       last = Math.min(lines, sight + lines_in_sight() + window_margin_lines);
-      if (reveal) {
-        first = Math.min(first, count_line_ends(all_text, 0, wanted.start));
-        last = Math.max(last, count_line_ends(all_text, 0, wanted.end) + 1);
+      // A selection made with the keys stays whole (as far as it is not
+      // far longer than a window), wherever the view goes.
+      if (wanted.start !== wanted.end || reveal) {
+        const selection_first = Math.min(first, count_line_ends(all_text, 0, wanted.start));
+        const selection_last = Math.max(last, count_line_ends(all_text, 0, wanted.end) + 1);
+        if (reveal || selection_last - selection_first <= kept_selection_lines) {
+          first = selection_first;
+          last = selection_last;
+        }
       }
     }
     const start = line_start(all_text, first);
@@ -182,15 +209,13 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     if (editor.value !== window_text) editor.value = window_text;
     size_editor();
     select(wanted);
-    scroll = Math.max(0, Math.min(top, lines * editor_line_height + 2 * editor_padding_top - height));
-    scroller.scrollTop = scroll;
-    scroller.scrollLeft = scroll_left;
+    if (top !== null) scroll_to(top);
     sync_scroll();
   }
 
-  // After a scroll: moves the window when the lines in sight come near its
-  // edge, or shrinks it once it holds far more than they need and no
-  // selection spans it.
+  // After a scroll, a key or a drag: moves the window when the lines in
+  // sight come near its edge, or shrinks it once it holds far more than they
+  // need and no selection spans it.
   function follow_sight() {
     if (pointer_held || !(windowed() || line_count() > whole_text_lines)) return;
     const sight_first = Math.floor(scroll / editor_line_height);
@@ -206,7 +231,6 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
 
   scroller.addEventListener("scroll", () => {
     scroll = scroller.scrollTop;
-    scroll_left = scroller.scrollLeft;
     sync_scroll();
     follow_sight();
   });
@@ -272,8 +296,14 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       place(text(), selection(), { reveal: event instanceof InputEvent });
     } else {
       size_editor();
+      // The window's height changed after the browser brought the cursor
+      // into sight.
+      if (event instanceof InputEvent) scroll_to(scroll_showing(focus_line()));
     }
   });
+
+  // A window held large for a selection shrinks once the selection is gone.
+  editor.addEventListener("keyup", follow_sight);
 
   editor.addEventListener("keydown", (event) => {
     if (["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab", "Escape"].includes(event.key)) return;
@@ -302,6 +332,15 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     } else if (parked) {
       // The key acts where the selection was left, as in a plain textarea.
       place(text(), parked, { reveal: true });
+    } else {
+      // Keys that move the cursor stop at the window's edge, and keys come
+      // faster than the scrolls that move the window: near its edge, the
+      // window moves first.
+      const line = focus_line();
+      if ((lines_before > 0 && line - lines_before < window_slack_lines) ||
+          (lines_after > 0 && lines_before + window_lines - line <= window_slack_lines)) {
+        place(text(), selection(), { reveal: true });
+      }
     }
   });
 
@@ -350,8 +389,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       const loaded_text = editor_text(new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes));
       own_history = false;
       edits.clear();
-      scroll = 0;
-      place(loaded_text, { start: loaded_text.length, end: loaded_text.length, direction: "none" });
+      place(loaded_text, { start: loaded_text.length, end: loaded_text.length, direction: "none" }, { top: 0 });
       loaded = { bytes, text: loaded_text };
       line_end = uses_crlf(bytes) ? "\r\n" : "\n";
     },
@@ -416,8 +454,8 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       let end = all_text.indexOf("\n", start);
       if (end === -1) end = all_text.length;
       editor.focus();
-      scroll = Math.max(0, (fault_line - 3) * editor_line_height);
-      place(all_text, { start, end, direction: "forward" });
+      place(all_text, { start, end, direction: "forward" },
+        { top: Math.max(0, (fault_line - 3) * editor_line_height) });
     },
   };
 }
