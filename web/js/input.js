@@ -94,8 +94,10 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   let selection_before = null;
   let input_type = "";
   // While a button is held on the editor, the window stays (a drag selects
-  // in it).
+  // in it); so it does while an input method composes (setting the value
+  // would end the composition).
   let pointer_held = false;
+  let composing = false;
   // While this module itself tells the page of a change.
   let telling = false;
 
@@ -217,7 +219,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   // sight come near its edge, or shrinks it once it holds far more than they
   // need and no selection spans it.
   function follow_sight() {
-    if (pointer_held || !(windowed() || line_count() > whole_text_lines)) return;
+    if (pointer_held || composing || !(windowed() || line_count() > whole_text_lines)) return;
     const sight_first = Math.floor(scroll / editor_line_height);
     const sight_last = sight_first + lines_in_sight();
     const window_last = lines_before + window_lines;
@@ -244,6 +246,12 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     follow_sight();
   }
   for (const type of ["pointerup", "pointercancel", "blur"]) window.addEventListener(type, release_pointer);
+  editor.addEventListener("compositionstart", () => {
+    composing = true;
+  });
+  editor.addEventListener("compositionend", () => {
+    composing = false;
+  });
 
   // ---- Edits and their history ----------------------------------------------
   // Tells the page the text changed, as an edit in the editor does.
@@ -291,7 +299,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     window_text = editor.value;
     window_lines = count_line_ends(window_text) + 1;
     const too_large = window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight();
-    if (line_count() > whole_text_lines ? too_large : windowed()) {
+    if (!composing && (line_count() > whole_text_lines ? too_large : windowed())) {
       // A typed edit brings its place into sight, as a textarea does.
       place(text(), selection(), { reveal: event instanceof InputEvent });
     } else {
@@ -306,7 +314,8 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   editor.addEventListener("keyup", follow_sight);
 
   editor.addEventListener("keydown", (event) => {
-    if (["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab", "Escape"].includes(event.key)) return;
+    if (composing || event.isComposing ||
+        ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab", "Escape"].includes(event.key)) return;
     const command = (event.ctrlKey || event.metaKey) && !event.altKey;
     const key = event.key.toLowerCase();
     if (command && own_history && (key === "z" || key === "y")) {
