@@ -793,6 +793,31 @@ class Page(unittest.TestCase):
                                               "return [s.scrollHeight, s.clientHeight]")
                         self.assertEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16))
 
+    def test_an_edit_that_makes_the_text_long_is_one_undo_step(self):
+        # 1,900 lines, whole in the textarea; 300 more typed in one edit
+        # make it long, held by a window from then on.
+        short = "A,B\nB,C\n\n" + "A->B\n" * 1897
+        added = "B->C\n" * 300
+        self.open()
+        self.set_input(short)
+        self.assertEqual(self.verdict(), "false")
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, Keys.END)
+        before = self.request()
+        # One edit through the editor, as a paste is. (Chromium's insertText
+        # takes seconds for a few thousand lines: hence only 300.)
+        self.js("document.execCommand('insertText', false, arguments[0])", added)
+        self.settled(before)
+        self.assertEqual(self.verdict(), "true")
+        self.assertEqual(self.download(), run_lossless((short + added).encode())[0])
+        self.assertIn((short + added).count("\n") + 1, self.lines_in_sight())
+        before = self.request()
+        editor.send_keys(Keys.CONTROL, "z")
+        self.settled(before)
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.download(), run_lossless(short.encode())[0])
+
     def test_a_bad_share_link_says_so_and_loads_nothing(self):
         for text in ["not*base64", "QUJD=x", "A"]:
             with self.subTest(link=text):

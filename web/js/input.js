@@ -412,15 +412,12 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       return new TextEncoder().encode(line_end === "\n" ? written : written.replace(/\n/g, line_end));
     },
 
-    // The whole text replaced by `replacement`, as one edit that undo takes
-    // back.
+    // The whole text replaced by `result`, as one edit that undo takes back
+    // (the history kept here: the browser's own insertText takes seconds
+    // for a few thousand lines).
     replace_all(result) {
       const replacement = editor_text(result);
       editor.focus();
-      if (!own_history && count_line_ends(replacement) < whole_text_lines) {
-        editor.select();
-        if (document.execCommand("insertText", false, replacement)) return;
-      }
       const all_text = text();
       edits.record(change_between(all_text, replacement), selection(), "replace");
       own_history = true;
