@@ -17,6 +17,7 @@ import glob
 import http.server
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -792,6 +793,82 @@ class Page(unittest.TestCase):
                         height, box = self.js("const s = document.getElementById('input-scroll');"
                                               "return [s.scrollHeight, s.clientHeight]")
                         self.assertEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16))
+
+    def test_random_edits_of_a_long_input_match_a_model_of_them(self):
+        """Edits at random places of a long input, each where the view was
+        scrolled just before (the editor's window moves between them), with
+        undo and redo; after each one the page's input is that of a model
+        of the edits, kept apart as a list of lines."""
+        schemas, dependencies = 1000, 1600
+        start = ["A,B" if i % 2 == 0 else "B,C" for i in range(schemas)] + [""] + \
+            ["A->B"] * dependencies + [""]
+        ops_per_size = 14
+        for size in SIZES:
+            with self.at_size(size):
+                chance = random.Random(f"edits-{size}")
+                lines = list(start)
+                done, undone = [], []
+                self.set_input("\n".join(lines))
+                self.settled()
+                editor = self.driver.find_element(By.ID, "input")
+                last_caret = None
+
+                def pick_line(room=1):
+                    # A line of either section with `room` lines of it from there on.
+                    blank = lines.index("")
+                    while True:
+                        line = chance.randrange(1, len(lines))
+                        section_end = blank if line <= blank else len(lines) - 1
+                        if line != blank + 1 and line + room - 1 <= section_end and \
+                                line != last_caret:
+                            return line, ("A->B" if line > blank else "B,C")
+
+                def click(line):
+                    self.scroll_editor_to(max(1, line - chance.randrange(0, 8)))
+                    self.click_line(line)
+
+                for step in range(ops_per_size):
+                    kind = chance.choice(["insert", "insert", "delete", "away", "undo", "redo"])
+                    if kind == "undo" and not done or kind == "redo" and not undone:
+                        kind = "insert"
+                    shown_line = None
+                    before = self.request()
+                    if kind in ["insert", "away"]:
+                        line, text = pick_line()
+                        click(line)
+                        if kind == "away":
+                            self.scroll_editor_to(chance.choice([1, len(lines) - 10]))
+                        editor.send_keys(text + "\n")
+                        done.append(list(lines))
+                        lines.insert(line - 1, text)
+                        last_caret, shown_line = line + 1, line + 1
+                    elif kind == "delete":
+                        count = chance.choice([1, 5, 450, 700])
+                        line, _ = pick_line(count)
+                        click(line)
+                        editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * count)
+                        editor.send_keys(Keys.DELETE)
+                        done.append(list(lines))
+                        del lines[line - 1:line - 1 + count]
+                        last_caret, shown_line = line, line
+                    elif kind == "undo":
+                        editor.send_keys(Keys.CONTROL, "z")
+                        undone.append(list(lines))
+                        lines = done.pop()
+                        last_caret = None
+                    else:
+                        editor.send_keys(Keys.CONTROL, Keys.SHIFT, "z")
+                        done.append(list(lines))
+                        lines = undone.pop()
+                        last_caret = None
+                    if kind in ["insert", "delete", "away"]:
+                        undone = []
+                    with self.subTest(step=step, edit=kind):
+                        self.settled(before)
+                        data = "\n".join(lines).encode()
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        if shown_line is not None:
+                            self.assertIn(shown_line, self.lines_in_sight())
 
     def test_an_edit_that_makes_the_text_long_is_one_undo_step(self):
         # 1,900 lines, whole in the textarea; 300 more typed in one edit

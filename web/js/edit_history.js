@@ -9,16 +9,20 @@ const edit_history_limit = 500;
 const edit_history_characters = 32 * 1024 * 1024;
 
 // What turned `old` into `now`: the text removed at `at` and the text put
-// there instead.
-function change_between(old, now) {
-  const shorter = Math.min(old.length, now.length);
-  let at = 0;
-  while (at < shorter && old.charCodeAt(at) === now.charCodeAt(at)) at++;
+// there instead. An edit in a textarea leaves the cursor at the end of what
+// it put, `caret` in `now`: the text after it is the same text after the
+// edit, which tells which of several like characters was typed or deleted
+// (typing B before "B,C" puts the first B, not the second).
+function change_between(old, now, caret = 0) {
   let same_end = 0;
-  while (same_end < shorter - at &&
+  const most_end = Math.min(old.length, now.length - caret);
+  while (same_end < most_end &&
          old.charCodeAt(old.length - 1 - same_end) === now.charCodeAt(now.length - 1 - same_end)) {
     same_end++;
   }
+  const most_at = Math.min(old.length, now.length) - same_end;
+  let at = 0;
+  while (at < most_at && old.charCodeAt(at) === now.charCodeAt(at)) at++;
   return { at, removed: old.slice(at, old.length - same_end), inserted: now.slice(at, now.length - same_end) };
 }
 

@@ -283,7 +283,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     const wanted_before = selection_before || selection();
     selection_before = null;
     if (event instanceof InputEvent) {
-      const change = change_between(window_text, editor.value);
+      const change = change_between(window_text, editor.value, editor.selectionEnd);
       change.at += before.length;
       edits.record(change, wanted_before, input_type);
     } else {
