@@ -18,7 +18,7 @@
 // here too ("parked") and put back at the next key. Setting a textarea's
 // value ends its own undo history, so from the first time the text is
 // windowed until another input is loaded, undo and redo are the ones kept
-// here, one entry an edit.
+// here (edit_history.js).
 const lone_cr = /\r(?!\n)/g;
 const cr_stand_in = "\u240d";
 
