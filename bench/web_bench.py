@@ -22,7 +22,8 @@ test: it prints figures and the targets they are held against).
   whose explanation is refused for size): the paste to the next frame, then
   keys typed at its end (a letter and its removal; Enter and its removal,
   which change the line count) from the key going down to the next frame
-  drawn, and the longest main-thread task until the page has settled.
+  drawn, and the longest main-thread task until the page has settled; then
+  the same text pasted from the clipboard (Ctrl+V) over the whole.
 
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
@@ -227,6 +228,23 @@ def typing_large_input(driver, url, runs):
             tasks.append(longest_task_since(driver, key_at))
         figures[name + " key to frame"] = frames
         figures[name + " longest task"] = tasks
+    # The same text pasted from the clipboard with Ctrl+V over the whole
+    # (the browser's own paste, then the page's handling of it).
+    driver.execute_cdp_cmd("Browser.grantPermissions",
+                           {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "navigator.clipboard.writeText(arguments[0]).then(() => done(), () => done());", text)
+    editor.send_keys(Keys.CONTROL, "a")
+    wait(driver, SETTLED)
+    editor.send_keys(Keys.CONTROL, "v")
+    wait(driver, "return window.__bench.typed_at !== null")
+    key_at, typed_at = driver.execute_script(
+        "return [window.__bench.key_at, window.__bench.typed_at]")
+    figures["clipboard paste to frame"] = typed_at - key_at
+    # Pasted whole: the page then has the same line count as before.
+    figures["clipboard paste lines"] = driver.execute_script(
+        "return document.getElementById('gutter').textContent.split('\\n').pop()")
     return figures
 
 
@@ -326,6 +344,8 @@ def print_large(large, typing, runs):
         ("1 MB input: paste to next frame", typing["paste to frame"], None),
         ("1 MB input: longest main-thread task, paste to settled",
          typing["paste longest task"], None),
+        (f"1 MB input: Ctrl+V from the clipboard over the whole, key to next frame "
+         f"({typing['clipboard paste lines']} lines)", typing["clipboard paste to frame"], None),
         ("1 MB input: letter, key to next frame", typing["letter key to frame"], 50),
         ("1 MB input: letter, longest main-thread task to settled",
          typing["letter longest task"], 50),

@@ -870,6 +870,49 @@ class Page(unittest.TestCase):
                         if shown_line is not None:
                             self.assertIn(shown_line, self.lines_in_sight())
 
+    def paste(self, text):
+        """Puts text on the clipboard and pastes it with Ctrl+V in the editor."""
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.clipboard.writeText(arguments[0]).then(() => done(true), () => done(false));",
+            text)
+        self.driver.find_element(By.ID, "input").send_keys(Keys.CONTROL, "v")
+
+    def test_a_paste_goes_where_the_cursor_is_and_undo_takes_it_back(self):
+        original = self.long_input()
+        lines = original.split("\n")
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input(original)
+                self.assertEqual(self.verdict(), "false")
+                editor = self.driver.find_element(By.ID, "input")
+                # Many lines (the page puts them in itself) over three lines
+                # selected, then a few (the browser's own paste).
+                many = lines[:15001] + ["B->C"] * 2000 + lines[15004:]
+                few = many[:9] + ["A,C"] * 10 + many[9:]
+                steps = [
+                    ("2,000 lines over a selection", lambda: (
+                        self.scroll_editor_to(14995), self.click_line(15002),
+                        editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * 3),
+                        self.paste("B->C\n" * 2000)), many, 17002),
+                    ("10 lines", lambda: (
+                        self.scroll_editor_to(1), self.click_line(10), self.paste("A,C\r\n" * 10)),
+                     few, 20),
+                    ("undo", lambda: editor.send_keys(Keys.CONTROL, "z"), many, 10),
+                    ("undo again", lambda: editor.send_keys(Keys.CONTROL, "z"), lines, 15002),
+                ]
+                for what, act, expected, line in steps:
+                    with self.subTest(step=what):
+                        before = self.request()
+                        act()
+                        self.settled(before)
+                        data = "\n".join(expected).encode()
+                        self.assertEqual(self.verdict(), lossless_verdict(data))
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        self.assertIn(line, self.lines_in_sight())
+
     def test_an_edit_that_makes_the_text_long_is_one_undo_step(self):
         # 1,900 lines, whole in the textarea; 300 more typed in one edit
         # make it long, held by a window from then on.
@@ -1233,8 +1276,8 @@ class Page(unittest.TestCase):
                             "return {preserving: p.dataset.preserving,"
                             " forms: Array.from(document.querySelectorAll('#normal-forms .normal-form'))"
                             "  .map(f => [f.dataset.schema, f.dataset.form]),"
-                            " keys: Array.from(document.querySelectorAll('#keys summary .key'))"
-                            "  .map(k => k.textContent), lost: p.querySelector('summary').textContent}")
+                            " keys: Array.from(document.querySelectorAll('#keys .disclosure-summary .key'))"
+                            "  .map(k => k.textContent), lost: p.querySelector('.disclosure-summary').textContent}")
                         self.assertEqual(shown["preserving"],
                                          json.dumps(expected["preservation"]["preserving"]))
                         self.assertEqual(shown["forms"],
@@ -1249,14 +1292,18 @@ class Page(unittest.TestCase):
                             self.assertIn("(lost: B → C)", shown["lost"])
                         # Each opens its steps (and stays open for the next input).
                         for box in ["preservation", "normal-forms", "keys"]:
-                            self.js(f"document.getElementById('{box}').open = false")
-                            self.driver.find_element(By.CSS_SELECTOR, f"#{box} summary").click()
-                            # Made when first opened.
-                            self.wait(lambda: self.js(
+                            button = self.driver.find_element(
+                                By.CSS_SELECTOR, f"#{box} > .disclosure-summary")
+                            if button.get_attribute("aria-expanded") == "true":
+                                button.click()
+                            self.assertFalse(self.js(
+                                f"return document.querySelector('#{box} ul') !== null &&"
+                                f" document.querySelector('#{box} ul').getClientRects().length > 0"))
+                            button.click()
+                            self.assertEqual(button.get_attribute("aria-expanded"), "true")
+                            self.assertTrue(self.js(
                                 f"const list = document.querySelector('#{box} ul');"
-                                f"return document.getElementById('{box}').open &&"
-                                f" list !== null && list.getClientRects().length > 0"),
-                                f"{box}'s steps")
+                                f"return list !== null && list.getClientRects().length > 0"))
                         if size == "phone":
                             width, window = self.page_width()
                             self.assertLessEqual(width, window)
@@ -1278,11 +1325,11 @@ class Page(unittest.TestCase):
         self.open()
         self.set_input(text)
         self.settled()
-        summary = self.js("return document.querySelector('#preservation summary').textContent")
+        summary = self.js("return document.querySelector('#preservation .disclosure-summary').textContent")
         named = ", ".join(f"B{d} → C{d}" for d in lost[:20])
         self.assertIn(f"(lost: {named} and 5 more)", summary)
         # Opened, it lists every dependency.
-        self.driver.find_element(By.CSS_SELECTOR, "#preservation summary").click()
+        self.driver.find_element(By.CSS_SELECTOR, "#preservation .disclosure-summary").click()
         self.wait(lambda: self.js("return document.querySelectorAll('#preservation li').length")
                   == count, "the list of dependencies")
 

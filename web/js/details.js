@@ -159,14 +159,8 @@ function create_details({ element, download_button, choose_write }) {
       example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
     if (cells <= counterexample_cells_shown) return [intro, counterexample_view(steps, example)];
     // Large: drawn when asked for, so that typing stays quick.
-    const more = document.createElement("details");
-    const summary = document.createElement("summary");
-    summary.textContent = `Show r (${example.relation.length} rows), its ` +
-      `${example.projections.length} projections and their join`;
-    more.append(summary);
-    more.addEventListener("toggle", () => {
-      if (more.open && more.childElementCount === 1) more.append(counterexample_view(steps, example));
-    });
+    const more = create_disclosure([`Show r (${example.relation.length} rows), its ` +
+      `${example.projections.length} projections and their join`], () => [counterexample_view(steps, example)]);
     return [intro, more];
   }
 

@@ -35,6 +35,8 @@ const window_margin_lines = 400;
 const window_slack_lines = 100;
 // The longest window a selection keeps while the view moves away from it.
 const kept_selection_lines = 10000;
+// Pastes of so many lines or more are put in by the script.
+const pasted_lines_taken = 1000;
 
 // The text as the textarea holds it: its value has LF alone for a line end.
 function editor_text(text) {
@@ -308,6 +310,25 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       // into sight.
       if (event instanceof InputEvent) scroll_to(scroll_showing(focus_line()));
     }
+  });
+
+  // A paste of many lines is put in here: the browser's own paste of a
+  // megabyte takes seconds (4.5 s into a bare textarea), and it would
+  // then be windowed anyway. As in a textarea, its line ends become LF.
+  editor.addEventListener("paste", (event) => {
+    const pasted = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    if (composing || count_line_ends(pasted) < pasted_lines_taken) return;
+    event.preventDefault();
+    const inserted = pasted.replace(/\r\n?/g, "\n");
+    const wanted = selection();
+    const all_text = text();
+    edits.record({ at: wanted.start, removed: all_text.slice(wanted.start, wanted.end), inserted }, wanted,
+      "insertFromPaste");
+    own_history = true;
+    const caret = wanted.start + inserted.length;
+    place(all_text.slice(0, wanted.start) + inserted + all_text.slice(wanted.end),
+      { start: caret, end: caret, direction: "none" }, { reveal: true });
+    tell_page();
   });
 
   // A window held large for a selection shrinks once the selection is gone.

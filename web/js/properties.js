@@ -20,19 +20,12 @@ function list_of(items) {
   return list;
 }
 
-// One property: a summary line that opens its explanation, made by
-// make_body() when first opened (a long input's explanations run to tens of
-// thousands of nodes).
+// One property: a summary line that opens its explanation, made when first
+// opened (a long input's explanations run to tens of thousands of nodes).
 function property_box(id, summary_parts, make_body) {
-  const box = document.createElement("details");
+  const box = create_disclosure(summary_parts, make_body);
   box.id = id;
-  box.className = "property";
-  const summary = document.createElement("summary");
-  summary.append(...summary_parts);
-  box.append(summary);
-  box.addEventListener("toggle", () => {
-    if (box.open && box.childElementCount === 1) box.append(...make_body());
-  });
+  box.classList.add("property");
   return box;
 }
 
@@ -191,12 +184,12 @@ function create_properties_view({ element, closure_input, closure_result, comput
       }
       shown_text = text;
       shown_json = json;
-      const open = new Set(Array.from(element.querySelectorAll("details[open]"), (d) => d.id));
+      const open = new Set(Array.from(element.querySelectorAll(".property[data-open]"), (d) => d.id));
       const boxes = [];
       if (json.preservation) boxes.push(preservation_box(json));
       if (json.normal_forms) boxes.push(normal_forms_box(json));
       if (json.keys) boxes.push(keys_box(json));
-      for (const box of boxes) box.open = open.has(box.id);
+      for (const box of boxes) set_disclosure_open(box, open.has(box.id));
       element.replaceChildren(...boxes);
       element.hidden = false;
       update_closure();
