@@ -171,16 +171,39 @@ def generated(*family):
                           capture_output=True, check=True, text=True).stdout
 
 
-def large_explanation(driver, url, runs):
-    """The paste of a 150 KB input with a 121 MB explanation, then keys at
-    its end: figures in ms, and the heap in MB."""
+def open_and_paste(driver, url, family):
+    """Opens the page, pastes the generated input and waits until it has
+    settled: the text, the time from the paste to the next frame in ms and
+    the paste's start."""
     driver.get("about:blank")
     driver.get(url)
     wait(driver, SETTLED)
-    text = generated("flip", "10", "15000")
+    text = generated(*family)
     frame = paste(driver, text)
     start = driver.execute_script("return window.__bench.paste_at")
     wait(driver, SETTLED)
+    return text, frame, start
+
+
+def keys_typed(driver, editor, key, runs):
+    """The key, then Backspace, by turns: for each, from the key going down
+    to the next frame, and the longest main-thread task until settled."""
+    frames, tasks = [], []
+    for i in range(runs):
+        editor.send_keys(key if i % 2 == 0 else Keys.BACKSPACE)
+        wait(driver, "return window.__bench.typed_at !== null")
+        wait(driver, SETTLED)
+        key_at, typed_at = driver.execute_script(
+            "return [window.__bench.key_at, window.__bench.typed_at]")
+        frames.append(typed_at - key_at)
+        tasks.append(longest_task_since(driver, key_at))
+    return frames, tasks
+
+
+def large_explanation(driver, url, runs):
+    """The paste of a 150 KB input with a 121 MB explanation, then keys at
+    its end: figures in ms, and the heap in MB."""
+    text, frame, start = open_and_paste(driver, url, ["flip", "10", "15000"])
     settled = driver.execute_script("return performance.now()") - start
     # The step view is there: the page did get the explanation.
     writes = driver.execute_script("return document.getElementById('position').textContent")
@@ -189,45 +212,20 @@ def large_explanation(driver, url, runs):
                "heap": heap_mb(driver), "position": writes}
     editor = driver.find_element(By.ID, "input")
     editor.send_keys(Keys.CONTROL, Keys.END)
-    tasks, frames = [], []
-    for i in range(runs):
-        editor.send_keys("x" if i % 2 == 0 else Keys.BACKSPACE)
-        wait(driver, "return window.__bench.typed_at !== null")
-        wait(driver, SETTLED)
-        key_at, typed_at = driver.execute_script(
-            "return [window.__bench.key_at, window.__bench.typed_at]")
-        frames.append(typed_at - key_at)
-        tasks.append(longest_task_since(driver, key_at))
-    figures["key to frame"] = frames
-    figures["key longest task"] = tasks
+    figures["key to frame"], figures["key longest task"] = keys_typed(driver, editor, "x", runs)
     return figures
 
 
 def typing_large_input(driver, url, runs):
     """A 1 MB paste, then letters and line ends typed at its end."""
-    driver.get("about:blank")
-    driver.get(url)
-    wait(driver, SETTLED)
-    text = generated("flip", "10", "100000")
-    frame = paste(driver, text)
-    start = driver.execute_script("return window.__bench.paste_at")
-    wait(driver, SETTLED)
+    text, frame, start = open_and_paste(driver, url, ["flip", "10", "100000"])
     figures = {"bytes": len(text.encode()), "lines": text.count("\n"), "paste to frame": frame,
                "paste longest task": longest_task_since(driver, start)}
     editor = driver.find_element(By.ID, "input")
     editor.send_keys(Keys.CONTROL, Keys.END)
     for name, key in [("letter", "x"), ("enter", Keys.ENTER)]:
-        frames, tasks = [], []
-        for i in range(runs):
-            editor.send_keys(key if i % 2 == 0 else Keys.BACKSPACE)
-            wait(driver, "return window.__bench.typed_at !== null")
-            key_at, typed_at = driver.execute_script(
-                "return [window.__bench.key_at, window.__bench.typed_at]")
-            frames.append(typed_at - key_at)
-            wait(driver, SETTLED)
-            tasks.append(longest_task_since(driver, key_at))
-        figures[name + " key to frame"] = frames
-        figures[name + " longest task"] = tasks
+        figures[name + " key to frame"], figures[name + " longest task"] = keys_typed(
+            driver, editor, key, runs)
     # The same text pasted from the clipboard with Ctrl+V over the whole
     # (the browser's own paste, then the page's handling of it).
     driver.execute_cdp_cmd("Browser.grantPermissions",

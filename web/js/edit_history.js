@@ -26,6 +26,11 @@ function change_between(old, now, caret = 0) {
   return { at, removed: old.slice(at, old.length - same_end), inserted: now.slice(at, now.length - same_end) };
 }
 
+// `text` with `change` made in it.
+function apply_change(text, { at, removed, inserted }) {
+  return text.slice(0, at) + inserted + text.slice(at + removed.length);
+}
+
 function create_edit_history() {
   let done = [];
   let undone = [];
@@ -33,10 +38,10 @@ function create_edit_history() {
 
   // The text after undoing (or redoing) `entry`, and the selection then.
   function apply(text, entry, undo) {
-    const [gone, put] = undo ? [entry.inserted, entry.removed] : [entry.removed, entry.inserted];
-    const caret = entry.at + put.length;
+    const change = undo ? { at: entry.at, removed: entry.inserted, inserted: entry.removed } : entry;
+    const caret = change.at + change.inserted.length;
     return {
-      text: text.slice(0, entry.at) + put + text.slice(entry.at + gone.length),
+      text: apply_change(text, change),
       selection: undo ? entry.selection_before : { start: caret, end: caret, direction: "none" },
     };
   }

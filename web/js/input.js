@@ -217,20 +217,27 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     sync_scroll();
   }
 
+  // Whether the window holds far more lines than the sight and its margins.
+  const window_too_large = () => window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight();
+
+  // Whether lines [first, last) (from 0) come near an edge of the window
+  // that is not the text's.
+  function near_window_edge(first, last) {
+    return (lines_before > 0 && first - lines_before < window_slack_lines) ||
+      (lines_after > 0 && lines_before + window_lines - last < window_slack_lines);
+  }
+
   // After a scroll, a key or a drag: moves the window when the lines in
   // sight come near its edge, or shrinks it once it holds far more than they
   // need and no selection spans it.
   function follow_sight() {
     if (pointer_held || composing || !(windowed() || line_count() > whole_text_lines)) return;
     const sight_first = Math.floor(scroll / editor_line_height);
-    const sight_last = sight_first + lines_in_sight();
-    const window_last = lines_before + window_lines;
-    const near_top = lines_before > 0 && sight_first - lines_before < window_slack_lines;
-    const near_bottom = lines_after > 0 && window_last - sight_last < window_slack_lines;
     const wanted = selection();
-    const too_large = window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight() &&
-      wanted.start === wanted.end;
-    if (near_top || near_bottom || too_large) place(text(), wanted);
+    if (near_window_edge(sight_first, sight_first + lines_in_sight()) ||
+        (window_too_large() && wanted.start === wanted.end)) {
+      place(text(), wanted);
+    }
   }
 
   scroller.addEventListener("scroll", () => {
@@ -261,6 +268,15 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     telling = true;
     editor.dispatchEvent(new Event("input"));
     telling = false;
+  }
+
+  // An edit made here instead of by the textarea: recorded, put in with the
+  // cursor at `caret` in sight, and told to the page.
+  function put_edit(change, type, caret) {
+    edits.record(change, selection(), type);
+    own_history = true;
+    place(apply_change(text(), change), { start: caret, end: caret, direction: "none" }, { reveal: true });
+    tell_page();
   }
 
   function step_history(undo) {
@@ -300,8 +316,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     }
     window_text = editor.value;
     window_lines = count_line_ends(window_text) + 1;
-    const too_large = window_lines > 2 * (window_margin_lines + window_slack_lines) + lines_in_sight();
-    if (!composing && (line_count() > whole_text_lines ? too_large : windowed())) {
+    if (!composing && (line_count() > whole_text_lines ? window_too_large() : windowed())) {
       // A typed edit brings its place into sight, as a textarea does.
       place(text(), selection(), { reveal: event instanceof InputEvent });
     } else {
@@ -320,15 +335,8 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     if (composing || count_line_ends(pasted) < pasted_lines_taken) return;
     event.preventDefault();
     const inserted = pasted.replace(/\r\n?/g, "\n");
-    const wanted = selection();
-    const all_text = text();
-    edits.record({ at: wanted.start, removed: all_text.slice(wanted.start, wanted.end), inserted }, wanted,
-      "insertFromPaste");
-    own_history = true;
-    const caret = wanted.start + inserted.length;
-    place(all_text.slice(0, wanted.start) + inserted + all_text.slice(wanted.end),
-      { start: caret, end: caret, direction: "none" }, { reveal: true });
-    tell_page();
+    const { start, end } = selection();
+    put_edit({ at: start, removed: text().slice(start, end), inserted }, "insertFromPaste", start + inserted.length);
   });
 
   // A window held large for a selection shrinks once the selection is gone.
@@ -367,10 +375,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       // faster than the scrolls that move the window: near its edge, the
       // window moves first.
       const line = focus_line();
-      if ((lines_before > 0 && line - lines_before < window_slack_lines) ||
-          (lines_after > 0 && lines_before + window_lines - line <= window_slack_lines)) {
-        place(text(), selection(), { reveal: true });
-      }
+      if (near_window_edge(line, line + 1)) place(text(), selection(), { reveal: true });
     }
   });
 
@@ -439,12 +444,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     replace_all(result) {
       const replacement = editor_text(result);
       editor.focus();
-      const all_text = text();
-      edits.record(change_between(all_text, replacement), selection(), "replace");
-      own_history = true;
-      place(replacement, { start: replacement.length, end: replacement.length, direction: "none" },
-        { reveal: true });
-      tell_page();
+      put_edit(change_between(text(), replacement), "replace", replacement.length);
     },
 
     update_gutter() {
