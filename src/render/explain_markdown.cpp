@@ -163,7 +163,7 @@ void render_markdown(const explanation& e, const render_options& options, std::o
         << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
         << "\n\nDependencies:\n\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      const explained_dependency& dep = e.dependencies[d];
+      const input_dependency& dep = e.dependencies[d];
       std::string left, right;
       for (size_t i = 0; i < dep.left.size(); ++i)
         left += (i ? "," : "") + markdown_name(dep.left[i]);

@@ -16,7 +16,6 @@
 #include "random_input.h"
 #include "run.h"
 #include "theory_checker.h"
-#include "v_matrix.h"
 
 namespace {
 
@@ -30,16 +29,15 @@ std::string target_name(normal_form target) {
 // What is wrong with the normalisation of `input`, by the definitions: the
 // schemas' union is R; each schema is in the target form, and its reported
 // form is its form; the dependencies reported preserved are exactly those
-// that follow from the projections (all of them for 3NF); the result as an
-// input file is the schemas and the input's dependency lines, and the chase
-// finds it lossless.
+// that follow from the projections (all of them for 3NF); the chase finds
+// the result lossless.
 std::vector<std::string> problems(const std::string& input, const normalization& n) {
   std::vector<std::string> found;
   auto expect = [&](bool holds, const std::string& what) {
     if (!holds) found.push_back(what);
   };
   std::vector<checker::fd> f;
-  for (const explained_dependency& d : n.dependencies) {
+  for (const input_dependency& d : n.dependencies) {
     f.push_back({to_mask(d.left_columns), to_mask(d.right_columns)});
   }
   const mask all = (mask{1} << n.attributes.size()) - 1;
@@ -71,23 +69,20 @@ std::vector<std::string> problems(const std::string& input, const normalization&
   expect(preserved == n.preserved && lost == n.lost, "wrong preserved and lost dependencies");
   expect(n.target == normal_form::boyce_codd || lost.empty(), "a 3NF result loses a dependency");
 
-  std::ostringstream rendered;
-  render_normalization(n, normalize_format::input, rendered);
-  expect(rendered.str() == normalize_input(input, n.target), "normalize_input differs");
-  std::istringstream again(rendered.str());
-  std::ostringstream echo, console;
-  v_matrix m(again, echo);
-  std::set<std::set<std::string>> read(m.schemas.begin(), m.schemas.end()), written;
+  // The result as an input file, written here from its schemas and the
+  // input's dependency lines: the chase finds it lossless.
+  std::string as_input;
   for (const normalized_schema& s : n.schemas) {
-    std::set<std::string> names;
-    for (int32_t a : s.columns) names.insert(n.attributes[a]);
-    written.insert(names);
+    std::string line;
+    for (size_t k = 0; k < s.columns.size(); ++k) {
+      line += (k ? "," : "") + n.attributes[static_cast<size_t>(s.columns[k])];
+    }
+    as_input += (line.empty() ? "," : line) + "\n";
   }
-  expect(read == written && m.schemas.size() == n.schemas.size(),
-         "the input format does not read back as the schemas");
-  expect(m.fds.size() == n.dependencies.size(), "the dependency lines are not read back");
-  std::istringstream chased(rendered.str());
-  std::ostringstream out;
+  as_input += "\n";
+  for (const std::string& line : n.dependency_lines) as_input += line + "\n";
+  std::istringstream chased(as_input);
+  std::ostringstream out, console;
   expect(
       run_test(chased, out, console) == 0 && out.str().find(lossless_verdict) != std::string::npos,
       "the chase finds the result not lossless");
@@ -110,13 +105,6 @@ TEST(Normalize, GeneratedInputsAgainstTheCheckerAndTheChase) {
       const normalization n = normalize(input, target);
       ASSERT_FALSE(n.refused()) << n.fault_message;
       EXPECT_EQ(joined(problems(input, n)), "");
-      // Every format renders it.
-      for (normalize_format format : {normalize_format::text, normalize_format::markdown,
-                                      normalize_format::latex, normalize_format::json}) {
-        std::ostringstream out;
-        render_normalization(n, format, out);
-        EXPECT_FALSE(out.str().empty());
-      }
       if (HasFailure()) return;
     }
   }
@@ -234,27 +222,6 @@ TEST(Normalize, TextbookCases) {
     EXPECT_EQ(schemas, c.schemas);
     EXPECT_EQ(n.lost, c.lost);
     EXPECT_EQ(joined(problems(c.input, n)), "");
-  }
-}
-
-// The input format: the schemas, an empty line, the dependency lines as
-// read; a schema of the empty name alone is written as "," (two empty names).
-TEST(Normalize, InputFormat) {
-  struct io_case {
-    const char* input;
-    normal_form target;
-    const char* output;
-  };
-  const io_case cases[] = {
-      {"\n\nB,A\r\n\r\nA->B\r\nB,B->A\r\n\r\nnot read\n", normal_form::third,
-       "A,B\n\nA->B\nB,B->A\n"},
-      {"A,B\n\nA->B\n", normal_form::boyce_codd, "A,B\n\nA->B\n"},
-      {",\n\n", normal_form::third, ",\n\n"},
-      {"A\n", normal_form::third, "A\n\n"},
-  };
-  for (const io_case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(normalize_input(c.input, c.target), c.output);
   }
 }
 

@@ -20,8 +20,8 @@ std::string dependency_of(const normalization& n, const attribute_set& left,
 
 std::string form_name(normal_form form) { return form == normal_form::boyce_codd ? "BCNF" : "3NF"; }
 
-std::string input_dependency(const normalization& n, size_t d, const render_words& w) {
-  const explained_dependency& e = n.dependencies[d];
+std::string numbered_dependency(const normalization& n, size_t d, const render_words& w) {
+  const input_dependency& e = n.dependencies[d];
   std::string left, right;
   for (size_t i = 0; i < e.left.size(); ++i) left += (i ? "," : "") + w.name(e.left[i]);
   for (size_t i = 0; i < e.right.size(); ++i) right += (i ? "," : "") + w.name(e.right[i]);
@@ -108,7 +108,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   h.paragraph("R, every attribute of the input's schemas: " + relation + ".");
   std::vector<std::string> dependencies;
   for (size_t d = 0; d < n.dependencies.size(); ++d) {
-    dependencies.push_back("dependency " + input_dependency(n, d, w));
+    dependencies.push_back("dependency " + numbered_dependency(n, d, w));
   }
   h.paragraph(dependencies.empty() ? "F, the dependencies: none." : "F, the dependencies:");
   h.list(dependencies);
@@ -162,7 +162,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
       "Not preserving: these dependencies of F do not follow from the projections of F "
       "on the schemas:");
   std::vector<std::string> lost;
-  for (int32_t d : n.lost) lost.push_back("dependency " + input_dependency(n, d, w));
+  for (int32_t d : n.lost) lost.push_back("dependency " + numbered_dependency(n, d, w));
   h.list(lost);
 }
 

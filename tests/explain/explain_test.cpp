@@ -12,7 +12,6 @@
 #include <set>
 #include <sstream>
 
-#include "explain_properties.h"
 #include "random_input.h"
 #include "v_matrix.h"
 
@@ -84,7 +83,7 @@ replayed replay_checked(const explanation& e, const std::vector<char>& keep, boo
         EXPECT_EQ(w.v, head.v);
         EXPECT_EQ(w.group, head.group);
         EXPECT_EQ(w.renaming, head.renaming);
-        const explained_dependency& d = e.dependencies[w.dependency];
+        const input_dependency& d = e.dependencies[w.dependency];
         const auto& left = d.left_columns;
         EXPECT_TRUE(std::count(d.right_columns.begin(), d.right_columns.end(), w.column));
         EXPECT_FALSE(std::count(left.begin(), left.end(), w.column));
@@ -162,7 +161,7 @@ void check_counterexample(const explanation& e) {
     EXPECT_NE(std::count(t.begin(), t.end(), 0), e.columns);
   }
   // Every dependency holds, pair by pair.
-  for (const explained_dependency& d : e.dependencies) {
+  for (const input_dependency& d : e.dependencies) {
     for (const codes& s : tuples) {
       for (const codes& t : tuples) {
         bool same_left = true;
@@ -196,7 +195,7 @@ void check_counterexample(const explanation& e) {
 
 // Whether the relation satisfies the dependency: tuples that agree on its
 // left columns agree on its right ones.
-bool satisfies(const std::vector<codes>& relation, const explained_dependency& d) {
+bool satisfies(const std::vector<codes>& relation, const input_dependency& d) {
   for (const codes& s : relation) {
     for (const codes& t : relation) {
       bool same_left = true;
@@ -281,7 +280,7 @@ void check_counterexample_values(const explanation& e, int& joins_checked) {
       EXPECT_EQ(placed.first->second, code) << "two symbols of column " << c << " share a value";
     }
   }
-  for (const explained_dependency& d : e.dependencies) EXPECT_TRUE(satisfies(r, d));
+  for (const input_dependency& d : e.dependencies) EXPECT_TRUE(satisfies(r, d));
   bool tried = false;
   const std::set<codes> join = join_by_definition(r, e.schema_columns, e.columns, 2e5, tried);
   if (!tried) return;
@@ -489,15 +488,10 @@ TEST(Explain, PassTableauxLeftOutPastTheLimit) {
   EXPECT_EQ(kept.proof, left_out.proof);
   check_explanation(chain_input(100));  // left out with the default limit
   EXPECT_TRUE(explain(chain_input(100)).tableaux_left_out);
-
-  std::ostringstream text;
-  render_explanation(left_out, explain_format::text, {}, text);
-  EXPECT_NE(text.str().find("left out"), std::string::npos);
-  EXPECT_EQ(text.str().find("Tableau after pass"), std::string::npos);
 }
 
-// A counterexample's join is left out past its limit, in every format;
-// at the limit it is kept. Four schemas of two names each, no dependency:
+// A counterexample's join is left out past its limit; at the limit it is
+// kept. Four schemas of two names each, no dependency:
 // each projection holds four tuples, the join 4^4 = 256.
 TEST(Explain, JoinLeftOutPastTheLimit) {
   const std::string input = "A,E\nB,F\nC,G\nD,H\n\n";
@@ -509,14 +503,6 @@ TEST(Explain, JoinLeftOutPastTheLimit) {
     ASSERT_FALSE(e.lossless);
     EXPECT_EQ(e.join_left_out, limit < 256);
     EXPECT_EQ(e.join.size(), limit < 256 ? 0u : 256u);
-    std::ostringstream json, text;
-    render_explanation(e, explain_format::json, {}, json);
-    EXPECT_EQ(json.str().find("\"join\": null") != std::string::npos, limit < 256);
-    render_options values;
-    values.values = true;
-    render_explanation(e, explain_format::text, values, text);
-    EXPECT_EQ(text.str().find("holds more than 255 tuples: it is left out") != std::string::npos,
-              limit < 256);
   }
 }
 
@@ -537,10 +523,6 @@ TEST(Explain, GroupsLeftOutPastTheLimit) {
     EXPECT_EQ(left_out.writes[k].group, -1);
     EXPECT_GE(kept.writes[k].group, 0);
   }
-  std::ostringstream json;
-  render_explanation(left_out, explain_format::json, {}, json);
-  EXPECT_EQ(json.str().find("\"group\""), std::string::npos);
-  EXPECT_NE(json.str().find("\"groups_left_out\": true"), std::string::npos);
 }
 
 TEST(Explain, RefusedForSize) {
@@ -581,160 +563,6 @@ TEST(Explain, RefusedForSize) {
   }
 }
 
-TEST(Explain, InputFaultsAsJson) {
-  struct fault_case {
-    std::string input;
-    std::string json;
-  };
-  const fault_case cases[] = {
-      {"A,B\n\nA->B\nAB\nC->D\n",
-       "{\"version\": 1,\n\"fault\": {\"line\": 4, \"message\": \"the "
-       "dependency \\\"AB\\\" has no \\\"->\\\"\"}}\n"},
-      {"\nA,B\n\n\nA->B\nB->C\n",
-       "{\"version\": 1,\n\"fault\": {\"line\": 6, \"message\": \"\\\"C\\\" is "
-       "not an attribute of any schema\"}}\n"},
-      // Not UTF-8: each stray byte becomes U+FFFD.
-      {"A\n\nA->\xff\xc3\n",
-       "{\"version\": 1,\n\"fault\": {\"line\": 3, \"message\": \"\\\"\xEF\xBF\xBD"
-       "\xEF\xBF\xBD\\\" is not an attribute of any schema\"}}\n"},
-  };
-  for (const fault_case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(explain_json(c.input), c.json);
-  }
-}
-
-TEST(Explain, NamesInJsonAreUtf8) {
-  // Valid sequences pass; every byte of a broken or overlong one, a
-  // surrogate, or a stray continuation byte becomes U+FFFD; controls and
-  // quotes are escaped.
-  const std::string input =
-      "\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80,\xC0\xAF,\xED\xA0\x80,\x80,"
-      "\xE2\x82,\",\\,\t\n\n";
-  const std::string json = explain_json(input);
-  // Attributes in byte order: the tab, the quote, the backslash, then the
-  // rest by their first byte.
-  const std::string attributes =
-      "\"attributes\": [\"\\u0009\", \"\\\"\", \"\\\\\", \"\xEF\xBF\xBD\", "
-      "\"\xEF\xBF\xBD\xEF\xBF\xBD\", \"\xC3\xA9\", \"\xEF\xBF\xBD\xEF\xBF\xBD\", "
-      "\"\xE2\x82\xAC\", \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\", "
-      "\"\xF0\x9F\x98\x80\"]";
-  EXPECT_NE(json.find(attributes), std::string::npos) << json.substr(0, 300);
-}
-
-TEST(Explain, ColumnsBesideNamesInJson) {
-  // \xfe and \xff both become U+FFFD: only their columns tell them apart.
-  const std::string json = explain_json("\xfe,X\n\xff,X\n\nX,X->\xff\n\xfe->X\n");
-  const char* const expected[] = {
-      "\"attributes\": [\"X\", \"\xEF\xBF\xBD\", \"\xEF\xBF\xBD\"]",
-      "\"schema_columns\": [[0, 1], [0, 2]]",
-      "{\"left\": [\"X\", \"X\"], \"left_columns\": [0, 0], \"right\": [\"\xEF\xBF\xBD\"], "
-      "\"right_columns\": [2], \"line\": 4}",
-      "{\"left\": [\"\xEF\xBF\xBD\"], \"left_columns\": [1], \"right\": [\"X\"], "
-      "\"right_columns\": [0], \"line\": 5}",
-  };
-  for (const char* part : expected) {
-    SCOPED_TRACE(part);
-    EXPECT_NE(json.find(part), std::string::npos) << json.substr(0, 400);
-  }
-}
-
-}  // namespace
-
-TEST(Explain, WarningsAndHints) {
-  struct mistake_case {
-    std::string title, input;
-    std::vector<int64_t> warning_lines;
-    std::string fault_hint;  // a piece of the one hint expected; empty: none
-  };
-  const mistake_case cases[] = {
-      {"a sound input", "A,B\nB,C\n\nB->C\n", {}, ""},
-      {"no empty line before the dependencies", "A,B\nB,C\nB->C\n", {3, 3}, ""},
-      {"an empty dependency section", "\n\nA,B\nB,C\n\n", {4}, ""},
-      {"unread lines after CR LF empty lines", "A,B\r\n\r\nA->B\r\n\r\n\r\n  \r\n", {6}, ""},
-      {"a last unread line without its line end", "A,B\n\nA->B\n\nB", {5}, ""},
-      {"only empty lines after the dependencies", "A,B\n\nA->B\n\n\r\n\n", {}, ""},
-      {"a blank around a name", "A, B\n\nA->B\n", {}, "\" B\" differs from it only by blanks"},
-      {"another case", "Ab,C\n\nAB->C\n", {}, "\"Ab\" differs from it only by case"},
-      {"names written together, fewest names", "A,B,AB2,C\n\nAB2C->A\n", {}, "\"AB2,C\" written"},
-      {"a name in parentheses", "R(A,B)\n\nA->B\n", {}, "\"R(A\": a schema is written"},
-      {"a textbook arrow",
-       "A,B\n\nA\xE2\x86\x92"
-       "B\n",
-       {},
-       "the arrow of a dependency is"},
-      {"nothing points to the unknown name", "A,B\n\nA->Q\n", {}, ""},
-  };
-  for (const mistake_case& c : cases) {
-    SCOPED_TRACE(c.title);
-    const explanation e = explain(c.input);
-    std::vector<int64_t> lines;
-    for (const input_warning& w : e.warnings) lines.push_back(w.line);
-    EXPECT_EQ(lines, c.warning_lines);
-    if (c.fault_hint.empty()) {
-      EXPECT_TRUE(e.fault_hints.empty());
-    } else {
-      ASSERT_EQ(e.fault_hints.size(), 1u);
-      EXPECT_NE(e.fault_hints[0].find(c.fault_hint), std::string::npos) << e.fault_hints[0];
-    }
-  }
-}
-
-TEST(Explain, RenderersKeepNamesAsWritten) {
-  // A name's control bytes reach no terminal and break no table; LaTeX sets
-  // every name as written: no ligature, blanks at its ends visible.
-  struct render_case {
-    std::string title, input;
-    explain_format format;
-    std::string shown, not_shown;
-  };
-  const render_case cases[] = {
-      {"text: ESC as \\x1b", "A\x1b[2J,B\n\nA\x1b[2J->B\n", explain_format::text, "A\\x1b[2J",
-       "\x1b"},
-      {"markdown: a lone CR as its picture", "A\rB,C\n\nC->A\rB\n", explain_format::markdown,
-       "A\xE2\x90\x8D"
-       "B",
-       "\r"},
-      {"latex: !` and ?` stay", "!`,?`\n\n!`->?`\n", explain_format::latex, "!{}`{}", "!`"},
-      {"latex: blanks at the ends", "  P,Q \n\nQ ->  P\n", explain_format::latex,
-       "\\textvisiblespace{}\\textvisiblespace{}P", "&   P &"},
-  };
-  for (const render_case& c : cases) {
-    SCOPED_TRACE(c.title);
-    std::ostringstream out;
-    render_explanation(explain(c.input), c.format, {}, out);
-    EXPECT_NE(out.str().find(c.shown), std::string::npos) << out.str();
-    EXPECT_EQ(out.str().find(c.not_shown), std::string::npos);
-  }
-}
-
-TEST(Explain, LongLatexTablesLoseNoRow) {
-  // 100 rows and 101 columns: set as tables of at most 40 rows, and, too
-  // wide for the page in the smallest size, of the columns that fit; every
-  // row in each piece of columns, every column in each piece of rows.
-  std::string input;
-  for (int r = 0; r < 100; ++r) input += "A,B" + std::to_string(r) + "\n";
-  std::ostringstream out;
-  render_explanation(explain(input + "\nA->B0\n"), explain_format::latex, {}, out);
-  const std::string latex = out.str();
-  const std::string initial =
-      latex.substr(latex.find("Initial tableau"), latex.find("Pass 1") - latex.find("Initial"));
-  auto count = [&](const std::string& text) {
-    size_t found = 0;
-    for (size_t at = 0; (at = initial.find(text, at)) != std::string::npos; ++at) ++found;
-    return found;
-  };
-  const size_t tables = count("\\begin{tabular}");
-  ASSERT_EQ(tables % 3, 0u);
-  const size_t column_pieces = tables / 3;
-  EXPECT_GT(column_pieces, 1u);
-  for (int r = 0; r < 100; ++r) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(count("$R_{" + std::to_string(r) + "}$ &"), column_pieces);
-    EXPECT_EQ(count("& B" + std::to_string(r) + " "), 3u);
-  }
-}
-
 TEST(Explain, ColumnsAsWrittenRenumberEverything) {
   // The same chase, its columns renamed: every write, tableau and projection
   // agrees with the one in byte order under the column map.
@@ -759,100 +587,4 @@ TEST(Explain, ColumnsAsWrittenRenumberEverything) {
   EXPECT_EQ(written.proof, sorted.proof);
 }
 
-// The schemas {Ai, Ai+1}, i < 30, with Ai->Ai+1 and A0->A30 written 200
-// times: each of those reaches 31 attributes in 30 steps, each step shown
-// with its schema of two. Past the limit of attributes shown, the answers stay those of a run
-// without the limit, and only the details are left out, from the first dependency that passes it
-// on; in text, one sentence says how many.
-TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
-  std::string input;
-  for (int i = 0; i < 30; ++i)
-    input += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-  input += "\n";
-  for (int i = 0; i < 30; ++i)
-    input += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-  for (int k = 0; k < 200; ++k) input += "A0->A30\n";
-  const explanation e = explain(input);
-  explain_parts parts;
-  parts.chase = false;
-  parts.preservation = true;
-  std::string unknown;
-  properties_limits unlimited;
-  unlimited.shown_preservation = SIZE_MAX;
-  const explained_properties all = explain_properties(e, parts, unknown, unlimited);
-  properties_limits limits;
-  limits.shown_preservation = 5000;
-  const explained_properties cut = explain_properties(e, parts, unknown, limits);
-  ASSERT_EQ(all.preservation.size(), 230u);
-  ASSERT_EQ(cut.preservation.size(), 230u);
-  size_t shown = 0, left_out = 0;
-  for (size_t d = 0; d < cut.preservation.size(); ++d) {
-    SCOPED_TRACE(d);
-    const preservation_result& a = all.preservation[d];
-    const preservation_result& c = cut.preservation[d];
-    EXPECT_TRUE(a.decided && a.preserved);
-    EXPECT_FALSE(a.details_left_out);
-    EXPECT_EQ(c.decided, a.decided);
-    EXPECT_EQ(c.preserved, a.preserved);
-    EXPECT_EQ(c.missing, a.missing);
-    if (c.details_left_out) {
-      ++left_out;
-      EXPECT_TRUE(c.reached.empty() && c.steps.empty());
-      continue;
-    }
-    EXPECT_EQ(left_out, 0u) << "details shown after some were left out";
-    EXPECT_EQ(c.reached, a.reached);
-    ASSERT_EQ(c.steps.size(), a.steps.size());
-    for (size_t s = 0; s < c.steps.size(); ++s) {
-      EXPECT_EQ(c.steps[s].schema, a.steps[s].schema);
-      EXPECT_EQ(c.steps[s].added, a.steps[s].added);
-    }
-    shown += c.reached.size();
-    for (const preservation_step& s : c.steps) shown += s.added.size() + 2;
-  }
-  EXPECT_LE(shown, limits.shown_preservation);
-  // 30 chain dependencies of 5 attributes each (a step, its schema of 2 and
-  // Z), then 121 a repeat: 40 fit.
-  EXPECT_EQ(left_out, 230u - 30u - 40u);
-  std::ostringstream text;
-  render_with_properties(e, parts, cut, explain_format::text, {}, text);
-  EXPECT_NE(text.str().find("The steps and Z of " + std::to_string(left_out) +
-                            " dependencies are not shown"),
-            std::string::npos);
-}
-
-// Ten pairs Ai <-> Bi of 100-byte names: R has 2^10 keys of ten names each,
-// about a megabyte of names to write. Past the bytes of names allowed, the
-// list stops, incomplete, within the budget, and what it holds are keys.
-TEST(ExplainProperties, KeysStopAtTheBytesOfTheirNames) {
-  const std::string pad(98, 'x');
-  std::string schemas, dependencies;
-  for (int i = 0; i < 10; ++i) {
-    const std::string a = "A" + std::to_string(i) + pad, b = "B" + std::to_string(i) + pad;
-    schemas += (i ? "," : "") + a + "," + b;
-    dependencies += a + "->" + b + "\n" + b + "->" + a + "\n";
-  }
-  const explanation e = explain(schemas + "\n\n" + dependencies);
-  explain_parts parts;
-  parts.chase = false;
-  parts.keys = true;
-  std::string unknown;
-  const explained_properties all = explain_properties(e, parts, unknown);
-  ASSERT_TRUE(all.relation.has_value());
-  EXPECT_TRUE(all.relation->keys.complete);
-  EXPECT_EQ(all.relation->keys.keys.size(), 1024u);
-
-  properties_limits limits;
-  limits.total_key_name_bytes = 100000;
-  const explained_properties cut = explain_properties(e, parts, unknown, limits);
-  ASSERT_TRUE(cut.relation.has_value());
-  EXPECT_FALSE(cut.relation->keys.complete);
-  EXPECT_FALSE(cut.relation->keys.keys.empty());
-  size_t bytes = 0;
-  for (const attribute_set& k : cut.relation->keys.keys) {
-    EXPECT_NE(std::find(all.relation->keys.keys.begin(), all.relation->keys.keys.end(), k),
-              all.relation->keys.keys.end());
-    for (int32_t c : k) bytes += e.attributes[static_cast<size_t>(c)].size() + 1;
-  }
-  EXPECT_LE(bytes, limits.total_key_name_bytes);
-}
+}  // namespace

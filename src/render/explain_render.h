@@ -2,12 +2,39 @@
 #ifndef LOSSLESS_EXPLAIN_RENDER_H_
 #define LOSSLESS_EXPLAIN_RENDER_H_
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "explain.h"
+
+enum class explain_format { text, markdown, latex, json };
+
+// How the human-readable formats present an explanation.
+struct render_options {
+  bool colour = false;      // text: written cells in terminal colours too
+  int32_t number_from = 0;  // rows, dependencies, steps and symbols' indices
+  // A counterexample also with values in place of symbols.
+  bool values = false;
+  // The explanation's title when it is one section of a document (the
+  // input's file name); empty for an explanation alone.
+  std::string title;
+};
+
+// Writes the explanation (not a refusal) in the format.
+void render_explanation(const explanation& e, explain_format format, const render_options& options,
+                        std::ostream& out);
+
+// The explanation of an input file's bytes, as the JSON of docs/explain-json.md.
+// A faulty input gives {"version": 1, "fault": {"line": N, "message": "..."}}.
+std::string explain_json(std::string_view input);
+
+// "a", or "b" + row + "," + column, both counted from `number_from`: the
+// cell text of the tableau in text and markdown.
+std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);
 
 void render_text(const explanation& e, const render_options& options, std::ostream& out);
 void render_markdown(const explanation& e, const render_options& options, std::ostream& out);
@@ -18,7 +45,7 @@ std::string render_json(const explanation& e);
 std::string joined_names(const std::vector<std::string>& names);
 
 // The dependency as its line reads: left side, "->", right side.
-std::string dependency_text(const explained_dependency& d);
+std::string dependency_text(const input_dependency& d);
 
 // How a format writes names, symbols and the arrow into its sentences.
 // Rows, dependencies, steps and the symbols' indices count from

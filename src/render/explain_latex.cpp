@@ -465,7 +465,7 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
     out << "\\end{itemize}\nAttributes (columns, in order): " << names_list(e.attributes)
         << ".\n\nDependencies:\n\\begin{itemize}\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      const explained_dependency& dep = e.dependencies[d];
+      const input_dependency& dep = e.dependencies[d];
       std::string left, right;
       for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + latex_name(dep.left[i]);
       for (size_t i = 0; i < dep.right.size(); ++i)

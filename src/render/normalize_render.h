@@ -6,10 +6,23 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "explain_render.h"
 #include "normalize.h"
+
+enum class normalize_format { input, text, markdown, latex, json };
+
+// Writes the normalisation (not a refusal) in the format.
+void render_normalization(const normalization& n, normalize_format format, std::ostream& out);
+
+// The normalisation of an input file's bytes, as the JSON of
+// docs/normalize-json.md. A refusal gives
+// {"version": 1, "fault": {"line": N, "message": "..."}}.
+std::string normalize_json(std::string_view input, normal_form target);
+// The result as an input file of `lossless`, or "" for a refusal.
+std::string normalize_input(std::string_view input, normal_form target);
 
 // The result as an input file of `lossless`: the schemas, an empty line,
 // the input's dependency lines.

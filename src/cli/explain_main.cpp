@@ -19,6 +19,7 @@
 #include "explain_render.h"
 #include "messages.h"
 #include "platform.h"
+#include "properties_render.h"
 #include "v_matrix.h"
 
 #ifndef LOSSLESS_VERSION

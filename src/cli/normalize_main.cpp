@@ -11,7 +11,7 @@
 
 #include "command_line.h"
 #include "messages.h"
-#include "normalize.h"
+#include "normalize_render.h"
 #include "platform.h"
 
 #ifndef LOSSLESS_VERSION

@@ -228,7 +228,7 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     if (e.attributes.empty()) out << " none";
     out << "\nDependencies\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      const explained_dependency& dependency = e.dependencies[d];
+      const input_dependency& dependency = e.dependencies[d];
       out << "  " << words.number(static_cast<int64_t>(d)) << "  " << joined(dependency.left, words)
           << "->" << joined(dependency.right, words) << "  (line " << dependency.line << ")\n";
     }

@@ -59,8 +59,7 @@ explained_properties explain_properties(const explanation& e, const explain_part
 
   std::vector<dependency> fds;
   fds.reserve(e.dependencies.size());
-  for (const explained_dependency& d : e.dependencies)
-    fds.push_back({d.left_columns, d.right_columns});
+  for (const input_dependency& d : e.dependencies) fds.push_back({d.left_columns, d.right_columns});
   const dependency_set f(e.columns, std::move(fds));
   // Each answer gets its own budget, within what is left of the totals.
   size_t keys_held = 0, key_words_held = 0;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "messages.h"
-#include "normalize_render.h"
+#include "read_input.h"
 #include "v_matrix.h"
 
 namespace {
@@ -188,7 +188,7 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
   std::vector<attribute_set> schemas;
   for (const normalized_schema& s : n.schemas) schemas.push_back(s.columns);
   for (size_t d = 0; d < n.dependencies.size(); ++d) {
-    const explained_dependency& e = n.dependencies[d];
+    const input_dependency& e = n.dependencies[d];
     if (budget.spent()) return refuse();
     const preservation_result p =
         preserves(g, schemas, {e.left_columns, e.right_columns}, budget.left());
@@ -211,8 +211,8 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   std::ostringstream echo_stream;
   v_matrix m(in, echo_stream);
   const std::string echo = echo_stream.str();
-  explanation e;
-  const int64_t schema_line = explain_input(in, m, echo, e);
+  input_reading e;
+  const int64_t schema_line = read_input(in, m, echo, e);
   n.warnings = std::move(e.warnings);
   if (e.refused()) {
     n.fault_line = e.fault_line;
@@ -228,8 +228,7 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   n.attributes = std::move(e.attributes);
   n.dependencies = std::move(e.dependencies);
   std::vector<dependency> fds;
-  for (const explained_dependency& d : n.dependencies)
-    fds.push_back({d.left_columns, d.right_columns});
+  for (const input_dependency& d : n.dependencies) fds.push_back({d.left_columns, d.right_columns});
   n.dependency_lines = echo_lines(echo, m.fd_lines);
 
   const dependency_set f(m.col_count, std::move(fds));
@@ -251,28 +250,4 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
     synthesize(n, g, cover, budget, schema_line, limits);
   }
   return n;
-}
-
-std::string normalize_json(std::string_view input, normal_form target) {
-  try {
-    const normalization n = normalize(input, target);
-    if (n.refused()) return render_normalization_fault_json(n);
-    return render_normalization_json(n);
-  } catch (const std::bad_alloc&) {
-    normalization n;
-    n.fault_message = "the input is too large for memory";
-    return render_normalization_fault_json(n);
-  }
-}
-
-std::string normalize_input(std::string_view input, normal_form target) {
-  try {
-    const normalization n = normalize(input, target);
-    if (n.refused()) return "";
-    std::ostringstream out;
-    render_normalization(n, normalize_format::input, out);
-    return out.str();
-  } catch (const std::bad_alloc&) {
-    return "";
-  }
 }

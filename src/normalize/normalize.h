@@ -2,8 +2,8 @@
 // F, its dependencies, decomposed into third normal form by synthesis from a
 // minimal cover, or into Boyce-Codd normal form by splitting, with every
 // step that leads there and the properties of the result. Computed once
-// here; renderers write it as an input file of `lossless`, as text,
-// markdown, LaTeX or JSON.
+// here; renderers (which this model knows nothing of) write it as an input
+// file of `lossless`, as text, markdown, LaTeX or JSON.
 #ifndef LOSSLESS_NORMALIZE_H_
 #define LOSSLESS_NORMALIZE_H_
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dependency_theory.h"
-#include "explain.h"
+#include "read_input.h"
 
 // The work a normalisation may take, counted in the elementary steps of the
 // dependency theory (an attribute or a dependency touched). Past it the
@@ -66,8 +66,8 @@ struct normalization {
   std::vector<input_warning> warnings;
 
   normal_form target = normal_form::third;
-  std::vector<std::string> attributes;             // R, in column order
-  std::vector<explained_dependency> dependencies;  // F, as read
+  std::vector<std::string> attributes;         // R, in column order
+  std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
 
@@ -117,17 +117,5 @@ struct normalization {
 normalization normalize(std::istream& in, normal_form target, const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
-
-enum class normalize_format { input, text, markdown, latex, json };
-
-// Writes the normalisation (not a refusal) in the format.
-void render_normalization(const normalization& n, normalize_format format, std::ostream& out);
-
-// The normalisation of an input file's bytes, as the JSON of
-// docs/normalize-json.md. A refusal gives
-// {"version": 1, "fault": {"line": N, "message": "..."}}.
-std::string normalize_json(std::string_view input, normal_form target);
-// The result as an input file of `lossless`, or "" for a refusal.
-std::string normalize_input(std::string_view input, normal_form target);
 
 #endif  // LOSSLESS_NORMALIZE_H_

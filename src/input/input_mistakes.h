@@ -1,14 +1,14 @@
 // Input mistakes that `lossless` reads without a word or refuses without
-// saying why: the warnings of an explanation and the hints of its fault.
-#ifndef LOSSLESS_EXPLAIN_MISTAKES_H_
-#define LOSSLESS_EXPLAIN_MISTAKES_H_
+// saying why: the warnings of an input read and the hints of its fault.
+#ifndef LOSSLESS_INPUT_MISTAKES_H_
+#define LOSSLESS_INPUT_MISTAKES_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "explain.h"
+#include "read_input.h"
 
 // What the reader read and where its sections lie, in lines of the input
 // file from 1.
@@ -26,6 +26,7 @@ struct read_layout {
 // Adds to `e` (read, not yet chased) its warnings and, when it is refused
 // by the reader, the hints for its fault. `fault_name` is the name that no
 // schema has, when that is the fault; else null.
-void find_input_mistakes(const read_layout& layout, const std::string* fault_name, explanation& e);
+void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
+                         input_reading& e);
 
-#endif  // LOSSLESS_EXPLAIN_MISTAKES_H_
+#endif  // LOSSLESS_INPUT_MISTAKES_H_

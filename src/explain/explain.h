@@ -1,7 +1,7 @@
 // The explanation of one test: the input as read, every cell write of the
 // chase that `lossless` runs, the tableaux, the verdict, and what the verdict
 // rests on (a proof, or a counterexample). Renderers turn it into text,
-// markdown, LaTeX or JSON.
+// markdown, LaTeX or JSON; the model knows nothing of them.
 #ifndef LOSSLESS_EXPLAIN_H_
 #define LOSSLESS_EXPLAIN_H_
 
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-class v_matrix;
+#include "read_input.h"
 
 // Sizes past which an explanation is cut down or refused.
 struct explain_limits {
@@ -49,43 +49,16 @@ struct explained_write {
   bool renaming;
 };
 
-// Something in the input that `lossless` reads otherwise than its writer
-// most likely meant: said, never refused.
-struct input_warning {
-  int64_t line = 0;  // of the input file, from 1
-  std::string message;
-  std::vector<std::string> hints;
-};
-
-struct explained_dependency {
-  std::vector<std::string> left, right;  // as written, repeats kept
-  int64_t line = 0;
-  std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
-};
-
 struct explained_pass {
   size_t first_write = 0, end_write = 0;  // range of explanation::writes
   std::vector<int32_t> tableau;           // by row, after the pass; empty if left out
 };
 
-struct explanation {
-  // A refusal, when `fault_message` is not empty: the input line it concerns
-  // (from 1) and what is wrong. `verdict_known` when the chase still ran.
-  int64_t fault_line = 0;
-  std::string fault_message;
+// The input's fields (attributes, schemas, dependencies, warnings, the
+// refusal) come from the reading; the rest from the chase.
+struct explanation : input_reading {
+  // With a refusal: whether the chase still ran and gave the verdict.
   bool verdict_known = false;
-  // What may have led to the fault, when something points to it.
-  std::vector<std::string> fault_hints;
-  // Warnings, in line order; given with a verdict or a refusal alike.
-  std::vector<input_warning> warnings;
-
-  std::vector<std::string> attributes;            // column order
-  std::vector<std::vector<std::string>> schemas;  // by row, column order
-  // By row, the names as the schema line writes them, repeats kept.
-  std::vector<std::vector<std::string>> written_schemas;
-  std::vector<std::vector<int32_t>> schema_columns;
-  std::vector<explained_dependency> dependencies;
-  int32_t rows = 0, columns = 0;
   std::vector<int32_t> initial;  // by row
 
   // Every write, the passes' in pass order, then the finishing chase's.
@@ -120,7 +93,6 @@ struct explanation {
   // symbol that the relation does not hold.
   std::vector<std::vector<int32_t>> values;
 
-  bool refused() const { return !fault_message.empty(); }
   int32_t value(int32_t code, int32_t column) const {
     return values[static_cast<size_t>(column)][static_cast<size_t>(code)];
   }
@@ -137,40 +109,8 @@ explanation explain(std::string_view input, const explain_limits& limits = {});
 // The same, reading the input from a stream.
 explanation explain(std::istream& in, const explain_limits& limits = {});
 
-// Fills `e` with the test that `m` read from `in`, echoing `echoed`: its
-// attributes, schemas and dependencies, its warnings, and the refusal of a
-// faulty input with its hints. Reads on past the end of the dependencies
-// only to find unread lines. Returns the line of the first schema.
-int64_t explain_input(std::istream& in, const v_matrix& m, const std::string& echoed,
-                      explanation& e);
-
-// "a", or "b" + row + "," + column, both counted from `number_from`: the
-// cell text of the tableau in text and markdown.
-std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);
-
 // Puts the columns in the order the names first appear in the schema lines,
 // renumbering every column of the explanation.
 void order_columns_as_written(explanation& e);
-
-enum class explain_format { text, markdown, latex, json };
-
-// How the human-readable formats present an explanation.
-struct render_options {
-  bool colour = false;      // text: written cells in terminal colours too
-  int32_t number_from = 0;  // rows, dependencies, steps and symbols' indices
-  // A counterexample also with values in place of symbols.
-  bool values = false;
-  // The explanation's title when it is one section of a document (the
-  // input's file name); empty for an explanation alone.
-  std::string title;
-};
-
-// Writes the explanation (not a refusal) in the format.
-void render_explanation(const explanation& e, explain_format format, const render_options& options,
-                        std::ostream& out);
-
-// The explanation of an input file's bytes, as the JSON of docs/explain-json.md.
-// A faulty input gives {"version": 1, "fault": {"line": N, "message": "..."}}.
-std::string explain_json(std::string_view input);
 
 #endif  // LOSSLESS_EXPLAIN_H_

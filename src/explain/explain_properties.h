@@ -78,19 +78,4 @@ explained_properties explain_properties(const explanation& e, const explain_part
 // was not decided and none is lost.
 std::optional<bool> preserving(const explained_properties& p);
 
-// Writes the explanation with the parts asked for: in text and markdown a
-// summary first when more than one part is shown, then the chase (when
-// asked), the closures, the cover, the keys, the normal forms and the
-// preservation. JSON holds the chase's keys always and the parts' keys when
-// they are shown.
-void render_with_properties(const explanation& e, const explain_parts& parts,
-                            const explained_properties& p, explain_format format,
-                            const render_options& options, std::ostream& out);
-
-// The parts' keys of that JSON without the chase's: the input's names and
-// dependencies, then the parts shown. For the web page, which has the chase
-// already.
-std::string properties_json(const explanation& e, const explain_parts& parts,
-                            const explained_properties& p);
-
 #endif  // LOSSLESS_EXPLAIN_PROPERTIES_H_

@@ -1,4 +1,6 @@
 // The JSON of a normalisation (docs/normalize-json.md).
+#include <new>
+#include <sstream>
 #include <string>
 
 #include "normalize_render.h"
@@ -143,4 +145,28 @@ std::string render_normalization_json(const normalization& n) {
   append_indices(out, n.lost);
   out += "}\n";
   return out;
+}
+
+std::string normalize_json(std::string_view input, normal_form target) {
+  try {
+    const normalization n = normalize(input, target);
+    if (n.refused()) return render_normalization_fault_json(n);
+    return render_normalization_json(n);
+  } catch (const std::bad_alloc&) {
+    normalization n;
+    n.fault_message = "the input is too large for memory";
+    return render_normalization_fault_json(n);
+  }
+}
+
+std::string normalize_input(std::string_view input, normal_form target) {
+  try {
+    const normalization n = normalize(input, target);
+    if (n.refused()) return "";
+    std::ostringstream out;
+    render_normalization(n, normalize_format::input, out);
+    return out.str();
+  } catch (const std::bad_alloc&) {
+    return "";
+  }
 }

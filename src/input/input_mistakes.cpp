@@ -1,8 +1,8 @@
-// Input mistakes: the warnings of an explanation and the hints of its fault.
+// Input mistakes: the warnings of an input read and the hints of its fault.
 // Textbooks write a decomposition as R1(A, B) with A B -> C, or A→B; the
 // input wants A,B and A->B, names exactly as written. A hint names what
 // points to such a habit; a warning tells what was read otherwise than meant.
-#include "explain_mistakes.h"
+#include "input_mistakes.h"
 
 #include <algorithm>
 #include <string>
@@ -113,7 +113,8 @@ void add_line_hints(std::string_view line, std::vector<std::string>& hints) {
 
 }  // namespace
 
-void find_input_mistakes(const read_layout& layout, const std::string* fault_name, explanation& e) {
+void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
+                         input_reading& e) {
   auto line_text = [&](int64_t line) {
     return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
                ? layout.lines[static_cast<size_t>(line - 1)]

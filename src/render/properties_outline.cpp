@@ -1,15 +1,14 @@
-// The parts besides the chase, in every format: one outline of sentences for
-// text, markdown and LaTeX (each format gives how it writes a heading, a
-// paragraph and a list), and their JSON (docs/explain-json.md). Five parts in
-// one outline, so that every format says the same sentences: hence its length.
+// The parts besides the chase in text, markdown and LaTeX: one outline of
+// sentences (each format gives how it writes a heading, a paragraph and a
+// list), so that every format says the same sentences; the JSON is in
+// properties_json.cpp.
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "explain_properties.h"
-#include "explain_render.h"
+#include "properties_render.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ class wording {
   }
   // "dependency 3 (A->B)", the dependency as the input writes it.
   std::string input_fd(int32_t d) const {
-    const explained_dependency& dep = e_.dependencies[static_cast<size_t>(d)];
+    const input_dependency& dep = e_.dependencies[static_cast<size_t>(d)];
     std::string left, right;
     for (size_t i = 0; i < dep.left.size(); ++i)
       left += (i ? "," : "") + h_.words.name(dep.left[i]);
@@ -322,260 +321,7 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   if (parts.preservation) preservation(p, h, w);
 }
 
-// --- JSON ---
-
-class json_writer {
- public:
-  json_writer(const explanation& e, std::string& out) : e_(e), out_(out) {}
-
-  void names(const attribute_set& s) {
-    out_ += '[';
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (i) out_ += ", ";
-      append_json_string(out_, e_.attributes[static_cast<size_t>(s[i])]);
-    }
-    out_ += ']';
-  }
-  void sets(const std::vector<attribute_set>& list) {
-    out_ += '[';
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (i) out_ += ", ";
-      names(list[i]);
-    }
-    out_ += ']';
-  }
-  void fd(const dependency& d) {
-    out_ += "{\"left\": ";
-    names(d.left);
-    out_ += ", \"right\": ";
-    names(d.right);
-    out_ += '}';
-  }
-  void fds(const std::vector<dependency>& list) {
-    out_ += '[';
-    for (size_t i = 0; i < list.size(); ++i) {
-      out_ += i ? ",\n    " : "\n    ";
-      fd(list[i]);
-    }
-    out_ += ']';
-  }
-  void number(int64_t n) { out_ += std::to_string(n); }
-  void boolean(bool b) { out_ += b ? "true" : "false"; }
-  void text(const char* t) { out_ += t; }
-
-  void violation_of(const std::optional<violation>& v) {
-    if (!v) {
-      out_ += "null";
-      return;
-    }
-    out_ += "{\"left\": ";
-    names(v->left);
-    out_ += ", \"right\": ";
-    names({v->right});
-    out_ += ", \"closure\": ";
-    names(v->closure);
-    out_ += '}';
-  }
-  void keys_of(const key_result& k) {
-    out_ += "\"keys\": ";
-    sets(k.keys);
-    out_ += ", \"complete\": ";
-    boolean(k.complete);
-    out_ += ", \"prime\": ";
-    if (k.complete) {
-      names(k.prime);
-    } else {
-      out_ += "null";
-    }
-    out_ += ", \"found\": [";
-    for (size_t i = 0; i < k.origins.size(); ++i) {
-      if (i) out_ += ", ";
-      if (k.origins[i].key < 0) {
-        out_ += "{\"key\": null, \"dependency\": null}";
-        continue;
-      }
-      out_ += "{\"key\": ";
-      number(k.origins[i].key);
-      out_ += ", \"dependency\": ";
-      fd(k.origins[i].by);
-      out_ += '}';
-    }
-    out_ += ']';
-  }
-  void normal_form_of(const schema_report& r) {
-    out_ += "{\"form\": ";
-    if (r.decided) {
-      out_ += '"';
-      out_ += form_name(r.form);
-      out_ += '"';
-    } else {
-      out_ += "null";
-    }
-    out_ += ", \"decided\": ";
-    boolean(r.decided);
-    out_ += ", ";
-    keys_of(r.keys);
-    out_ += ",\n    \"violations\": {\"BCNF\": ";
-    violation_of(r.bcnf);
-    out_ += ", \"3NF\": ";
-    violation_of(r.third);
-    out_ += ", \"2NF\": ";
-    violation_of(r.second);
-    out_ += "}}";
-  }
-
- private:
-  const explanation& e_;
-  std::string& out_;
-};
-
-const char* action_name(cover_step::action a) {
-  switch (a) {
-    case cover_step::action::trivial:
-      return "trivial";
-    case cover_step::action::repeated:
-      return "repeated";
-    case cover_step::action::extraneous:
-      return "extraneous";
-    case cover_step::action::redundant:
-      break;
-  }
-  return "redundant";
-}
-
-std::string parts_json(const explanation& e, const explain_parts& parts,
-                       const explained_properties& p) {
-  std::string out;
-  json_writer j(e, out);
-  if (!parts.closures.empty()) {
-    out += ",\n\"closures\": [";
-    for (size_t i = 0; i < p.closures.size(); ++i) {
-      const explained_closure& c = p.closures[i];
-      out += i ? ",\n  {\"of\": " : "\n  {\"of\": ";
-      j.names(c.of);
-      out += ", \"closure\": ";
-      j.names(c.closure);
-      out += ", \"steps\": [";
-      for (size_t s = 0; s < c.steps.size(); ++s) {
-        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
-        j.number(c.steps[s].dependency);
-        out += ", \"added\": ";
-        j.names(c.steps[s].added);
-        out += '}';
-      }
-      out += "]}";
-    }
-    out += ']';
-  }
-  if (parts.cover) {
-    const cover_result& c = *p.cover;
-    out += ",\n\"cover\": {\"complete\": ";
-    j.boolean(c.complete);
-    if (c.complete) {
-      if (c.closures_left_out) out += ", \"closures_left_out\": true";
-      out += ",\n  \"minimal\": ";
-      j.fds(c.minimal);
-      out += ",\n  \"canonical\": ";
-      j.fds(c.canonical);
-      out += ",\n  \"split\": [";
-      for (size_t i = 0; i < c.split.size(); ++i) {
-        out += i ? ",\n    " : "\n    ";
-        out += "{\"left\": ";
-        j.names(c.split[i].left);
-        out += ", \"right\": ";
-        j.names(c.split[i].right);
-        out += ", \"from\": ";
-        j.number(c.split_from[i]);
-        out += '}';
-      }
-      out += "],\n  \"steps\": [";
-      for (size_t i = 0; i < c.steps.size(); ++i) {
-        const cover_step& s = c.steps[i];
-        out += i ? ",\n    {\"action\": \"" : "\n    {\"action\": \"";
-        out += action_name(s.what);
-        out += "\", \"dependency\": ";
-        j.fd(s.before);
-        out += ", \"attribute\": ";
-        if (s.attribute >= 0) {
-          j.names({s.attribute});
-        } else {
-          out += "null";
-        }
-        out += ", \"closure\": ";
-        if (!s.closure.empty()) {
-          j.names(s.closure);
-        } else {
-          out += "null";
-        }
-        out += '}';
-      }
-      out += ']';
-    } else {
-      out += ", \"minimal\": null, \"canonical\": null, \"split\": null, \"steps\": null";
-    }
-    out += '}';
-  }
-  if (parts.keys) {
-    out += ",\n\"keys\": {";
-    j.keys_of(p.relation->keys);
-    out += '}';
-  }
-  if (parts.normal_forms) {
-    out += ",\n\"normal_forms\": {\"relation\": ";
-    j.normal_form_of(*p.relation);
-    out += ",\n  \"schemas\": [";
-    for (size_t s = 0; s < p.schemas.size(); ++s) {
-      out += s ? ",\n  " : "\n  ";
-      j.normal_form_of(p.schemas[s]);
-    }
-    out += "]}";
-  }
-  if (parts.preservation) {
-    const std::optional<bool> all = preserving(p);
-    out += ",\n\"preservation\": {\"preserving\": ";
-    out += !all ? "null" : *all ? "true" : "false";
-    out += ", \"dependencies\": [";
-    for (size_t d = 0; d < p.preservation.size(); ++d) {
-      const preservation_result& r = p.preservation[d];
-      out += d ? ",\n  {\"dependency\": " : "\n  {\"dependency\": ";
-      j.number(static_cast<int64_t>(d));
-      out += ", \"preserved\": ";
-      out += !r.decided ? "null" : r.preserved ? "true" : "false";
-      out += ", \"reached\": ";
-      if (r.details_left_out) {
-        out += "null, \"missing\": ";
-        j.names(r.missing);
-        out += ", \"steps\": null}";
-        continue;
-      }
-      j.names(r.reached);
-      out += ", \"missing\": ";
-      j.names(r.missing);
-      out += ", \"steps\": [";
-      for (size_t s = 0; s < r.steps.size(); ++s) {
-        out += s ? ", {\"schema\": " : "{\"schema\": ";
-        j.number(r.steps[s].schema);
-        out += ", \"added\": ";
-        j.names(r.steps[s].added);
-        out += '}';
-      }
-      out += "]}";
-    }
-    out += "]}";
-  }
-  return out;
-}
-
 }  // namespace
-
-std::string properties_json(const explanation& e, const explain_parts& parts,
-                            const explained_properties& p) {
-  std::string out = "{\"version\": 1,\n";
-  append_json_input(out, e);
-  out += parts_json(e, parts, p);
-  out += "}\n";
-  return out;
-}
 
 void render_with_properties(const explanation& e, const explain_parts& parts,
                             const explained_properties& p, explain_format format,

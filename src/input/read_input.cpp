@@ -1,0 +1,143 @@
+// The reading of an input: the test as `v_matrix` read it, the layout of
+// the lines read and the line after the dependencies, then the mistakes
+// found in them.
+#include "read_input.h"
+
+#include <algorithm>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_mistakes.h"
+#include "messages.h"
+#include "v_matrix.h"
+
+namespace {
+
+// The line of the first schema in the echo (the lines as read, each ended by
+// LF): the reader skips the empty lines before it.
+int64_t first_schema_line(std::string_view echo) {
+  int64_t line = 1;
+  size_t start = 0;
+  for (size_t end; (end = echo.find('\n', start)) != std::string_view::npos;
+       start = end + 1, ++line) {
+    const size_t length = end - start;
+    if (length > 1 || (length == 1 && echo[start] != '\r')) break;
+  }
+  return line;
+}
+
+// The lines of the reader's echo, each without its LF.
+std::vector<std::string_view> echo_lines(std::string_view echo) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; (end = echo.find('\n', start)) != std::string_view::npos;
+       start = end + 1) {
+    lines.push_back(echo.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Looks past the empty line that ended the dependency section, where the
+// reader stops, for a line holding something: a line is empty as the reader
+// takes it (a CR before its LF dropped). Only the next 16 MiB are looked at.
+void find_unread_line(std::istream& in, read_layout& layout) {
+  constexpr size_t scan_bytes = 1 << 24;
+  constexpr size_t text_bytes = 256;
+  int64_t line = layout.end_line + 1;
+  std::string text;
+  size_t length = 0;
+  char piece[1 << 16];
+  for (size_t scanned = 0; scanned < scan_bytes && in.good();) {
+    in.read(piece, sizeof piece);
+    const auto got = static_cast<size_t>(in.gcount());
+    scanned += got;
+    for (size_t i = 0; i < got; ++i) {
+      if (piece[i] != '\n') {
+        if (text.size() < text_bytes) text += piece[i];
+        ++length;
+        continue;
+      }
+      if (length > 1 || (length == 1 && text[0] != '\r')) {
+        if (!text.empty() && text.back() == '\r' && length <= text_bytes) text.pop_back();
+        layout.unread_line = line;
+        layout.unread_text = std::move(text);
+        return;
+      }
+      ++line;
+      text.clear();
+      length = 0;
+    }
+  }
+  if (length > 0 && in.eof()) {
+    layout.unread_line = line;
+    layout.unread_text = std::move(text);
+  }
+}
+
+std::vector<int32_t> distinct_columns(const v_matrix& m, const std::vector<std::string>& names) {
+  std::vector<int32_t> columns;
+  columns.reserve(names.size());
+  for (const std::string& name : names) columns.push_back(m.indexof(name));
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  return columns;
+}
+
+input_dependency read_dependency(const v_matrix& m, size_t d) {
+  input_dependency dependency;
+  dependency.left = m.fds[d].first;
+  dependency.right = m.fds[d].second;
+  dependency.line = d < m.fd_lines.size() ? m.fd_lines[d] : 0;
+  dependency.left_columns = distinct_columns(m, dependency.left);
+  dependency.right_columns = distinct_columns(m, dependency.right);
+  return dependency;
+}
+
+void copy_test(const v_matrix& m, input_reading& e) {
+  e.attributes = m.attributes;
+  e.rows = m.row_count;
+  e.columns = m.col_count;
+  for (const auto& schema : m.schemas) {
+    // A schema's names are ordered as the columns are.
+    e.schemas.emplace_back(schema.begin(), schema.end());
+    std::vector<int32_t> columns;
+    columns.reserve(schema.size());
+    for (const std::string& name : schema) columns.push_back(m.indexof(name));
+    e.schema_columns.push_back(std::move(columns));
+  }
+  for (size_t d = 0; d < m.fds.size(); ++d) {
+    e.dependencies.push_back(read_dependency(m, d));
+  }
+}
+
+}  // namespace
+
+int64_t read_input(std::istream& in, const v_matrix& m, const std::string& echoed,
+                   input_reading& e) {
+  read_layout layout;
+  layout.lines = echo_lines(echoed);
+  layout.schema_line = first_schema_line(echoed);
+  const int64_t schema_line = layout.schema_line;
+  copy_test(m, e);
+  for (int32_t r = 0; r < e.rows; ++r) {
+    const size_t line = static_cast<size_t>(schema_line - 1 + r);
+    e.written_schemas.push_back(line < layout.lines.size()
+                                    ? split_names(std::string(layout.lines[line]))
+                                    : e.schemas[static_cast<size_t>(r)]);
+  }
+  const bool read_whole = m.fault.kind == fault_kind::none ||
+                          m.fault.kind == fault_kind::no_arrow ||
+                          m.fault.kind == fault_kind::unknown_name;
+  if (read_whole && in.good()) {
+    layout.end_line = static_cast<int64_t>(layout.lines.size());
+    find_unread_line(in, layout);
+  }
+  if (m.fault.kind != fault_kind::none) {
+    e.fault_line = m.fault.line;
+    e.fault_message = input_fault_message(m.fault);
+  }
+  find_input_mistakes(layout, m.fault.kind == fault_kind::unknown_name ? &m.fault.text : nullptr,
+                      e);
+  return schema_line;
+}

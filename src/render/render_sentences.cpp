@@ -1,0 +1,119 @@
+// The sentences and names that the renderers of an explanation share, and
+// the one entry that renders in a chosen format.
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "explain_render.h"
+#include "messages.h"
+#include "v_matrix.h"
+
+std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
+  if (code == 0) return distinguished_symbol;
+  return "b" + IntToString(code - 1 + number_from) + "," + IntToString(column + number_from);
+}
+
+void render_explanation(const explanation& e, explain_format format, const render_options& options,
+                        std::ostream& out) {
+  switch (format) {
+    case explain_format::text:
+      render_text(e, options, out);
+      break;
+    case explain_format::markdown:
+      render_markdown(e, options, out);
+      break;
+    case explain_format::latex:
+      render_latex(e, options, out);
+      break;
+    case explain_format::json:
+      out << render_json(e);
+      break;
+  }
+}
+
+std::string explain_json(std::string_view input) {
+  try {
+    return render_json(explain(input));
+  } catch (const std::bad_alloc&) {
+    return std::string("{\"version\": 1, \"fault\": {\"line\": 0, \"message\": \"") +
+           explain_input_too_large + "\"}}\n";
+  }
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) text += ',';
+    text += names[i];
+  }
+  return text;
+}
+
+std::string dependency_text(const input_dependency& d) {
+  return joined_names(d.left) + "->" + joined_names(d.right);
+}
+
+std::vector<char> written_cells(const explanation& e, size_t first, size_t end) {
+  std::vector<char> written(e.initial.size(), 0);
+  for (size_t k = first; k < end; ++k) {
+    written[static_cast<size_t>(e.writes[k].row) * static_cast<size_t>(e.columns) +
+            static_cast<size_t>(e.writes[k].column)] = 1;
+  }
+  return written;
+}
+
+std::string joined(const std::vector<std::string>& names, const render_words& words) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i ? "," : "") + words.name(names[i]);
+  }
+  return text;
+}
+
+namespace {
+
+// A long group shows its first rows, its last and its size.
+std::string rows_text(const std::vector<int32_t>& rows, const render_words& words) {
+  const size_t shown = rows.size() > 12 ? 3 : rows.size();
+  std::string text;
+  for (size_t i = 0; i < shown; ++i) {
+    text += (i ? ", " : "") + words.number(rows[i]);
+  }
+  if (shown < rows.size()) {
+    text += ", ..., " + words.number(rows.back()) + " (" + std::to_string(rows.size()) + " rows)";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string step_sentence(const explanation& e, const explained_write& w,
+                          const render_words& words) {
+  const input_dependency& d = e.dependencies[w.dependency];
+  std::vector<std::string> left;
+  for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
+  std::string text = "step " + words.number(w.step) + ": " + joined(d.left, words) + words.arrow +
+                     joined(d.right, words) + " (dependency " + words.number(w.dependency) +
+                     "), column " + words.name(e.attributes[w.column]);
+  if (w.group >= 0) {
+    text += "; rows " + rows_text(e.groups[w.group], words) + " agree on " + joined(left, words);
+  } else if (!w.renaming) {
+    text += "; the rows that agree with row " + words.number(w.v) + " on " + joined(left, words);
+  }
+  if (w.renaming) {
+    const std::string from = words.symbol(w.from, w.column);
+    const std::string to = words.symbol(w.to, w.column);
+    text += "; rows " + words.number(w.u) + " and " + words.number(w.v) +
+            (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") + " hold " + from +
+            " and " + to + ": every " + from + " of the column becomes " + to;
+  }
+  return text;
+}
+
+std::string write_sentence(const explained_write& w, const render_words& words) {
+  std::string text = "row " + words.number(w.row) + ": " + words.symbol(w.from, w.column) + " " +
+                     words.arrow + " " + words.symbol(w.to, w.column);
+  if (!w.renaming) text += ", taken from row " + words.number(w.v);
+  return text;
+}
