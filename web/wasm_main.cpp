@@ -11,9 +11,9 @@
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
-#include "properties_render.h"
 #include "messages.h"
 #include "normalize_render.h"
+#include "properties_render.h"
 #include "run.h"
 #include "v_matrix.h"
 
