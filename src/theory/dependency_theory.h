@@ -1,6 +1,8 @@
 // Functional dependency theory over the columns of a tableau: closures,
 // covers, candidate keys, projections, normal forms and dependency
-// preservation, each with the steps that justify it.
+// preservation, each with the steps that justify it. One header for the
+// layer; its sources follow its sections: closures_and_covers.cpp,
+// projections.cpp, keys.cpp, normal_forms.cpp, preservation.cpp.
 //
 // Attributes are column indices 0 .. width - 1. A set of attributes is an
 // `attribute_set`: indices ascending, each once. R is every column; a schema

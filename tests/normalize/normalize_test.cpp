@@ -31,7 +31,7 @@ std::string target_name(normal_form target) {
 // form is its form; the dependencies reported preserved are exactly those
 // that follow from the projections (all of them for 3NF); the chase finds
 // the result lossless.
-std::vector<std::string> problems(const std::string& input, const normalization& n) {
+std::vector<std::string> problems(const normalization& n) {
   std::vector<std::string> found;
   auto expect = [&](bool holds, const std::string& what) {
     if (!holds) found.push_back(what);
@@ -104,7 +104,7 @@ TEST(Normalize, GeneratedInputsAgainstTheCheckerAndTheChase) {
       SCOPED_TRACE("input " + std::to_string(k) + " to " + target_name(target) + ":\n" + input);
       const normalization n = normalize(input, target);
       ASSERT_FALSE(n.refused()) << n.fault_message;
-      EXPECT_EQ(joined(problems(input, n)), "");
+      EXPECT_EQ(joined(problems(n)), "");
       if (HasFailure()) return;
     }
   }
@@ -115,7 +115,7 @@ TEST(Normalize, CheckerCatchesPlantedFaults) {
   const std::string input = "A,B,C\n\nA,B->C\nC->B\n";
   const normalization good = normalize(input, normal_form::boyce_codd);
   ASSERT_FALSE(good.lost.empty());
-  ASSERT_EQ(joined(problems(input, good)), "");
+  ASSERT_EQ(joined(problems(good)), "");
   struct planted {
     const char* what;
     void (*plant)(normalization&);
@@ -138,7 +138,7 @@ TEST(Normalize, CheckerCatchesPlantedFaults) {
     SCOPED_TRACE(fault.what);
     normalization n = good;
     fault.plant(n);
-    EXPECT_NE(joined(problems(input, n)), "");
+    EXPECT_NE(joined(problems(n)), "");
   }
 }
 
@@ -221,7 +221,7 @@ TEST(Normalize, TextbookCases) {
     }
     EXPECT_EQ(schemas, c.schemas);
     EXPECT_EQ(n.lost, c.lost);
-    EXPECT_EQ(joined(problems(c.input, n)), "");
+    EXPECT_EQ(joined(problems(n)), "");
   }
 }
 
@@ -263,7 +263,7 @@ TEST(Normalize, RefusalsAndLimits) {
     SCOPED_TRACE("work " + std::to_string(work));
     undecided = undecided || std::any_of(n.schemas.begin(), n.schemas.end(),
                                          [](const normalized_schema& s) { return !s.decided; });
-    EXPECT_EQ(joined(problems(input, n)), "");
+    EXPECT_EQ(joined(problems(n)), "");
   }
   EXPECT_TRUE(undecided);
 }
