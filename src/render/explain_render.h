@@ -72,6 +72,8 @@ std::string joined(const std::vector<std::string>& names, const render_words& wo
 // (markdown), TeX's special characters escaped (LaTeX); and its words.
 std::string markdown_name(const std::string& name);
 std::string latex_name(const std::string& name);
+// A symbol in LaTeX's math mode, in bold for a cell just written.
+std::string latex_symbol(int32_t code, int32_t column, int32_t number_from, bool bold);
 const render_words& plain_words();
 const render_words& markdown_words();
 const render_words& latex_words();
