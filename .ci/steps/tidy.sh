@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over src/; any finding fails.
+# Runs clang-tidy with the checks of .clang-tidy over the sources under src/; any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -9,4 +9,4 @@ fi
 
 cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF
 cmake --build build-tidy -j2
-clang-tidy -p build-tidy --quiet --warnings-as-errors='*' src/*.cpp
+clang-tidy -p build-tidy --quiet --warnings-as-errors='*' src/*/*.cpp
