@@ -1,5 +1,5 @@
 // The chase's working state, kept between the passes of one v_matrix, and
-// the engine that runs the passes on it. src/chase.cpp opens with how a
+// the engine that runs the passes on it. chase.cpp opens with how a
 // pass runs and the words used here.
 #ifndef LOSSLESS_CHASE_ENGINE_H_
 #define LOSSLESS_CHASE_ENGINE_H_
