@@ -1,7 +1,8 @@
 // The page: an editor for the input, the verdict, and the chase step by
 // step. The project's C++ code, compiled to WebAssembly, does all the work
-// in a worker; the modules in js/ show what it answers, and this script only
-// wires them to each other and to the page's controls.
+// in a worker; the models in js/models/ hold what it answers (and talk to
+// it), the views in js/views/ show it, and this script only wires them to
+// each other and to the page's controls.
 
 // Tableaux with more cells get the verdict only.
 const tableau_cell_limit = 20000;
@@ -51,8 +52,16 @@ const copy = create_copy({
   render: (format) => client.render(input.bytes(), format, "", numbering.from),
 });
 const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
+const run = create_run_verdict();
+// body[data-request] and body[data-answered] are for the tests.
 const client = create_worker_client({
   source: element("worker-source").textContent, cell_limit: tableau_cell_limit, on_answer,
+  on_started: (id) => {
+    document.body.dataset.request = id;
+  },
+  on_settled: (id) => {
+    document.body.dataset.answered = id;
+  },
 });
 
 // ---- Answers --------------------------------------------------------------
@@ -70,10 +79,10 @@ function show_explanation(json) {
   if (json.fault) {
     hide_explanation();
     // The verdict of lossless stands: only its explanation is refused.
-    if (verdict.known()) {
+    if (run.known()) {
       verdict.say(`The explanation is too large to show step by step: ${json.fault.message}. ` +
         "The verdict is that of the whole chase.");
-    } else if (verdict.out_of_memory()) {
+    } else if (run.out_of_memory()) {
       verdict.clear("No verdict: the input is too large for this page's memory.");
       verdict.say(json.fault.message);
     } else {
@@ -93,9 +102,10 @@ function on_answer(answer, request) {
   if (answer.kind !== "run") verdict.stop_progress();
   if (answer.kind === "run") {
     details.set_output(answer.output);
+    run.take(answer.verdict);
     verdict.show_run(answer.verdict, request.empty);
   } else if (answer.kind === "error") {
-    if (!verdict.known()) verdict.clear("No result");
+    if (!run.known()) verdict.clear("No result");
     verdict.say("The computation failed: " + answer.message);
     hide_explanation();
   } else if (answer.kind === "too_large") {
@@ -119,6 +129,7 @@ function input_changed() {
   client.compute(input.bytes());
   details.set_output(null);
   copy.enable(false);
+  run.clear();
   verdict.wait_for(client.request);
   input.update_gutter();
   input.unmark_fault_line();

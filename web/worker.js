@@ -2,10 +2,10 @@
 // the output file and the verdict of `lossless`, then the explanation's
 // summary (or, for a tableau too large to show step by step, its size); the
 // last answer says so; an explanation with a verdict is followed by the
-// other properties. It keeps the explanation (js/kept_explanation.js) and
-// posts the window of writes the page asks for as it steps. Asked for a
+// other properties. It keeps the explanation (js/models/kept_explanation.js)
+// and posts the window of writes the page asks for as it steps. Asked for a
 // rendering, it posts the explanation as Markdown or LaTeX.
-// js/worker_client.js lists the messages. The page terminates a busy
+// js/models/worker_client.js lists the messages. The page terminates a busy
 // worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
 // asking for them, so no request is ever made.

@@ -13,9 +13,6 @@ function hint_items(hints) {
 function create_verdict({ verdict, fault_box, fault_text, fault_hints, show_line_button, warnings, status }) {
   // Whether the latest input's verdict (or fault) is on the page.
   let shown = false;
-  // What the run of lossless gave for the latest input (worker_client.js),
-  // null before it answers.
-  let run_verdict = null;
   let progress_timer = 0;
 
   function clear(text) {
@@ -36,17 +33,11 @@ function create_verdict({ verdict, fault_box, fault_text, fault_hints, show_line
   return {
     clear,
 
-    // Whether lossless gave a verdict for the latest input, or ran out of
-    // memory.
-    known: () => run_verdict !== null && run_verdict >= 0,
-    out_of_memory: () => run_verdict === -2,
-
     // A new input: the older verdict stays in sight, dimmed and unmarked,
     // until the new one comes (no flicker while typing); after 0.3 s the
     // status line counts the seconds.
     wait_for(request) {
       shown = false;
-      run_verdict = null;
       verdict.removeAttribute("data-lossless");
       verdict.classList.add("pending");
       fault_box.hidden = true;
@@ -69,9 +60,9 @@ function create_verdict({ verdict, fault_box, fault_text, fault_hints, show_line
       status.textContent = "";
     },
 
-    // The run's answer: shows a verdict unless the input is empty.
+    // The run's answer (models/run_verdict.js): shows a verdict unless the
+    // input is empty.
     show_run(verdict, empty) {
-      run_verdict = verdict;
       if (verdict >= 0 && !empty) show(verdict === 1);
     },
 

@@ -1,14 +1,6 @@
-// The input: the editor's text and bytes, its line-number gutter and the
-// bands that mark a fault's line and the lines with a warning.
-//
-// The editor holds text. A file or link loaded as bytes is used as those very
-// bytes while the text stays as loaded (CR LF, a lone CR, bytes that are not
-// UTF-8); once edited, the text is UTF-8 with the line ends the loaded input
-// used throughout (CR LF or LF).
-//
-// The editor's lines are the lines lossless reads: only LF ends a line (a CR
-// right before it is dropped). A lone CR, which a text field would show as a
-// line end, shows as ␍ instead and is written back as a CR.
+// The input: the editor, its line-number gutter and the bands that mark a
+// fault's line and the lines with a warning. The input's bytes are made from
+// its text, and loaded bytes into text, by models/input_bytes.js.
 //
 // A long text is not all in the textarea: a browser lays out every line of a
 // textarea at each change, a second a key at 200,000 lines. The textarea then
@@ -19,8 +11,6 @@
 // value ends its own undo history, so from the first time the text is
 // windowed until another input is loaded, undo and redo are the ones kept
 // here (edit_history.js).
-const lone_cr = /\r(?!\n)/g;
-const cr_stand_in = "\u240d";
 
 // Height of an editor line in pixels, as style.css sets it.
 const editor_line_height = 20;
@@ -37,23 +27,6 @@ const window_slack_lines = 100;
 const kept_selection_lines = 10000;
 // Pastes of so many lines or more are put in by the script.
 const pasted_lines_taken = 1000;
-
-// The text as the textarea holds it: its value has LF alone for a line end.
-function editor_text(text) {
-  return text.replace(lone_cr, cr_stand_in).replace(/\r\n/g, "\n");
-}
-
-function uses_crlf(bytes) {
-  let lf = 0;
-  let crlf = 0;
-  for (let i = 0; i < bytes.length; i++) {
-    if (bytes[i] === 10) {
-      lf++;
-      if (i > 0 && bytes[i - 1] === 13) crlf++;
-    }
-  }
-  return lf > 0 && crlf === lf;
-}
 
 // Lines drawn in the gutter beyond those in sight, so that it can scroll
 // by part of a line.
@@ -78,8 +51,8 @@ function line_start(text, line) {
 }
 
 function create_input({ editor, scroller, lines_box, gutter, fault_band, warning_bands }) {
+  // The bytes loaded last (models/input_bytes.js), null before any.
   let loaded = null;
-  let line_end = "\n";
   // The text is before + the editor's value + after: `before` whole lines,
   // each with its LF, `after` lines each after its LF.
   let before = "";
@@ -421,21 +394,16 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     // Puts loaded bytes in the editor, the start in sight; the caller then
     // treats it as an edit.
     load(bytes) {
-      const loaded_text = editor_text(new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes));
+      loaded = loaded_input(bytes);
       own_history = false;
       edits.clear();
-      place(loaded_text, { start: loaded_text.length, end: loaded_text.length, direction: "none" }, { top: 0 });
-      loaded = { bytes, text: loaded_text };
-      line_end = uses_crlf(bytes) ? "\r\n" : "\n";
+      place(loaded.text, { start: loaded.text.length, end: loaded.text.length, direction: "none" }, { top: 0 });
     },
 
     text,
 
     bytes() {
-      const all_text = text();
-      if (loaded && all_text === loaded.text) return loaded.bytes;
-      const written = all_text.replaceAll(cr_stand_in, "\r");
-      return new TextEncoder().encode(line_end === "\n" ? written : written.replace(/\n/g, line_end));
+      return input_bytes(text(), loaded);
     },
 
     // The whole text replaced by `result`, as one edit that undo takes back

@@ -1,5 +1,5 @@
 // The chase step by step, as data (no page nodes). The worker keeps the
-// explanation (js/kept_explanation.js); this model holds its summary (the
+// explanation (kept_explanation.js); this model holds its summary (the
 // passes in the order they happen with their bounds among all writes, the
 // renaming's cycles, the proof's writes) and one window of writes with the
 // tableau as it stands after the first `position` writes. A position outside

@@ -4,12 +4,6 @@
 // X+ as X is typed. The core computes them all (the JSON's "preservation",
 // "normal_forms", "keys" and "closures").
 
-function set_node(names) {
-  const span = document.createElement("span");
-  span.append("{", names_node(names, ","), "}");
-  return span;
-}
-
 function list_of(items) {
   const list = document.createElement("ul");
   for (const parts of items) {

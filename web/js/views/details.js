@@ -79,16 +79,6 @@ function create_details({ element, download_button, choose_write }) {
     return wrap;
   }
 
-  // Each symbol's value, as the relation with values gives it:
-  // value_of[column].get(symbol).
-  function values_by_symbol(example) {
-    const value_of = example.relation[0].map(() => new Map());
-    example.relation.forEach((row, r) => row.forEach((cell, c) => {
-      value_of[c].set(cell, example.values[r][c]);
-    }));
-    return value_of;
-  }
-
   // r, its projections side by side and their natural join with the tuples
   // r lacks marked; with `as_values`, each symbol replaced by its value.
   function counterexample_tables(steps, example, as_values) {
@@ -155,9 +145,7 @@ function create_details({ element, download_button, choose_write }) {
     const intro = document.createElement("p");
     intro.textContent = "A counterexample: the final tableau read as a relation r " +
       "(each symbol a value) satisfies every dependency.";
-    const cells = example.relation.length * json.attributes.length +
-      example.projections.reduce((sum, rows, i) => sum + rows.length * json.schemas[i].length, 0);
-    if (cells <= counterexample_cells_shown) return [intro, counterexample_view(steps, example)];
+    if (counterexample_cells(json) <= counterexample_cells_shown) return [intro, counterexample_view(steps, example)];
     // Large: drawn when asked for, so that typing stays quick.
     const more = create_disclosure([`Show r (${example.relation.length} rows), its ` +
       `${example.projections.length} projections and their join`], () => [counterexample_view(steps, example)]);

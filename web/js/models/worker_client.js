@@ -10,7 +10,7 @@
 //   explain    { explanation }: the summary of the explanation (the JSON
 //              less its passes, tableaux and groups, with the pass menu's
 //              entries, the proof's writes and the first window of writes;
-//              js/kept_explanation.js), or its refusal (the input's fault,
+//              kept_explanation.js), or its refusal (the input's fault,
 //              or a size or memory refusal when `run` gave a verdict)
 //   properties { properties }: after an explanation with a verdict, the
 //              JSON of its other properties (preservation, normal forms,
@@ -32,10 +32,11 @@
 // position and the tableau after the first `start` writes; null when the
 // worker no longer keeps that explanation.
 //
-// For tests, document.body carries data-request (the latest request's id)
-// and data-answered (the id of the latest request fully answered).
+// on_started(id) is told of each new request, on_settled(id) once the
+// request's last answer has been handed over (the page marks both for its
+// tests).
 
-function create_worker_client({ source, cell_limit, on_answer }) {
+function create_worker_client({ source, cell_limit, on_answer, on_started, on_settled }) {
   const worker_url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
   let worker = null;
   // The latest request: its id, when it started, whether its input is empty
@@ -68,7 +69,7 @@ function create_worker_client({ source, cell_limit, on_answer }) {
     on_answer(answer, request);
     if (answer.last || answer.kind === "error") {
       request.busy = false;
-      document.body.dataset.answered = request.id;
+      on_settled(request.id);
     }
   }
 
@@ -95,7 +96,7 @@ function create_worker_client({ source, cell_limit, on_answer }) {
       request.busy = true;
       request.started = performance.now();
       request.empty = bytes.length === 0;
-      document.body.dataset.request = request.id;
+      on_started(request.id);
       const copy = bytes.slice();
       worker.postMessage({ id: request.id, bytes: copy, cell_limit }, [copy.buffer]);
     },

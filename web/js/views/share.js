@@ -1,8 +1,5 @@
-// Share links: the input's bytes in base64url in the fragment, `#input=...`,
-// which never reaches a server.
-
-// Longest share link made, in characters.
-const link_limit = 32000;
+// The share box: the link to the input (models/share_link.js), put in the
+// address bar and on the clipboard, or why there is none.
 
 function create_share({ box, field, message }) {
   return {
@@ -13,7 +10,7 @@ function create_share({ box, field, message }) {
     // Shows the link to these bytes, puts it in the address bar and copies
     // it, or says why there is none.
     async show(bytes) {
-      const link = location.href.split("#")[0] + "#input=" + base64url_encode(bytes);
+      const link = share_link(location.href, bytes);
       box.hidden = false;
       if (link.length > link_limit) {
         field.value = "";
@@ -35,11 +32,4 @@ function create_share({ box, field, message }) {
       }
     },
   };
-}
-
-// The input a link carries: its bytes, null when the link's text is not
-// base64url, undefined when the link carries none.
-function linked_input(hash) {
-  const match = /^#input=(.*)$/.exec(hash);
-  return match ? base64url_decode(match[1]) : undefined;
 }
