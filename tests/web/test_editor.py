@@ -1,0 +1,322 @@
+"""The web page's editor: its lines are those lossless reads, the gutter and
+the fault's band beside them; a long input held by a window of lines,
+edited, pasted into, undone and redone where the keys go."""
+
+import random
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from page_driver import SIZES, PageTest, base64url, lossless_verdict, run_lossless
+
+
+class Editor(PageTest):
+    """The editor, short and long inputs."""
+
+    def test_the_editor_lines_are_the_lines_lossless_reads(self):
+        # A lone CR ends no line: line 2 names "\rC" and B, and the fault is
+        # at line 5.
+        data = b"A,B\n\rC,B\n\nA->B\nB C\n"
+        self.open(self.url + "#input=" + base64url(data))
+        self.assertIsNone(self.verdict())
+        self.assertTrue(self.fault().startswith("Line 5: "), self.fault())
+        self.assertEqual(self.js("return document.getElementById('gutter').textContent"
+                                 ".split('\\n').length"), len(data.split(b"\n")))
+        self.driver.find_element(By.ID, "show-fault-line").click()
+        self.assertEqual(self.js("const e = document.getElementById('input');"
+                                 "return e.value.slice(e.selectionStart, e.selectionEnd)"), "B C")
+        # Edited, the input keeps its CR.
+        before = self.request()
+        self.js("const e = document.getElementById('input'); e.value = e.value.replace('B C\\n', '');"
+                "e.dispatchEvent(new Event('input'));")
+        self.settled(before)
+        self.assertEqual(self.verdict(), lossless_verdict(b"A,B\n\rC,B\n\nA->B\n"))
+        self.assertEqual(self.download(), run_lossless(b"A,B\n\rC,B\n\nA->B\n")[0])
+
+    def test_the_gutter_numbers_the_lines_in_sight(self):
+        # 3,000 lines: more than the textarea holds at once.
+        lines = 3000
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input("".join(f"A{i},B\n" for i in range(lines - 1)))
+                self.settled()
+                for top in [0, 1234, lines - 1]:
+                    with self.subTest(top=top):
+                        self.scroll_editor_to(top + 1)
+                        numbers, first, count = self.js(
+                            "const s = document.getElementById('input-scroll');"
+                            "const g = document.getElementById('gutter');"
+                            "return [g.textContent.split('\\n').map(Number),"
+                            " Math.floor(s.scrollTop / 20) + 1,"
+                            " Math.ceil(s.clientHeight / 20)]")
+                        # From the first line in sight (or the one before,
+                        # partly in sight), one number a line, as many as fit,
+                        # and none past the last line.
+                        self.assertIn(first - numbers[0], [0, 1])
+                        self.assertEqual(numbers, list(range(first, first + len(numbers))))
+                        self.assertGreaterEqual(len(numbers), min(count, lines - first + 1))
+                        self.assertLessEqual(numbers[-1], lines)
+                        self.assertLess(len(numbers), 100)
+                        # Each number beside its line, and that line's text
+                        # there in the textarea.
+                        text_top, gutter_top, text = self.js(
+                            "const g = document.getElementById('gutter');"
+                            "const e = document.getElementById('input');"
+                            "const s = document.getElementById('input-scroll');"
+                            "const window_first = Math.round((e.getBoundingClientRect().top"
+                            " - s.getBoundingClientRect().top + s.scrollTop) / 20);"
+                            "const line = arguments[0] - 1 - window_first;"
+                            "return [e.getBoundingClientRect().top + 8 + line * 20,"
+                            " g.getBoundingClientRect().top"
+                            " + parseFloat(getComputedStyle(g).paddingTop)"
+                            " + (arguments[0] - arguments[1]) * 20 - g.scrollTop,"
+                            " e.value.split('\\n')[line]]", first, numbers[0])
+                        self.assertAlmostEqual(text_top, gutter_top, delta=1)
+                        self.assertEqual(text, f"A{first - 1},B" if first < lines else "")
+
+    def test_a_fault_line_keeps_its_number_in_sight(self):
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input("A,B\nB,C\n\nA->B\nB C\n")
+                self.settled()
+                self.assertTrue(self.fault().startswith("Line 5: "))
+                band, gutter = self.js(
+                    "const r = (id) => document.getElementById(id).getBoundingClientRect();"
+                    "return [r('fault-band'), r('gutter')]")
+                # Beside the gutter, not over it, at the gutter's fifth line.
+                self.assertGreaterEqual(band["left"], gutter["right"] - 0.5)
+                self.assertAlmostEqual(band["top"], gutter["top"] + 8 + 4 * 20, delta=1)
+
+    # ---- a long input in the editor ------------------------------------------
+    def scroll_editor_to(self, line):
+        """Scrolls the editor so that `line` (from 1) is the first in sight;
+        returns once a frame has been drawn."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "document.getElementById('input-scroll').scrollTop = (arguments[0] - 1) * 20;"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));", line)
+
+    def lines_in_sight(self):
+        numbers = self.js("return document.getElementById('gutter').textContent")
+        return [int(n) for n in numbers.split("\n")]
+
+    def click_line(self, line):
+        """Clicks the start of the editor's line `line` (from 1), in sight."""
+        scroller = self.driver.find_element(By.ID, "input-scroll")
+        width, height, top = self.js("const r = arguments[0].getBoundingClientRect();"
+                                     "return [r.width, r.height, arguments[0].scrollTop]", scroller)
+        y = 8 + (line - 1) * 20 + 10 - top
+        ActionChains(self.driver).move_to_element_with_offset(
+            scroller, 12 - width / 2, y - height / 2).click().perform()
+        self.driver.find_element(By.ID, "input").send_keys(Keys.HOME)
+
+    def test_a_long_input_is_edited_where_the_keys_go(self):
+        original = self.long_input()
+
+        def inserted(text, line, what):
+            lines = text.split("\n")
+            return "\n".join(lines[:line - 1] + [what + lines[line - 1]] + lines[line:])
+
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input(original)
+                self.assertEqual(self.verdict(), "false")
+                # The textarea holds the lines about those in sight only.
+                self.assertLess(self.js("return document.getElementById('input').value.length"),
+                                len(original) // 10)
+                editor = self.driver.find_element(By.ID, "input")
+
+                def select_lines_with_keys():
+                    self.scroll_editor_to(95)
+                    self.click_line(100)
+                    editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * 600)
+                    # Whole in the textarea, though the view moved past the
+                    # window it started in.
+                    self.assertEqual(self.js("const e = document.getElementById('input');"
+                                             "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                                     "".join(line + "\n" for line in lines[99:699]))
+                    editor.send_keys("X")
+
+                edited = inserted(original, 15002, "B->C\n")
+                appended = edited + "B->A"
+                lines = appended.split("\n")
+                selected_over = "\n".join(lines[:99] + ["X" + lines[699]] + lines[700:])
+                steps = [
+                    ("a line clicked far down", lambda: (
+                        self.scroll_editor_to(14995), self.click_line(15002),
+                        editor.send_keys("B->C\n")), edited, 15002),
+                    ("undo, the view elsewhere", lambda: (
+                        self.scroll_editor_to(1), editor.send_keys(Keys.CONTROL, "z")),
+                     original, 15002),
+                    ("redo", lambda: editor.send_keys(Keys.CONTROL, Keys.SHIFT, "z"), edited, 15003),
+                    ("a key after scrolling away from the cursor", lambda: (
+                        self.scroll_editor_to(1), self.click_line(3), self.scroll_editor_to(19000),
+                        editor.send_keys("X")), inserted(edited, 3, "X"), 3),
+                    ("the text's end", lambda: (
+                        editor.send_keys(Keys.CONTROL, "z"), editor.send_keys(Keys.CONTROL, Keys.END),
+                        editor.send_keys("B->A")), appended, 20003),
+                    ("lines selected with the keys, typed over", select_lines_with_keys,
+                     selected_over, 100),
+                    ("all of it replaced", lambda: (
+                        editor.send_keys(Keys.CONTROL, "a"), editor.send_keys("A,B\n\nA->B\n")),
+                     "A,B\n\nA->B\n", 4),
+                ]
+                for what, act, expected, line in steps:
+                    with self.subTest(step=what):
+                        before = self.request()
+                        act()
+                        self.settled(before)
+                        data = expected.encode()
+                        self.assertEqual(self.verdict(), lossless_verdict(data))
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        # The edit's line is in sight.
+                        self.assertIn(line, self.lines_in_sight())
+                        # As tall as the whole text.
+                        height, box = self.js("const s = document.getElementById('input-scroll');"
+                                              "return [s.scrollHeight, s.clientHeight]")
+                        self.assertEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16))
+
+    def test_random_edits_of_a_long_input_match_a_model_of_them(self):
+        """Edits at random places of a long input, each where the view was
+        scrolled just before (the editor's window moves between them), with
+        undo and redo; after each one the page's input is that of a model
+        of the edits, kept apart as a list of lines."""
+        schemas, dependencies = 1000, 1600
+        start = ["A,B" if i % 2 == 0 else "B,C" for i in range(schemas)] + [""] + \
+            ["A->B"] * dependencies + [""]
+        ops_per_size = 14
+        for size in SIZES:
+            with self.at_size(size):
+                chance = random.Random(f"edits-{size}")
+                lines = list(start)
+                done, undone = [], []
+                self.set_input("\n".join(lines))
+                self.settled()
+                editor = self.driver.find_element(By.ID, "input")
+                last_caret = None
+
+                def pick_line(room=1):
+                    # A line of either section with `room` lines of it from there on.
+                    blank = lines.index("")
+                    while True:
+                        line = chance.randrange(1, len(lines))
+                        section_end = blank if line <= blank else len(lines) - 1
+                        if line != blank + 1 and line + room - 1 <= section_end and \
+                                line != last_caret:
+                            return line, ("A->B" if line > blank else "B,C")
+
+                def click(line):
+                    self.scroll_editor_to(max(1, line - chance.randrange(0, 8)))
+                    self.click_line(line)
+
+                for step in range(ops_per_size):
+                    kind = chance.choice(["insert", "insert", "delete", "away", "undo", "redo"])
+                    if kind == "undo" and not done or kind == "redo" and not undone:
+                        kind = "insert"
+                    shown_line = None
+                    before = self.request()
+                    if kind in ["insert", "away"]:
+                        line, text = pick_line()
+                        click(line)
+                        if kind == "away":
+                            self.scroll_editor_to(chance.choice([1, len(lines) - 10]))
+                        editor.send_keys(text + "\n")
+                        done.append(list(lines))
+                        lines.insert(line - 1, text)
+                        last_caret, shown_line = line + 1, line + 1
+                    elif kind == "delete":
+                        count = chance.choice([1, 5, 450, 700])
+                        line, _ = pick_line(count)
+                        click(line)
+                        editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * count)
+                        editor.send_keys(Keys.DELETE)
+                        done.append(list(lines))
+                        del lines[line - 1:line - 1 + count]
+                        last_caret, shown_line = line, line
+                    elif kind == "undo":
+                        editor.send_keys(Keys.CONTROL, "z")
+                        undone.append(list(lines))
+                        lines = done.pop()
+                        last_caret = None
+                    else:
+                        editor.send_keys(Keys.CONTROL, Keys.SHIFT, "z")
+                        done.append(list(lines))
+                        lines = undone.pop()
+                        last_caret = None
+                    if kind in ["insert", "delete", "away"]:
+                        undone = []
+                    with self.subTest(step=step, edit=kind):
+                        self.settled(before)
+                        data = "\n".join(lines).encode()
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        if shown_line is not None:
+                            self.assertIn(shown_line, self.lines_in_sight())
+
+    def paste(self, text):
+        """Puts text on the clipboard and pastes it with Ctrl+V in the editor."""
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.clipboard.writeText(arguments[0]).then(() => done(true), () => done(false));",
+            text)
+        self.driver.find_element(By.ID, "input").send_keys(Keys.CONTROL, "v")
+
+    def test_a_paste_goes_where_the_cursor_is_and_undo_takes_it_back(self):
+        original = self.long_input()
+        lines = original.split("\n")
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input(original)
+                self.assertEqual(self.verdict(), "false")
+                editor = self.driver.find_element(By.ID, "input")
+                # Many lines (the page puts them in itself) over three lines
+                # selected, then a few (the browser's own paste).
+                many = lines[:15001] + ["B->C"] * 2000 + lines[15004:]
+                few = many[:9] + ["A,C"] * 10 + many[9:]
+                steps = [
+                    ("2,000 lines over a selection", lambda: (
+                        self.scroll_editor_to(14995), self.click_line(15002),
+                        editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * 3),
+                        self.paste("B->C\n" * 2000)), many, 17002),
+                    ("10 lines", lambda: (
+                        self.scroll_editor_to(1), self.click_line(10), self.paste("A,C\r\n" * 10)),
+                     few, 20),
+                    ("undo", lambda: editor.send_keys(Keys.CONTROL, "z"), many, 10),
+                    ("undo again", lambda: editor.send_keys(Keys.CONTROL, "z"), lines, 15002),
+                ]
+                for what, act, expected, line in steps:
+                    with self.subTest(step=what):
+                        before = self.request()
+                        act()
+                        self.settled(before)
+                        data = "\n".join(expected).encode()
+                        self.assertEqual(self.verdict(), lossless_verdict(data))
+                        self.assertEqual(self.download(), run_lossless(data)[0])
+                        self.assertIn(line, self.lines_in_sight())
+
+    def test_an_edit_that_makes_the_text_long_is_one_undo_step(self):
+        # 1,900 lines, whole in the textarea; 300 more typed in one edit
+        # make it long, held by a window from then on.
+        short = "A,B\nB,C\n\n" + "A->B\n" * 1897
+        added = "B->C\n" * 300
+        self.open()
+        self.set_input(short)
+        self.assertEqual(self.verdict(), "false")
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        editor.send_keys(Keys.CONTROL, Keys.END)
+        before = self.request()
+        # One edit through the editor, as a paste is. (Chromium's insertText
+        # takes seconds for a few thousand lines: hence only 300.)
+        self.js("document.execCommand('insertText', false, arguments[0])", added)
+        self.settled(before)
+        self.assertEqual(self.verdict(), "true")
+        self.assertEqual(self.download(), run_lossless((short + added).encode())[0])
+        self.assertIn((short + added).count("\n") + 1, self.lines_in_sight())
+        before = self.request()
+        editor.send_keys(Keys.CONTROL, "z")
+        self.settled(before)
+        self.assertEqual(self.verdict(), "false")
+        self.assertEqual(self.download(), run_lossless(short.encode())[0])
