@@ -97,7 +97,15 @@ std::vector<std::string> split_names(const std::string& text) {
   return names;
 }
 
-v_matrix::v_matrix(std::istream& in, std::ostream& out) {
+v_matrix::v_matrix(std::istream& in, std::ostream& out) { read(in, out, nullptr); }
+
+v_matrix::v_matrix(std::istream& in, std::ostream& out,
+                   const std::vector<std::string>& declared_attributes) {
+  read(in, out, &declared_attributes);
+}
+
+void v_matrix::read(std::istream& in, std::ostream& out,
+                    const std::vector<std::string>* declared_attributes) {
   std::string line;
   bool over = false;
   int64_t lines_read = 0;
@@ -149,6 +157,9 @@ v_matrix::v_matrix(std::istream& in, std::ostream& out) {
   while (line.empty() && !over);
 
   std::set<std::string> all_names;
+  if (declared_attributes != nullptr) {
+    all_names.insert(declared_attributes->begin(), declared_attributes->end());
+  }
   while (!line.empty()) {
     std::vector<std::string> names = split_names(line);
     all_names.insert(names.begin(), names.end());

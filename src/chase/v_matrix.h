@@ -41,6 +41,11 @@ class v_matrix {
   // or a line or input larger than the memory to be had, ends the reading
   // with that fault.
   v_matrix(std::istream& in, std::ostream& out);
+  // The same, with a column for each of `declared_attributes` too, held by
+  // a schema or not: the relation R as declared. A declared attribute in no
+  // schema is a column without "a", so the test cannot be lossless.
+  v_matrix(std::istream& in, std::ostream& out,
+           const std::vector<std::string>& declared_attributes);
   v_matrix(const v_matrix&) = delete;
   v_matrix& operator=(const v_matrix&) = delete;
 
@@ -92,6 +97,9 @@ class v_matrix {
   chase_trace* trace = nullptr;
 
  private:
+  void read(std::istream& in, std::ostream& out,
+            const std::vector<std::string>* declared_attributes);
+
   chase_engine chase;  // the chase's working state, kept between passes
 };
 

@@ -4,6 +4,7 @@
 #include "explain.h"
 
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,18 +46,20 @@ void collect_writes(chase_trace& trace, int64_t calls, explanation& e) {
 
 explanation explain(std::string_view input, const explain_limits& limits) {
   std::istringstream in{std::string(input)};
-  return explain(in, limits);
+  return explain(in, read_options{}, limits);
 }
 
 explanation explain(std::istream& in, const explain_limits& limits) {
+  return explain(in, read_options{}, limits);
+}
+
+explanation explain(std::istream& in, const read_options& reading, const explain_limits& limits) {
   explanation e;
   e.pass_tableau_cells = limits.pass_tableau_cells;
-  // The reader bounds what it holds by the memory to be had; the echo, the
-  // lines as read, tells where the schemas begin.
-  std::ostringstream echo;
-  v_matrix m(in, echo);
-  const int64_t schema_line = read_input(in, m, echo.str(), e);
+  std::optional<v_matrix> read;
+  const int64_t schema_line = read_input(in, reading, read, e);
   if (e.refused()) return e;
+  v_matrix& m = *read;
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = schema_line;

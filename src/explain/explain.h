@@ -106,8 +106,10 @@ struct explanation : input_reading {
 // as `lossless` does, recording it, and builds the explanation or the
 // refusal. Throws nothing but std::bad_alloc from outside the chase.
 explanation explain(std::string_view input, const explain_limits& limits = {});
-// The same, reading the input from a stream.
+// The same, reading the input from a stream, as `reading` says.
 explanation explain(std::istream& in, const explain_limits& limits = {});
+explanation explain(std::istream& in, const read_options& reading,
+                    const explain_limits& limits = {});
 
 // Puts the columns in the order the names first appear in the schema lines,
 // renumbering every column of the explanation.

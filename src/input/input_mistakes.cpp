@@ -5,7 +5,12 @@
 #include "input_mistakes.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "messages.h"
 #include "v_matrix.h"
@@ -111,10 +116,292 @@ void add_line_hints(std::string_view line, std::vector<std::string>& hints) {
   }
 }
 
+
+const char odd_characters[] = "(){}:=";
+
+// Whether one edit (a character put in, left out or changed) makes `a` into
+// `b`.
+bool one_edit_apart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1 || a == b) return false;
+  size_t front = 0;
+  while (front < a.size() && a[front] == b[front]) ++front;
+  size_t back = 0;
+  while (back < a.size() - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  return front + back >= b.size() - 1;
+}
+
+// The name without the parentheses or braces around it, blanks off.
+std::string_view without_brackets(std::string_view name) {
+  name = trimmed(name);
+  while (!name.empty() && std::string_view("({[").find(name.front()) != std::string_view::npos) {
+    name = trimmed(name.substr(1));
+  }
+  while (!name.empty() && std::string_view(")}]").find(name.back()) != std::string_view::npos) {
+    name = trimmed(name.substr(0, name.size() - 1));
+  }
+  return name;
+}
+
+// The attributes by the forms a slip leaves alike: blanks off, case folded,
+// brackets off, and, for names of 4 to 64 bytes, each with one byte left
+// out (two names one edit apart share such a form). Built once, so that
+// finding a name's near misses takes time in its length, not in the number
+// of attributes.
+class near_names {
+ public:
+  explicit near_names(const std::vector<std::string>& attributes)
+      : attributes_(attributes), one_edit_(attributes.size() <= max_one_edit_attributes) {
+    for (const std::string& name : attributes) {
+      by_trimmed_.emplace(trimmed(name), &name);
+      by_folded_.emplace(folded(trimmed(name)), &name);
+      if (!without_brackets(name).empty()) by_bracketless_.emplace(without_brackets(name), &name);
+      if (one_edit_ && editable(name)) {
+        for (const std::string& form : one_out(name)) by_one_out_.emplace(form, &name);
+      }
+    }
+  }
+
+  // How `name` differs from another attribute that it was most likely meant
+  // to be, or "" when it is far from all: a slip that makes a new column.
+  std::string miss(const std::string& name) const {
+    if (const std::string* other = find(by_trimmed_, std::string(trimmed(name)), name)) {
+      return "differs from " + quoted(*other) + " only by blanks around it";
+    }
+    if (const std::string* other = find(by_folded_, folded(trimmed(name)), name)) {
+      return "differs from " + quoted(*other) + " only by case";
+    }
+    if (!without_brackets(name).empty()) {
+      if (const std::string* other =
+              find(by_bracketless_, std::string(without_brackets(name)), name)) {
+        return "differs from " + quoted(*other) +
+               " only by the parentheses or braces around it";
+      }
+    }
+    // One-letter names are all one edit apart: only longer ones are compared.
+    if (one_edit_ && editable(name)) {
+      std::vector<std::string> forms = one_out(name);
+      forms.push_back(name);
+      for (const std::string& form : forms) {
+        const std::string* other = find(by_one_out_, form, name);
+        if (other == nullptr && form.size() < name.size()) {
+          // `name` with one byte left out may be another whole name.
+          auto whole = std::lower_bound(attributes_.begin(), attributes_.end(), form);
+          if (whole != attributes_.end() && *whole == form && editable(form)) other = &*whole;
+        }
+        if (other != nullptr && one_edit_apart(*other, name)) {
+          return "differs from " + quoted(*other) + " by one letter";
+        }
+      }
+    }
+    const std::vector<std::string> parts = names_written_together(name, attributes_);
+    if (!parts.empty()) {
+      std::string list;
+      for (const std::string& part : parts) list += (list.empty() ? "" : ",") + part;
+      return "is the attributes " + quoted(list) + " written together";
+    }
+    return "";
+  }
+
+ private:
+  using index = std::multimap<std::string, const std::string*>;
+  // Past this many attributes the forms one edit apart would take more
+  // memory than the warning is worth.
+  static constexpr size_t max_one_edit_attributes = 10000;
+
+  static bool editable(const std::string& name) { return name.size() >= 4 && name.size() <= 64; }
+
+  static std::vector<std::string> one_out(const std::string& name) {
+    std::vector<std::string> forms;
+    for (size_t i = 0; i < name.size(); ++i) {
+      forms.push_back(name.substr(0, i) + name.substr(i + 1));
+    }
+    return forms;
+  }
+
+  // An attribute other than `name` filed under `key`, or null.
+  static const std::string* find(const index& by, const std::string& key,
+                                 const std::string& name) {
+    const auto range = by.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (*it->second != name) return it->second;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::string>& attributes_;
+  bool one_edit_;
+  index by_trimmed_, by_folded_, by_bracketless_, by_one_out_;
+};
+
+// Warnings for names that were most likely not meant as written: an empty
+// name, a name holding what textbooks write around names, a name that only
+// one schema holds and no dependency uses while it is close to another, and
+// a schema that holds every attribute beside others.
+void find_name_slips(const read_layout& layout, input_reading& e) {
+  auto line_text = [&](int64_t line) {
+    return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
+               ? layout.lines[static_cast<size_t>(line - 1)]
+               : std::string_view();
+  };
+  // Per attribute, the schemas holding it and whether a dependency names it.
+  std::vector<int32_t> holders(e.attributes.size(), 0);
+  std::vector<char> in_dependency(e.attributes.size(), 0);
+  for (const auto& columns : e.schema_columns) {
+    for (int32_t c : columns) ++holders[static_cast<size_t>(c)];
+  }
+  for (const input_dependency& d : e.dependencies) {
+    for (const auto* side : {&d.left_columns, &d.right_columns}) {
+      for (int32_t c : *side) {
+        if (c >= 0) in_dependency[static_cast<size_t>(c)] = 1;
+      }
+    }
+  }
+  auto line_slips = [&](int64_t line, const std::vector<std::string>& names) {
+    if (std::find(names.begin(), names.end(), std::string()) != names.end()) {
+      e.warnings.push_back({line,
+                            "the line holds an empty name (a comma at an end, or two commas "
+                            "together): it is read as an attribute named \"\"",
+                            {}});
+    }
+    for (const std::string& name : names) {
+      const size_t odd = name.find_first_of(odd_characters);
+      if (odd == std::string::npos) continue;
+      input_warning w{line,
+                      "the name " + quoted(name) + " holds \"" + name[odd] +
+                          "\": names are written without a relation's or schema's name, "
+                          "parentheses, braces, \":\" or \"=\"",
+                      {}};
+      add_line_hints(line_text(line), w.hints);
+      e.warnings.push_back(std::move(w));
+      break;
+    }
+  };
+  const size_t every = e.relation_declared ? e.relation.size() : e.attributes.size();
+  std::optional<near_names> near;  // built at the first name to test
+  // Names tested for near misses: past this many, a list of warnings helps
+  // no one and the tests would take long.
+  size_t left_to_test = 1000;
+  for (int32_t r = 0; r < e.rows; ++r) {
+    const int64_t line = layout.schema_line + r;
+    const auto& written = e.written_schemas[static_cast<size_t>(r)];
+    // A dependency read as a schema is said as such (find_input_mistakes).
+    const std::string_view text = line_text(line);
+    if (text.find("->") != std::string_view::npos ||
+        text.find(unicode_arrow) != std::string_view::npos) {
+      continue;
+    }
+    line_slips(line, written);
+    for (const std::string& name : written) {
+      const auto found = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
+      if (found == e.attributes.end() || *found != name || name.empty() ||
+          name.find_first_of(odd_characters) != std::string::npos) {
+        continue;
+      }
+      const auto c = static_cast<size_t>(found - e.attributes.begin());
+      if (holders[c] != 1 || in_dependency[c] || left_to_test == 0) continue;
+      --left_to_test;
+      if (!near) near.emplace(e.attributes);
+      const std::string how = near->miss(name);
+      if (how.empty()) continue;
+      e.warnings.push_back({line,
+                            quoted(name) + " is in this schema only and in no dependency, and " +
+                                how + ": a misspelt name is a new attribute",
+                            {}});
+    }
+    if (e.rows > 1 && !e.relation_declared &&
+        e.schema_columns[static_cast<size_t>(r)].size() == every) {
+      e.warnings.push_back({line,
+                            "this schema holds every attribute: the decomposition is lossless "
+                            "whatever the dependencies; is R itself listed as a schema?",
+                            {}});
+    }
+  }
+  for (const input_dependency& d : e.dependencies) {
+    // A line without "->" is refused: the names read from it are no one's.
+    if (line_text(d.line).find("->") == std::string_view::npos) continue;
+    std::vector<std::string> names = d.left;
+    names.insert(names.end(), d.right.begin(), d.right.end());
+    line_slips(d.line, names);
+  }
+}
+
+// With R declared: a name outside R is a fault at its first line; an
+// attribute of R in no schema, and a schema within another, are warnings.
+void find_relation_mistakes(const read_layout& layout, input_reading& e) {
+  if (!e.relation_declared) return;
+  const std::set<std::string> r(e.relation.begin(), e.relation.end());
+  const int64_t declared_at = e.relation_line > 0 ? e.relation_line : layout.schema_line;
+  std::string r_text;
+  for (const std::string& name : e.relation) r_text += (r_text.empty() ? "" : ",") + name;
+  auto outside = [&](int64_t line, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (r.count(name) != 0) continue;
+      if (!e.refused() || line <= e.fault_line) {
+        e.fault_line = line;
+        e.fault_message = quoted(name) + " is not an attribute of the relation R (" +
+                          console_quote(r_text) + ")";
+        e.fault_hints.clear();
+        add_name_hints(name, e.relation, e.fault_hints);
+      }
+      return true;
+    }
+    return false;
+  };
+  for (int32_t row = 0; row < e.rows; ++row) {
+    if (outside(layout.schema_line + row, e.written_schemas[static_cast<size_t>(row)])) break;
+  }
+  for (const input_dependency& d : e.dependencies) {
+    if (outside(d.line, d.left) || outside(d.line, d.right)) break;
+  }
+  std::vector<char> held(e.attributes.size(), 0);
+  for (const auto& columns : e.schema_columns) {
+    for (int32_t c : columns) held[static_cast<size_t>(c)] = 1;
+  }
+  for (size_t c = 0; c < e.attributes.size(); ++c) {
+    if (held[c] || r.count(e.attributes[c]) == 0) continue;
+    e.dropped.push_back(e.attributes[c]);
+  }
+  if (!e.dropped.empty()) {
+    std::string list;
+    for (const std::string& name : e.dropped) list += (list.empty() ? "" : ",") + name;
+    e.warnings.push_back({declared_at,
+                          "the decomposition drops " + quoted(list) +
+                              ": no schema holds it, so no row of the tableau holds \"a\" in its "
+                              "column and the decomposition is not lossless",
+                          {}});
+  }
+  for (int32_t a = 0; a < e.rows; ++a) {
+    const auto& mine = e.schema_columns[static_cast<size_t>(a)];
+    for (int32_t b = 0; b < e.rows; ++b) {
+      const auto& other = e.schema_columns[static_cast<size_t>(b)];
+      if (a == b || !std::includes(other.begin(), other.end(), mine.begin(), mine.end())) {
+        continue;
+      }
+      const bool same = mine.size() == other.size();
+      if (same && b > a) continue;  // the later of two equal schemas is the redundant one
+      e.redundant.push_back({a, b, same});
+      const int64_t other_line = layout.schema_line + b;
+      e.warnings.push_back({layout.schema_line + a,
+                            same ? "this schema is the same as the one on line " +
+                                       std::to_string(other_line) + ": it is redundant"
+                                 : "this schema is contained in the one on line " +
+                                       std::to_string(other_line) + ": it is redundant",
+                            {}});
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
                          input_reading& e) {
+  // A name outside a declared R is said at its line, before the reader's
+  // fault when earlier: the hints are then that name's.
+  const int64_t reader_fault_line = e.fault_line;
+  find_relation_mistakes(layout, e);
+  if (e.fault_line != reader_fault_line) fault_name = nullptr;
   auto line_text = [&](int64_t line) {
     return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
                ? layout.lines[static_cast<size_t>(line - 1)]
@@ -148,6 +435,7 @@ void find_input_mistakes(const read_layout& layout, const std::string* fault_nam
     add_line_hints(layout.unread_text, w.hints);
     e.warnings.push_back(std::move(w));
   }
+  find_name_slips(layout, e);
   std::stable_sort(e.warnings.begin(), e.warnings.end(),
                    [](const input_warning& x, const input_warning& y) { return x.line < y.line; });
   if (e.refused()) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,10 +113,10 @@ void copy_test(const v_matrix& m, input_reading& e) {
   }
 }
 
-}  // namespace
-
-int64_t read_input(std::istream& in, const v_matrix& m, const std::string& echoed,
-                   input_reading& e) {
+// The reading of a file-format input that `m` has read from `in`, echoing
+// `echoed`.
+int64_t read_file_format(std::istream& in, const v_matrix& m, const std::string& echoed,
+                         input_reading& e) {
   read_layout layout;
   layout.lines = echo_lines(echoed);
   layout.schema_line = first_schema_line(echoed);
@@ -125,6 +127,11 @@ int64_t read_input(std::istream& in, const v_matrix& m, const std::string& echoe
     e.written_schemas.push_back(line < layout.lines.size()
                                     ? split_names(std::string(layout.lines[line]))
                                     : e.schemas[static_cast<size_t>(r)]);
+  }
+  for (int64_t line : m.fd_lines) {
+    e.dependency_lines.emplace_back(line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
+                                        ? layout.lines[static_cast<size_t>(line - 1)]
+                                        : std::string_view());
   }
   const bool read_whole = m.fault.kind == fault_kind::none ||
                           m.fault.kind == fault_kind::no_arrow ||
@@ -140,4 +147,23 @@ int64_t read_input(std::istream& in, const v_matrix& m, const std::string& echoe
   find_input_mistakes(layout, m.fault.kind == fault_kind::unknown_name ? &m.fault.text : nullptr,
                       e);
   return schema_line;
+}
+
+}  // namespace
+
+std::vector<std::string> relation_names(const std::string& text) { return split_names(text); }
+
+int64_t read_input(std::istream& in, const read_options& options, std::optional<v_matrix>& m,
+                   input_reading& r) {
+  r.relation_declared = options.relation_declared;
+  r.relation = options.relation;
+  // The reader bounds what it holds by the memory to be had; the echo, the
+  // lines as read, tells where the schemas begin.
+  std::ostringstream echo;
+  if (r.relation_declared) {
+    m.emplace(in, echo, r.relation);
+  } else {
+    m.emplace(in, echo);
+  }
+  return read_file_format(in, *m, echo.str(), r);
 }

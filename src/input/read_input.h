@@ -8,10 +8,31 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
-class v_matrix;
+#include "v_matrix.h"
+
+// How the input is written: the file format of `lossless`, or the notation
+// of textbooks (R(A, B), F = {A -> B}), rewritten into the file format first.
+enum class input_notation { file, textbook };
+
+// What the user said besides the input: its notation, and the relation R
+// when declared (--relation); else R is the union of the schemas.
+struct read_options {
+  input_notation notation = input_notation::file;
+  bool relation_declared = false;
+  std::vector<std::string> relation;  // names as given, in that order
+};
+
+// A schema that adds nothing to the decomposition: it lies within another,
+// or is the same as an earlier one.
+struct redundant_schema {
+  int32_t schema = 0;  // row
+  int32_t within = 0;  // the row it lies within, or equals
+  bool same = false;
+};
 
 // Something in the input that `lossless` reads otherwise than its writer
 // most likely meant: said, never refused.
@@ -44,16 +65,41 @@ struct input_reading {
   std::vector<std::vector<std::string>> written_schemas;
   std::vector<std::vector<int32_t>> schema_columns;
   std::vector<input_dependency> dependencies;
+  // The dependency lines as read, in the file format, without line ends.
+  std::vector<std::string> dependency_lines;
   int32_t rows = 0, columns = 0;
+  // By row, the schema's name where the input gives one (textbook
+  // notation); empty when no schema has a name.
+  std::vector<std::string> schema_names;
+
+  // R when declared: its names as given, those that no schema holds (in
+  // column order), and the schemas that add nothing. The line R was
+  // declared on, 0 when on the command line.
+  bool relation_declared = false;
+  std::vector<std::string> relation;
+  int64_t relation_line = 0;
+  std::vector<std::string> dropped;
+  std::vector<redundant_schema> redundant;
+
+  // The input in the file format, when it was written otherwise (textbook
+  // notation): what `lossless` reads as the same test.
+  std::string file_text;
 
   bool refused() const { return !fault_message.empty(); }
 };
 
-// Fills `r` with the test that `m` read from `in`, echoing `echoed`: its
-// attributes, schemas and dependencies, its warnings, and the refusal of a
-// faulty input with its hints. Reads on past the end of the dependencies
-// only to find unread lines. Returns the line of the first schema.
-int64_t read_input(std::istream& in, const v_matrix& m, const std::string& echoed,
+// Reads the input from `in` as `options` say: the test, as `lossless` reads
+// it, into `m` (emplaced: textbook notation is rewritten into the file
+// format first, and a declared R gives the tableau its columns), and into
+// `r` its attributes, schemas and dependencies, its warnings, and the
+// refusal of a faulty input with its hints. Reads on past the end of the
+// dependencies only to find unread lines. Returns the line of the first
+// schema, in the file format as `m` read it. Lines in `r` are the input's.
+int64_t read_input(std::istream& in, const read_options& options, std::optional<v_matrix>& m,
                    input_reading& r);
+
+// The names of a --relation value: separated by commas, as a schema line
+// writes them.
+std::vector<std::string> relation_names(const std::string& text);
 
 #endif  // LOSSLESS_READ_INPUT_H_

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <numeric>
 #include <ostream>
 #include <sstream>
@@ -17,24 +18,6 @@ namespace {
 std::string work_refusal(const char* what, const normalize_limits& limits) {
   return std::string(what) + " takes more than " + std::to_string(limits.work) +
          " steps, the limit";
-}
-
-// The lines of the echo at the given line numbers (from 1, ascending).
-std::vector<std::string> echo_lines(const std::string& echo, const std::vector<int64_t>& numbers) {
-  std::vector<std::string> lines;
-  lines.reserve(numbers.size());
-  int64_t line = 1;
-  size_t start = 0;
-  for (int64_t wanted : numbers) {
-    while (line < wanted && start < echo.size()) {
-      start = echo.find('\n', start);
-      start = start == std::string::npos ? echo.size() : start + 1;
-      ++line;
-    }
-    const size_t end = std::min(echo.find('\n', start), echo.size());
-    lines.push_back(echo.substr(start, end - start));
-  }
-  return lines;
 }
 
 // The budget of the work left: what a call of the theory may still take.
@@ -202,17 +185,20 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits) {
   std::istringstream in{std::string(input)};
-  return normalize(in, target, limits);
+  return normalize(in, read_options{}, target, limits);
 }
 
 normalization normalize(std::istream& in, normal_form target, const normalize_limits& limits) {
+  return normalize(in, read_options{}, target, limits);
+}
+
+normalization normalize(std::istream& in, const read_options& reading, normal_form target,
+                        const normalize_limits& limits) {
   normalization n;
   n.target = target;
-  std::ostringstream echo_stream;
-  v_matrix m(in, echo_stream);
-  const std::string echo = echo_stream.str();
+  std::optional<v_matrix> read;
   input_reading e;
-  const int64_t schema_line = read_input(in, m, echo, e);
+  const int64_t schema_line = read_input(in, reading, read, e);
   n.warnings = std::move(e.warnings);
   if (e.refused()) {
     n.fault_line = e.fault_line;
@@ -220,6 +206,7 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
     n.fault_hints = std::move(e.fault_hints);
     return n;
   }
+  const v_matrix& m = *read;
   if (m.attributes.empty()) {
     n.fault_line = 1;
     n.fault_message = "the input has no schema";
@@ -229,7 +216,7 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   n.dependencies = std::move(e.dependencies);
   std::vector<dependency> fds;
   for (const input_dependency& d : n.dependencies) fds.push_back({d.left_columns, d.right_columns});
-  n.dependency_lines = echo_lines(echo, m.fd_lines);
+  n.dependency_lines = std::move(e.dependency_lines);
 
   const dependency_set f(m.col_count, std::move(fds));
   theory_limits cover_limits;

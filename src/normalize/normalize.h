@@ -115,6 +115,8 @@ struct normalization {
 // when every schema is in BCNF, or is refused when the work passes the
 // limit.
 normalization normalize(std::istream& in, normal_form target, const normalize_limits& limits = {});
+normalization normalize(std::istream& in, const read_options& reading, normal_form target,
+                        const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
 

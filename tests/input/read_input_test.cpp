@@ -5,20 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "v_matrix.h"
 
 namespace {
 
-input_reading read(const std::string& input) {
+input_reading read(const std::string& input, const read_options& options = {}) {
   std::istringstream in(input);
-  std::ostringstream echo;
-  const v_matrix m(in, echo);
+  std::optional<v_matrix> m;
   input_reading r;
-  read_input(in, m, echo.str(), r);
+  read_input(in, options, m, r);
   return r;
 }
 
@@ -38,7 +40,7 @@ TEST(ReadInput, WarningsAndHints) {
       {"a blank around a name", "A, B\n\nA->B\n", {}, "\" B\" differs from it only by blanks"},
       {"another case", "Ab,C\n\nAB->C\n", {}, "\"Ab\" differs from it only by case"},
       {"names written together, fewest names", "A,B,AB2,C\n\nAB2C->A\n", {}, "\"AB2,C\" written"},
-      {"a name in parentheses", "R(A,B)\n\nA->B\n", {}, "\"R(A\": a schema is written"},
+      {"a name in parentheses", "R(A,B)\n\nA->B\n", {1}, "\"R(A\": a schema is written"},
       {"a textbook arrow",
        "A,B\n\nA\xE2\x86\x92"
        "B\n",
@@ -58,6 +60,153 @@ TEST(ReadInput, WarningsAndHints) {
       ASSERT_EQ(e.fault_hints.size(), 1u);
       EXPECT_NE(e.fault_hints[0].find(c.fault_hint), std::string::npos) << e.fault_hints[0];
     }
+  }
+}
+
+// The textbook exercise R(A,B,C,D,E), F = {A->C, B->C, C->D, DE->C, CE->A},
+// decomposed into AD, AB, BE, CDE, AE (lossless), and the slips a student
+// makes in writing it: each is said at its line, and the sound input and
+// near misses that are no slips give no warning.
+const char exercise_schemas[] = "A,D\nA,B\nB,E\nC,D,E\nA,E\n";
+const char exercise_dependencies[] = "A->C\nB->C\nC->D\nD,E->C\nC,E->A\n";
+
+std::string exercise() { return std::string(exercise_schemas) + "\n" + exercise_dependencies; }
+
+// `text` with its first `from` replaced by `to`.
+std::string with(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(ReadInput, SlipsSaidAtTheirLines) {
+  struct slip_case {
+    std::string title, input;
+    std::vector<int64_t> warning_lines;
+    std::string warning;  // a piece of the first warning; empty: no warning
+  };
+  const slip_case cases[] = {
+      {"the exercise as written", exercise(), {}, ""},
+      {"the relation line copied first",
+       "R(A,B,C,D,E)\n" + exercise(),
+       {1},
+       "the name \"R(A\" holds \"(\""},
+      {"R itself listed as a schema",
+       "A,B,C,D,E\n" + exercise(),
+       {1},
+       "this schema holds every attribute"},
+      {"a name in the wrong case",
+       with(exercise(), "A,D\n", "a,d\n"),
+       {1, 1},
+       "\"a\" is in this schema only and in no dependency, and differs from \"A\" only by case"},
+      {"a blank before a name",
+       with(exercise(), "A,D\n", "A, D\n"),
+       {1},
+       "differs from \"D\" only by blanks"},
+      {"a long name misspelt",
+       "Name,Dept\nDept,Floor\nName,Flor\n\nDept->Floor\n",
+       {3},
+       "\"Flor\" is in this schema only and in no dependency, and differs from \"Floor\" by one"},
+      {"names written together", "A,B\nB,C\nAC\n\nB->C\n", {3}, "is the attributes \"A,C\""},
+      {"a trailing comma in a schema and a dependency",
+       with(with(exercise(), "A,D\n", "A,D,\n"), "A->C\n", "A->C,\n"),
+       {1, 7},
+       "the line holds an empty name"},
+      {"no empty line before the dependencies",
+       std::string(exercise_schemas) + exercise_dependencies,
+       {6, 7, 8, 9, 10, 10},
+       "the schema line \"A->C\" holds \"->\""},
+      // Close names that a dependency uses, or that several schemas hold,
+      // are meant: no warning.
+      {"close names in dependencies", "Emp1,Emp2\nEmp2,Dept\n\nEmp2->Dept\nEmp1->Emp2\n", {}, ""},
+      {"one schema alone holding everything", "A,B\n\nA->B\n", {}, ""},
+  };
+  for (const slip_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const input_reading e = read(c.input);
+    EXPECT_FALSE(e.refused()) << e.fault_message;
+    std::vector<int64_t> lines;
+    for (const input_warning& w : e.warnings) lines.push_back(w.line);
+    EXPECT_EQ(lines, c.warning_lines);
+    if (!c.warning.empty() && !e.warnings.empty()) {
+      EXPECT_NE(e.warnings[0].message.find(c.warning), std::string::npos) << e.warnings[0].message;
+    }
+  }
+}
+
+read_options declaring(const std::string& names) {
+  read_options options;
+  options.relation_declared = true;
+  options.relation = relation_names(names);
+  return options;
+}
+
+// With R declared: a name outside R is a fault at its line; an attribute
+// of R that no schema holds is dropped, and a schema within another or
+// the same as another is redundant, each with a warning.
+TEST(ReadInput, DeclaredRelation) {
+  {
+    SCOPED_TRACE("R as the schemas' union");
+    const input_reading e = read(exercise(), declaring("A,B,C,D,E"));
+    EXPECT_FALSE(e.refused());
+    EXPECT_TRUE(e.warnings.empty());
+    EXPECT_TRUE(e.dropped.empty());
+    EXPECT_TRUE(e.redundant.empty());
+  }
+  struct fault_case {
+    std::string title, input, relation;
+    int64_t line;
+  };
+  const fault_case faults[] = {
+      {"a misspelt one-letter name in a schema", with(exercise(), "C,D,E", "C,D,F"), "A,B,C,D,E",
+       4},
+      {"a name outside R in a dependency", with(exercise(), "C->D", "C->G"), "A,B,C,D,E", 9},
+      {"an empty name outside R", with(exercise(), "A,E\n", "A,E,\n"), "A,B,C,D,E", 5},
+  };
+  for (const fault_case& c : faults) {
+    SCOPED_TRACE(c.title);
+    const input_reading e = read(c.input, declaring(c.relation));
+    EXPECT_EQ(e.fault_line, c.line) << e.fault_message;
+    EXPECT_NE(e.fault_message.find("is not an attribute of the relation R (A,B,C,D,E)"),
+              std::string::npos)
+        << e.fault_message;
+  }
+  {
+    SCOPED_TRACE("an attribute of R in no schema");
+    const input_reading e = read(exercise() + "F->A\n", declaring("A,B,C,D,E,F"));
+    EXPECT_FALSE(e.refused()) << e.fault_message;
+    EXPECT_EQ(e.dropped, std::vector<std::string>{"F"});
+    EXPECT_EQ(e.columns, 6);
+    ASSERT_EQ(e.warnings.size(), 1u);
+    EXPECT_NE(e.warnings[0].message.find("the decomposition drops \"F\""), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("schemas within another and the same as another");
+    const input_reading e = read("A,B,C\nA,B\nC,D\nD,C\n\nA->B\n", declaring("A,B,C,D"));
+    ASSERT_EQ(e.redundant.size(), 2u);
+    EXPECT_EQ(std::make_tuple(e.redundant[0].schema, e.redundant[0].within, e.redundant[0].same),
+              std::make_tuple(1, 0, false));
+    EXPECT_EQ(std::make_tuple(e.redundant[1].schema, e.redundant[1].within, e.redundant[1].same),
+              std::make_tuple(3, 2, true));
+    std::vector<int64_t> lines;
+    for (const input_warning& w : e.warnings) lines.push_back(w.line);
+    EXPECT_EQ(lines, (std::vector<int64_t>{2, 4}));
+  }
+}
+
+// No bundled example cries wolf.
+TEST(ReadInput, ExamplesReadWithoutWarnings) {
+  for (const char* name :
+       {"lossless.txt", "not_lossless.txt", "never_settles.txt", "ten_attributes.txt",
+        "textbook_emp_proj.txt", "textbook_emp_proj_lossy.txt", "textbook_lossless.txt",
+        "textbook_lossy.txt"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(LOSSLESS_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    std::ostringstream text;
+    text << file.rdbuf();
+    const input_reading e = read(text.str());
+    EXPECT_FALSE(e.refused());
+    for (const input_warning& w : e.warnings) ADD_FAILURE() << w.line << ": " << w.message;
   }
 }
 
