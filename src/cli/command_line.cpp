@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "messages.h"
 
@@ -32,6 +34,54 @@ bool command_line_reader::value(const std::string& name, std::string& into) {
   if (word_ != name || index_ + 1 >= argc_) return false;
   into = argv_[++index_];
   return true;
+}
+
+std::string reading_options_help(size_t column) {
+  const std::pair<const char*, std::vector<const char*>> options[] = {
+      {"--relation NAMES",
+       {"R declared: its attributes separated by commas. A name",
+        "outside R is refused; an attribute of R that no schema",
+        "holds is dropped (then never lossless)"}},
+      {"--notation N",
+       {"file (the default: the input file format of lossless)",
+        "or textbook: R(A, B), R1: A, B, {A, B}, F = {A -> B}"}},
+  };
+  std::string text;
+  for (const auto& option : options) {
+    std::string line = std::string("  ") + option.first;
+    if (line.size() >= column) {
+      text += line + "\n";
+      line.clear();
+    }
+    for (const char* words : option.second) {
+      line.resize(column, ' ');
+      text += line + words + "\n";
+      line.clear();
+    }
+  }
+  return text;
+}
+
+bool reading_option(command_line_reader& words, read_options& reading, std::string& error) {
+  std::string text;
+  if (words.is_option("--relation")) {
+    if (!words.value("--relation", text) || text.empty()) {
+      error = "--relation needs names";
+    } else {
+      reading.relation_declared = true;
+      reading.relation = relation_names(text);
+    }
+    return true;
+  }
+  if (words.is_option("--notation")) {
+    if (!words.value("--notation", text) || (text != "file" && text != "textbook")) {
+      error = "--notation needs file or textbook";
+    } else {
+      reading.notation = text == "file" ? input_notation::file : input_notation::textbook;
+    }
+    return true;
+  }
+  return false;
 }
 
 std::istream* open_input(const std::string& name, std::ifstream& file) {

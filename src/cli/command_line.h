@@ -4,9 +4,12 @@
 #ifndef LOSSLESS_COMMAND_LINE_H_
 #define LOSSLESS_COMMAND_LINE_H_
 
+#include <cstddef>
 #include <fstream>
 #include <istream>
 #include <string>
+
+#include "read_input.h"
 
 // Reads argv from left to right. Call next() until it returns false; then
 // word() is the current argument, and is_option and value ask about it.
@@ -32,6 +35,14 @@ class command_line_reader {
   bool only_operands_ = false;
   std::string word_;
 };
+
+// The options of every program that reads its input through the front end:
+// --relation NAMES (R declared) and --notation file|textbook. True when
+// the current word is one of them: read into `reading`, or, when its value
+// is wrong, `error` says so.
+bool reading_option(command_line_reader& words, read_options& reading, std::string& error);
+// Their lines of a program's --help, the descriptions at `column`.
+std::string reading_options_help(size_t column);
 
 // The stream of INPUT `name`: standard input for "-", else `file` opened on
 // it; nullptr when it cannot be read (a folder cannot).

@@ -33,7 +33,7 @@ const char usage[] =
     "usage: lossless-explain [--format text|markdown|latex|json|summary] [--show LIST]\n"
     "                        [--closure NAMES]... [--output FILE] [--number-from 0|1]\n"
     "                        [--columns sorted|input] [--standalone] [--values]\n"
-    "                        INPUT...\n";
+    "                        [--relation NAMES] [--notation file|textbook] INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
@@ -55,7 +55,8 @@ const char help[] =
     "                    (sorted, the default) or as they first appear (input)\n"
     "  --standalone      latex: a whole document, preamble included\n"
     "  --values          a counterexample also with values in place of symbols,\n"
-    "                    as a relation instance\n"
+    "                    as a relation instance\n";
+const char help_end[] =
     "  --help            print this help\n"
     "  --version         print the version\n"
     "\n"
@@ -70,6 +71,7 @@ struct options {
   bool columns_as_written = false;
   render_options render;
   explain_parts parts;
+  read_options reading;
   std::string output;  // empty: standard output
   std::vector<std::string> inputs;
 };
@@ -108,8 +110,8 @@ struct explained_input {
   std::string unknown_closure;  // a --closure name that is no attribute
 };
 
-explained_input explain_input(const std::string& name, bool columns_as_written,
-                              const explain_parts& parts) {
+explained_input explain_input(const std::string& name, const read_options& reading,
+                              bool columns_as_written, const explain_parts& parts) {
   explained_input x;
   x.name = name;
   // The reader takes the input line by line, within the memory to be had.
@@ -117,7 +119,7 @@ explained_input explain_input(const std::string& name, bool columns_as_written,
   std::istream* in = open_input(name, file);
   if (in == nullptr) return x;
   x.readable = true;
-  x.e = explain(*in);
+  x.e = explain(*in, reading);
   if (x.e.refused()) return x;
   if (columns_as_written) order_columns_as_written(x.e);
   x.properties = explain_properties(x.e, parts, x.unknown_closure);
@@ -160,7 +162,9 @@ const char* form_name(const schema_report& report) {
 
 // One line of a summary, fields apart by tabs: the input; lossless, not
 // lossless or refused; preserving, not preserving or not decided; the
-// normal form of each schema, in order, separated by commas.
+// normal form of each schema, in order, separated by commas; the keys of R,
+// separated by semicolons (a "?" after an incomplete list); the findings
+// of the reading, separated by semicolons, or "none".
 void write_summary(const explained_input& x, bool explained, std::ostream& out) {
   out << shown_name(x.name) << '\t';
   if (!explained) {
@@ -176,6 +180,35 @@ void write_summary(const explained_input& x, bool explained, std::ostream& out) 
   for (size_t s = 0; s < x.properties.schemas.size(); ++s) {
     out << (s ? "," : "") << form_name(x.properties.schemas[s]);
   }
+  out << '\t';
+  if (x.properties.relation) {
+    const key_result& keys = x.properties.relation->keys;
+    for (size_t k = 0; k < keys.keys.size(); ++k) {
+      out << (k ? ";" : "");
+      for (size_t i = 0; i < keys.keys[k].size(); ++i) {
+        out << (i ? "," : "")
+            << console_quote(x.e.attributes[static_cast<size_t>(keys.keys[k][i])]);
+      }
+    }
+    if (!keys.complete) out << (keys.keys.empty() ? "?" : ";?");
+  }
+  out << '\t';
+  std::vector<std::string> findings;
+  if (!x.e.dropped.empty()) {
+    std::string names;
+    for (const std::string& name : x.e.dropped) names += (names.empty() ? "" : ",") + name;
+    findings.push_back("drops " + console_quote(names));
+  }
+  for (const redundant_schema& r : x.e.redundant) {
+    findings.push_back("schema " + std::to_string(r.schema) + (r.same ? " same as " : " within ") +
+                       std::to_string(r.within));
+  }
+  if (!x.e.warnings.empty()) {
+    findings.push_back(std::to_string(x.e.warnings.size()) +
+                       (x.e.warnings.size() == 1 ? " warning" : " warnings"));
+  }
+  if (findings.empty()) out << "none";
+  for (size_t f = 0; f < findings.size(); ++f) out << (f ? ";" : "") << findings[f];
   out << '\n';
 }
 
@@ -228,13 +261,15 @@ int run(int argc, char** argv) {
     if (words.operand()) {
       o.inputs.push_back(arg);
     } else if (arg == "--help") {
-      std::cout << usage << help;
+      std::cout << usage << help << reading_options_help(20) << help_end;
       std::cout.flush();
       return 0;
     } else if (arg == "--version") {
       std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
       std::cout.flush();
       return 0;
+    } else if (std::string error; reading_option(words, o.reading, error)) {
+      if (!error.empty()) return wrong_command_line(error);
     } else if (arg == "--standalone") {
       o.standalone = true;
     } else if (arg == "--values") {
@@ -278,6 +313,7 @@ int run(int argc, char** argv) {
   if (o.summary) {
     o.parts.preservation = true;
     o.parts.normal_forms = true;
+    o.parts.keys = true;
   }
 
   if (o.output == "-") o.output.clear();
@@ -304,7 +340,7 @@ int run(int argc, char** argv) {
   }
   int status = 0;
   for (size_t k = 0; k < o.inputs.size(); ++k) {
-    const explained_input x = explain_input(o.inputs[k], o.columns_as_written, o.parts);
+    const explained_input x = explain_input(o.inputs[k], o.reading, o.columns_as_written, o.parts);
     const bool explained = report(x);
     if (!explained) status = 1;
     if (o.summary) {

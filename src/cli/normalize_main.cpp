@@ -23,17 +23,21 @@ namespace {
 const char program[] = "lossless-normalize";
 const char usage[] =
     "usage: lossless-normalize [--to 3nf|bcnf] "
-    "[--format input|text|markdown|latex|json] [--output FILE] INPUT\n";
+    "[--format input|text|markdown|latex|json]\n"
+    "                          [--output FILE] [--relation NAMES]\n"
+    "                          [--notation file|textbook] INPUT\n";
 const char help[] =
     "Decomposes the relation of INPUT, an input file of lossless (- reads standard\n"
     "input), into third normal form by synthesis or into Boyce-Codd normal form by\n"
-    "splitting. R is every attribute of its schemas, F its dependencies.\n"
+    "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
+    "F its dependencies.\n"
     "\n"
     "  --to N         3nf (the default) or bcnf\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
     "                 latex or json (each step and the result's properties)\n"
-    "  --output FILE  write to FILE instead of standard output\n"
+    "  --output FILE  write to FILE instead of standard output\n";
+const char help_end[] =
     "  --help         print this help\n"
     "  --version      print the version\n"
     "\n"
@@ -43,6 +47,7 @@ const char help[] =
 struct options {
   normal_form target = normal_form::third;
   normalize_format format = normalize_format::input;
+  read_options reading;
   std::string output;  // empty: standard output
   std::string input;
 };
@@ -87,13 +92,15 @@ int run(int argc, char** argv) {
       o.input = arg;
       have_input = true;
     } else if (arg == "--help") {
-      std::cout << usage << help;
+      std::cout << usage << help << reading_options_help(17) << help_end;
       std::cout.flush();
       return 0;
     } else if (arg == "--version") {
       std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
       std::cout.flush();
       return 0;
+    } else if (std::string error; reading_option(words, o.reading, error)) {
+      if (!error.empty()) return wrong_command_line(error);
     } else if (words.is_option("--to")) {
       std::string name;
       if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
@@ -123,7 +130,7 @@ int run(int argc, char** argv) {
   std::ifstream file;
   std::istream* in = open_input(o.input, file);
   if (in == nullptr) return complain(o.input, explain_cannot_be_read);
-  const normalization n = normalize(*in, o.target);
+  const normalization n = normalize(*in, o.reading, o.target);
   for (const input_warning& w : n.warnings) {
     complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
   }

@@ -116,7 +116,9 @@ explanation explain(std::istream& in, const read_options& reading, const explain
   std::vector<chase_trace::step>().swap(trace.steps);
   replay(e);
   e.join_tuple_limit = limits.join_tuples;
-  if (!e.lossless) {
+  // A decomposition that drops an attribute of R has no counterexample to
+  // build: the join of its projections lacks the column altogether.
+  if (!e.lossless && e.dropped.empty()) {
     build_counterexample(e);
     build_join_and_values(e, limits.join_tuples);
   }

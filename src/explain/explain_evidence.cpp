@@ -235,5 +235,5 @@ void order_columns_as_written(explanation& e) {
   for (explained_pass& pass : e.passes) move_cells(pass.tableau);
   move_cells(e.final_tableau);
   e.attributes = std::move(attributes);
-  if (!e.lossless) build_join_and_values(e, e.join_tuple_limit);
+  if (!e.lossless && e.dropped.empty()) build_join_and_values(e, e.join_tuple_limit);
 }

@@ -217,6 +217,25 @@ void append_json_input(std::string& out, const explanation& e) {
     out += '}';
   }
   out += ']';
+  if (!e.schema_names.empty()) {
+    out += ",\n\"schema_names\": ";
+    append_json_names(out, e.schema_names);
+  }
+  if (e.relation_declared) {
+    out += ",\n\"relation\": {\"names\": ";
+    append_json_names(out, e.relation);
+    out += ", \"dropped\": ";
+    append_json_names(out, e.dropped);
+    out += ", \"redundant\": [";
+    for (size_t k = 0; k < e.redundant.size(); ++k) {
+      out += k ? ", {\"schema\": " : "{\"schema\": ";
+      append_number(out, e.redundant[k].schema);
+      out += ", \"within\": ";
+      append_number(out, e.redundant[k].within);
+      out += e.redundant[k].same ? ", \"same\": true}" : ", \"same\": false}";
+    }
+    out += "]}";
+  }
 }
 
 std::string render_json(const explanation& e) {
@@ -286,7 +305,7 @@ std::string render_json(const explanation& e) {
     out += "null";
   }
   out += ",\n\"counterexample\": ";
-  if (e.lossless) {
+  if (e.lossless || !e.dropped.empty()) {
     out += "null";
   } else {
     out += "{\"relation\": [";

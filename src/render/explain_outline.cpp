@@ -78,6 +78,13 @@ void counterexample_tables(const explanation& e, const outline_hooks& h, Cell ce
 }
 
 void counterexample(const explanation& e, const outline_hooks& h) {
+  if (!e.dropped.empty()) {
+    h.not_lossless("The decomposition drops " + joined(e.dropped, h.words) +
+                   ", an attribute of R that no schema holds: no row holds " + h.all_a +
+                   " there, and the natural join of the projections has no such column, so it "
+                   "cannot give back R.");
+    return;
+  }
   h.not_lossless(
       "A counterexample: the final tableau read as a relation r (each symbol a "
       "value, repeated rows once) satisfies every dependency.");

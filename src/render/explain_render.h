@@ -62,7 +62,8 @@ struct render_words {
   }
 };
 
-// A name in text output: its bytes, control bytes as \xNN.
+// A name in text output: its bytes, control bytes as \xNN; the empty name
+// as "".
 std::string text_name(const std::string& name);
 
 // The names joined by commas, each as `words` writes it.

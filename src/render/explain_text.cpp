@@ -8,7 +8,10 @@
 #include "messages.h"
 #include "v_matrix.h"
 
-std::string text_name(const std::string& name) { return escape_control_bytes(name); }
+// The empty name is written "" so that it shows.
+std::string text_name(const std::string& name) {
+  return name.empty() ? std::string("\"\"") : escape_control_bytes(name);
+}
 
 const render_words& plain_words() {
   static const render_words words{text_name, symbol_text, "->"};

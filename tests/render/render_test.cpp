@@ -162,6 +162,10 @@ TEST(Render, RenderersKeepNamesAsWritten) {
        "A\xE2\x90\x8D"
        "B",
        "\r"},
+      {"text: the empty name as \"\"", "A,\nA,B\n\nA->\n", explain_format::text,
+       "A->\"\"  (line 4)", "A->  ("},
+      {"markdown: the empty name as \"\"", "A,\nA,B\n\nA->\n", explain_format::markdown, "\"\"",
+       "->  ("},
       {"latex: !` and ?` stay", "!`,?`\n\n!`->?`\n", explain_format::latex, "!{}`{}", "!`"},
       {"latex: blanks at the ends", "  P,Q \n\nQ ->  P\n", explain_format::latex,
        "\\textvisiblespace{}\\textvisiblespace{}P", "&   P &"},
