@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "explain.h"
 #include "explain_properties.h"
@@ -15,6 +16,7 @@
 #include "normalize_render.h"
 #include "properties_render.h"
 #include "run.h"
+#include "textbook_notation.h"
 #include "v_matrix.h"
 
 namespace {
@@ -22,6 +24,10 @@ namespace {
 std::string answer;
 
 std::string_view bytes_of(const char* data, size_t size) { return {data, size}; }
+
+// How the page reads its inputs: the notation and the relation R, as the
+// programs' --notation and --relation say them.
+read_options reading;
 
 // The latest input's explanation, kept for its properties, closures and
 // renderings: the chase runs once per input, not once per answer.
@@ -36,7 +42,8 @@ const explanation& explanation_of(std::string_view input) {
   if (!latest.held || latest.input != input) {
     latest.held = false;
     latest.kept = explanation{};
-    latest.kept = explain(input);
+    std::istringstream in{std::string(input)};
+    latest.kept = explain(in, reading);
     latest.input = std::string(input);
     latest.held = true;
   }
@@ -53,6 +60,51 @@ void forget_explanation() {
 }  // namespace
 
 extern "C" {
+
+// Sets how later calls read their input: R declared by `relation` (names
+// separated by commas; empty: not declared), and textbook notation when
+// `textbook` is 1, else the input format.
+void web_set_reading(const char* relation, size_t relation_size, int textbook) {
+  read_options wanted;
+  wanted.notation = textbook == 1 ? input_notation::textbook : input_notation::file;
+  wanted.relation_declared = relation_size > 0;
+  if (wanted.relation_declared) {
+    wanted.relation = relation_names(std::string(bytes_of(relation, relation_size)));
+  }
+  if (wanted.notation != reading.notation || wanted.relation_declared != reading.relation_declared ||
+      wanted.relation != reading.relation) {
+    forget_explanation();
+  }
+  reading = std::move(wanted);
+}
+
+// The input in textbook notation rewritten into the input format: returns
+// 0 with the answer the rewritten text, or -1 with the answer "LINE\tWHAT"
+// (the line of the input, from 1, and what is wrong or ambiguous).
+int web_textbook(const char* data, size_t size) {
+  try {
+    const textbook_reading t = read_textbook(bytes_of(data, size));
+    if (!t.fault_message.empty()) {
+      answer = std::to_string(t.fault_line) + "\t" + t.fault_message;
+      return -1;
+    }
+    answer = t.file_text;
+    return 0;
+  } catch (...) {
+    answer = "0\tout of memory";
+    return -1;
+  }
+}
+
+// 1 when the input looks written in textbook notation rather than in the
+// input format (the page then offers to rewrite it), else 0.
+int web_looks_like_textbook(const char* data, size_t size) {
+  try {
+    return looks_like_textbook(bytes_of(data, size)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 // The bytes `lossless` writes to its output file for this input. Returns 1
 // for a lossless verdict, 0 for a lossy one, -1 when the input has a fault,
@@ -183,7 +235,8 @@ int web_render(const char* data, size_t size, int format, int number_from) {
 int web_normalize(const char* data, size_t size, int target, int as_json) {
   try {
     const normal_form form = target == 1 ? normal_form::boyce_codd : normal_form::third;
-    const normalization n = normalize(bytes_of(data, size), form);
+    std::istringstream in{std::string(bytes_of(data, size))};
+    const normalization n = normalize(in, reading, form);
     std::ostringstream out;
     if (!n.refused())
       render_normalization(n, as_json ? normalize_format::json : normalize_format::input, out);

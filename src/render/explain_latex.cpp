@@ -161,8 +161,9 @@ struct tableau_layout {
   const char* font_size = "";
 };
 
-std::string row_label(int32_t row, const render_words& words) {
-  return "$R_{" + words.number(row) + "}$";
+std::string row_label(const explanation& e, int32_t row, const render_words& words) {
+  const std::string name = schema_name(e, row, words);
+  return name.empty() ? "$R_{" + words.number(row) + "}$" : name;
 }
 
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
@@ -175,9 +176,9 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<std::string> row;
     if (layout.short_labels) {
-      row.push_back(row_label(r, words));
+      row.push_back(row_label(e, r, words));
     } else {
-      row = {words.number(r), names_list(e.written_schemas[r])};
+      row = {words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r])};
     }
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
@@ -199,8 +200,12 @@ tableau_layout layout_of(const explanation& e, const render_words& words) {
   }
   std::vector<std::vector<std::string>> body, short_body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<std::string> row{words.number(r), joined_names(e.written_schemas[r])};
-    std::vector<std::string> short_row{"R" + words.number(r)};
+    std::vector<std::string> row{words.number(r), schema_name_prefix(e, r, plain_words()) +
+                                                      joined_names(e.written_schemas[r])};
+    std::vector<std::string> short_row{r < static_cast<int32_t>(e.schema_names.size()) &&
+                                               !e.schema_names[r].empty()
+                                           ? e.schema_names[r]
+                                           : "R" + words.number(r)};
     for (int32_t c = 0; c < e.columns; ++c) {
       const std::string symbol = symbol_text(e.cell(e.initial, r, c), c, words.number_from);
       row.push_back(symbol);
@@ -299,7 +304,8 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
            "\\begin{itemize}\n";
     for (int32_t r = 0; r < e.rows; ++r) {
       out << "\\item row " << words.number(r)
-          << (layout.short_labels ? ", " + row_label(r, words) : std::string()) << ": "
+          << (layout.short_labels ? ", " + row_label(e, r, words) : std::string()) << ": "
+          << (layout.short_labels ? std::string() : schema_name_prefix(e, r, words))
           << names_list(e.written_schemas[r]) << '\n';
     }
     if (e.rows == 0) out << "\\item none\n";

@@ -66,7 +66,8 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
   out << '\n';
   print_header(out, header);
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<std::string> row{words.number(r), names_list(e.written_schemas[r])};
+    std::vector<std::string> row{
+        words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r])};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
@@ -157,7 +158,8 @@ void render_markdown(const explanation& e, const render_options& options, std::o
         << "\n\n"
         << level << "# Input\n\nSchemas (rows of the tableau):\n\n";
     for (int32_t r = 0; r < e.rows; ++r) {
-      out << "- row " << words.number(r) << ": " << names_list(e.written_schemas[r]) << '\n';
+      out << "- row " << words.number(r) << ": " << schema_name_prefix(e, r, words)
+          << names_list(e.written_schemas[r]) << '\n';
     }
     out << "\nAttributes (columns, in order): "
         << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))

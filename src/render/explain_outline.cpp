@@ -33,6 +33,13 @@ void list_writes(const explanation& e, const outline_hooks& h, std::ostream& out
   list_steps(e, h, out, end - first, [first](size_t i) { return first + i; });
 }
 
+// Schema `s` as a table's caption or in a sentence: its name, or R with
+// its number.
+std::string schema_caption(const explanation& e, const outline_hooks& h, size_t s) {
+  const std::string name = schema_name(e, static_cast<int32_t>(s), h.words);
+  return name.empty() ? h.schema_label(h.words.number(static_cast<int64_t>(s))) : name;
+}
+
 // The relation r, its projections side by side and their join, each
 // cell written by `cell`(code, column).
 template <typename Cell>
@@ -57,7 +64,7 @@ void counterexample_tables(const explanation& e, const outline_hooks& h, Cell ce
   h.tables({r});
   std::vector<shown_table> projections;
   for (size_t s = 0; s < e.projections.size(); ++s) {
-    shown_table p{h.schema_label(h.words.number(static_cast<int64_t>(s))), e.schemas[s], {}, {}};
+    shown_table p{schema_caption(e, h, s), e.schemas[s], {}, {}};
     for (const auto& tuple : e.projections[s]) {
       p.rows.push_back(tuple_cells(tuple, e.schema_columns[s]));
     }
@@ -105,10 +112,7 @@ void counterexample(const explanation& e, const outline_hooks& h) {
   for (int32_t c = 0; c < e.columns; ++c) ones += c ? ", 1" : "1";
   std::string schemas;
   for (size_t s = 0; s < e.schemas.size(); ++s) {
-    schemas += (s == 0                      ? ""
-                : s + 1 == e.schemas.size() ? " and "
-                                            : ", ") +
-               h.schema_label(h.words.number(static_cast<int64_t>(s)));
+    schemas += (s == 0 ? "" : s + 1 == e.schemas.size() ? " and " : ", ") + schema_caption(e, h, s);
   }
   h.closing("So r is not the natural join of its projections on " + schemas +
             ": the join holds the tuple (" + ones +

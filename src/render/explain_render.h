@@ -66,6 +66,13 @@ struct render_words {
 // as "".
 std::string text_name(const std::string& name);
 
+// Schema `row`'s name where the input gives one (textbook notation), as
+// `words` writes it; "" when it has none.
+std::string schema_name(const explanation& e, int32_t row, const render_words& words);
+// The same followed by ": ", the prefix of the schema's names where they
+// are listed; "" for a schema without a name.
+std::string schema_name_prefix(const explanation& e, int32_t row, const render_words& words);
+
 // The names joined by commas, each as `words` writes it.
 std::string joined(const std::vector<std::string>& names, const render_words& words);
 

@@ -183,8 +183,9 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
   for (const std::string& name : e.attributes) header.push_back(text_name(name));
   std::vector<std::vector<text_cell>> body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<text_cell> row{
-        {words.number(r) + " " + joined(e.written_schemas[r], words), false}};
+    std::vector<text_cell> row{{words.number(r) + " " + schema_name_prefix(e, r, words) +
+                                    joined(e.written_schemas[r], words),
+                                false}};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
@@ -222,7 +223,8 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     }
     out << "Schemas (rows of the tableau)\n";
     for (int32_t r = 0; r < e.rows; ++r) {
-      out << "  " << words.number(r) << "  " << joined(e.written_schemas[r], words) << '\n';
+      out << "  " << words.number(r) << "  " << schema_name_prefix(e, r, words)
+          << joined(e.written_schemas[r], words) << '\n';
     }
     out << "Attributes (columns, in order):";
     for (size_t c = 0; c < e.attributes.size(); ++c) {

@@ -61,7 +61,8 @@ class wording {
   }
   const std::string& arrow() const { return h_.words.arrow; }
   std::string schema(size_t s) const {
-    return "schema " + h_.words.number(static_cast<int64_t>(s)) + " (" +
+    const std::string name = schema_name(e_, static_cast<int32_t>(s), h_.words);
+    return "schema " + (name.empty() ? h_.words.number(static_cast<int64_t>(s)) : name) + " (" +
            names(e_.schema_columns[s]) + ")";
   }
 

@@ -63,6 +63,17 @@ std::vector<char> written_cells(const explanation& e, size_t first, size_t end) 
   return written;
 }
 
+std::string schema_name(const explanation& e, int32_t row, const render_words& words) {
+  const auto r = static_cast<size_t>(row);
+  return r < e.schema_names.size() && !e.schema_names[r].empty() ? words.name(e.schema_names[r])
+                                                                 : std::string();
+}
+
+std::string schema_name_prefix(const explanation& e, int32_t row, const render_words& words) {
+  const std::string name = schema_name(e, row, words);
+  return name.empty() ? name : name + ": ";
+}
+
 std::string joined(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
