@@ -111,8 +111,8 @@ def coloured(name, env, colour):
 
 
 def case_readme_example():
-    # The README's text example, as the program writes it today.
-    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+    # The guide's text example, as the program writes it today.
+    with open(os.path.join(REPOSITORY, "docs", "explain.md"), "rb") as f:
         readme = f.read()
     command = b"`lossless-explain examples/textbook_lossless.txt`"
     after = readme.split(command, 1)[1]
@@ -120,14 +120,14 @@ def case_readme_example():
     with open(os.path.join(REPOSITORY, "examples", "textbook_lossless.txt"),
               "rb") as f:
         input_bytes = f.read()
-    assert blocks[1] == input_bytes, "the README's example input differs"
+    assert blocks[1] == input_bytes, "the guide's example input differs"
     return Case("readme_example", ["input.txt"], input_bytes,
                 stdout=blocks[3])
 
 
 def case_readme_show_all():
-    # The README's example of every part.
-    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+    # The guide's example of every part.
+    with open(os.path.join(REPOSITORY, "docs", "explain.md"), "rb") as f:
         readme = f.read()
     command = (b"`lossless-explain --show all --closure Dept "
                b"examples/lossless.txt`")

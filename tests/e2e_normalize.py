@@ -66,21 +66,21 @@ def case_round_trips(command, work):
 
 
 def case_readme_round_trip(command, work):
-    # The README's round trip: its rel.txt, dec.txt and verdict, as the
+    # The guide's round trip: its rel.txt, dec.txt and verdict, as the
     # programs write them today.
-    with open(os.path.join(REPOSITORY, "README.md"), "rb") as f:
+    with open(os.path.join(REPOSITORY, "docs", "normalize.md"), "rb") as f:
         readme = f.read()
     command_line = (b"lossless-normalize --to bcnf rel.txt > dec.txt && "
                     b"lossless dec.txt out.txt")
     if command_line not in readme:
-        return ["the README does not show the round trip"]
+        return ["docs/normalize.md does not show the round trip"]
     blocks = readme.split(b"<!-- round trip -->", 1)[1].split(b"```\n")
     rel, dec, out = blocks[1], blocks[3], blocks[5]
     problems = round_trip(command, work, rel, "bcnf")
     if e2e.read_optional(os.path.join(work, "dec.txt")) != dec:
-        problems.append("dec.txt differs from the README's")
+        problems.append("dec.txt differs from the guide's")
     if e2e.read_optional(os.path.join(work, "out.txt")) != out:
-        problems.append("out.txt differs from the README's")
+        problems.append("out.txt differs from the guide's")
     return problems
 
 
