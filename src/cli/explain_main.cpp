@@ -30,10 +30,11 @@ namespace {
 
 const char program[] = "lossless-explain";
 const char usage[] =
-    "usage: lossless-explain [--format text|markdown|latex|json|summary] [--show LIST]\n"
-    "                        [--closure NAMES]... [--output FILE] [--number-from 0|1]\n"
-    "                        [--columns sorted|input] [--standalone] [--values]\n"
-    "                        [--relation NAMES] [--notation file|textbook] INPUT...\n";
+    "usage: lossless-explain [--format text|markdown|latex|json|summary|input]\n"
+    "                        [--show LIST] [--closure NAMES]... [--output FILE]\n"
+    "                        [--number-from 0|1] [--columns sorted|input] [--standalone]\n"
+    "                        [--values] [--relation NAMES] [--notation file|textbook]\n"
+    "                        INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
@@ -41,9 +42,10 @@ const char help[] =
     "the decomposition's other properties, each with its steps. Several inputs\n"
     "give one document with a section for each (in JSON, one object a line).\n"
     "\n"
-    "  --format F        text (the default), markdown, latex, json, or summary\n"
-    "                    (a line for each input: its name, whether it is\n"
-    "                    lossless, preserving, and the schemas' normal forms)\n"
+    "  --format F        text (the default), markdown, latex, json, summary (a\n"
+    "                    line for each input: its name, whether it is lossless,\n"
+    "                    preserving, the schemas' normal forms, the keys, the\n"
+    "                    findings), or input (the input in the file format)\n"
     "  --show LIST       the parts to show, separated by commas: chase (the\n"
     "                    default), preservation, normal-forms, keys, cover, all\n"
     "  --closure NAMES   also the closure of the attributes NAMES (separated by\n"
@@ -67,6 +69,7 @@ const char help_end[] =
 struct options {
   explain_format format = explain_format::text;
   bool summary = false;
+  bool as_input = false;  // --format input: the input in the file format
   bool standalone = false;
   bool columns_as_written = false;
   render_options render;
@@ -85,15 +88,15 @@ int complain(const std::string& where, const std::string& what) {
 }
 
 bool parse_format(const std::string& name, options& o) {
-  const std::pair<const char*, explain_format> formats[] = {{"text", explain_format::text},
-                                                            {"markdown", explain_format::markdown},
-                                                            {"latex", explain_format::latex},
-                                                            {"json", explain_format::json},
-                                                            {"summary", explain_format::text}};
+  const std::pair<const char*, explain_format> formats[] = {
+      {"text", explain_format::text},    {"markdown", explain_format::markdown},
+      {"latex", explain_format::latex},  {"json", explain_format::json},
+      {"summary", explain_format::text}, {"input", explain_format::text}};
   for (const auto& f : formats) {
     if (name == f.first) {
       o.format = f.second;
       o.summary = name == "summary";
+      o.as_input = name == "input";
       return true;
     }
   }
@@ -310,6 +313,7 @@ int run(int argc, char** argv) {
     return wrong_command_line("--standalone is for latex and markdown");
   }
   const bool several = o.inputs.size() > 1;
+  if (o.as_input && several) return wrong_command_line("--format input takes one INPUT");
   if (o.summary) {
     o.parts.preservation = true;
     o.parts.normal_forms = true;
@@ -345,6 +349,16 @@ int run(int argc, char** argv) {
     if (!explained) status = 1;
     if (o.summary) {
       write_summary(x, explained, out);
+    } else if (o.as_input) {
+      if (explained && !x.e.dropped.empty()) {
+        std::string names;
+        for (const std::string& name : x.e.dropped) names += (names.empty() ? "" : ",") + name;
+        complain(x.name, "the input format cannot say that R holds \"" + console_quote(names) +
+                             "\", which no schema holds");
+        status = 1;
+      } else if (explained) {
+        out << input_file_text(x.e);
+      }
     } else if (o.format == explain_format::json && several) {
       std::ostringstream json;
       if (explained) render_with_properties(x.e, o.parts, x.properties, o.format, o.render, json);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "messages.h"
+#include "textbook_notation.h"
 #include "v_matrix.h"
 
 namespace {
@@ -118,6 +119,9 @@ void add_line_hints(std::string_view line, std::vector<std::string>& hints) {
 
 
 const char odd_characters[] = "(){}:=";
+
+const char textbook_hint[] =
+    "the input looks written in textbook notation: --notation textbook reads it so";
 
 // Whether one edit (a character put in, left out or changed) makes `a` into
 // `b`.
@@ -237,8 +241,9 @@ class near_names {
 // Warnings for names that were most likely not meant as written: an empty
 // name, a name holding what textbooks write around names, a name that only
 // one schema holds and no dependency uses while it is close to another, and
-// a schema that holds every attribute beside others.
-void find_name_slips(const read_layout& layout, input_reading& e) {
+// a schema that holds every attribute beside others. `textbook_like`: the
+// input looks written in textbook notation, which a hint then says.
+void find_name_slips(const read_layout& layout, bool textbook_like, input_reading& e) {
   auto line_text = [&](int64_t line) {
     return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
                ? layout.lines[static_cast<size_t>(line - 1)]
@@ -273,6 +278,7 @@ void find_name_slips(const read_layout& layout, input_reading& e) {
                           "parentheses, braces, \":\" or \"=\"",
                       {}};
       add_line_hints(line_text(line), w.hints);
+      if (textbook_like) w.hints.emplace_back(textbook_hint);
       e.warnings.push_back(std::move(w));
       break;
     }
@@ -326,12 +332,16 @@ void find_name_slips(const read_layout& layout, input_reading& e) {
   }
 }
 
-// With R declared: a name outside R is a fault at its first line; an
-// attribute of R in no schema, and a schema within another, are warnings.
-void find_relation_mistakes(const read_layout& layout, input_reading& e) {
+}  // namespace
+
+void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading& e) {
   if (!e.relation_declared) return;
   const std::set<std::string> r(e.relation.begin(), e.relation.end());
-  const int64_t declared_at = e.relation_line > 0 ? e.relation_line : layout.schema_line;
+  auto row_line = [&](int32_t row) {
+    return static_cast<size_t>(row) < row_lines.size() ? row_lines[static_cast<size_t>(row)]
+                                                       : int64_t{0};
+  };
+  const int64_t declared_at = e.relation_line > 0 ? e.relation_line : row_line(0);
   std::string r_text;
   for (const std::string& name : e.relation) r_text += (r_text.empty() ? "" : ",") + name;
   auto outside = [&](int64_t line, const std::vector<std::string>& names) {
@@ -349,7 +359,7 @@ void find_relation_mistakes(const read_layout& layout, input_reading& e) {
     return false;
   };
   for (int32_t row = 0; row < e.rows; ++row) {
-    if (outside(layout.schema_line + row, e.written_schemas[static_cast<size_t>(row)])) break;
+    if (outside(row_line(row), e.written_schemas[static_cast<size_t>(row)])) break;
   }
   for (const input_dependency& d : e.dependencies) {
     if (outside(d.line, d.left) || outside(d.line, d.right)) break;
@@ -381,8 +391,8 @@ void find_relation_mistakes(const read_layout& layout, input_reading& e) {
       const bool same = mine.size() == other.size();
       if (same && b > a) continue;  // the later of two equal schemas is the redundant one
       e.redundant.push_back({a, b, same});
-      const int64_t other_line = layout.schema_line + b;
-      e.warnings.push_back({layout.schema_line + a,
+      const int64_t other_line = row_line(b);
+      e.warnings.push_back({row_line(a),
                             same ? "this schema is the same as the one on line " +
                                        std::to_string(other_line) + ": it is redundant"
                                  : "this schema is contained in the one on line " +
@@ -391,17 +401,12 @@ void find_relation_mistakes(const read_layout& layout, input_reading& e) {
       break;
     }
   }
+  std::stable_sort(e.warnings.begin(), e.warnings.end(),
+                   [](const input_warning& x, const input_warning& y) { return x.line < y.line; });
 }
-
-}  // namespace
 
 void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
                          input_reading& e) {
-  // A name outside a declared R is said at its line, before the reader's
-  // fault when earlier: the hints are then that name's.
-  const int64_t reader_fault_line = e.fault_line;
-  find_relation_mistakes(layout, e);
-  if (e.fault_line != reader_fault_line) fault_name = nullptr;
   auto line_text = [&](int64_t line) {
     return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
                ? layout.lines[static_cast<size_t>(line - 1)]
@@ -435,11 +440,15 @@ void find_input_mistakes(const read_layout& layout, const std::string* fault_nam
     add_line_hints(layout.unread_text, w.hints);
     e.warnings.push_back(std::move(w));
   }
-  find_name_slips(layout, e);
+  std::string text;
+  for (std::string_view line : layout.lines) text.append(line).push_back('\n');
+  const bool textbook_like = looks_like_textbook(text);
+  find_name_slips(layout, textbook_like, e);
   std::stable_sort(e.warnings.begin(), e.warnings.end(),
                    [](const input_warning& x, const input_warning& y) { return x.line < y.line; });
   if (e.refused()) {
     if (fault_name != nullptr) add_name_hints(*fault_name, e.attributes, e.fault_hints);
     add_line_hints(line_text(e.fault_line), e.fault_hints);
+    if (textbook_like) e.fault_hints.emplace_back(textbook_hint);
   }
 }

@@ -29,4 +29,10 @@ struct read_layout {
 void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
                          input_reading& e);
 
+// With R declared in `e` (read, lines the input's, `row_lines` the line of
+// each schema): a name outside R becomes the fault when it comes at or
+// before the reader's, with its hints; an attribute of R that no schema
+// holds, and a schema within another or the same as another, are warnings.
+void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading& e);
+
 #endif  // LOSSLESS_INPUT_MISTAKES_H_

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <istream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,9 +14,14 @@
 
 #include "input_mistakes.h"
 #include "messages.h"
+#include "textbook_notation.h"
 #include "v_matrix.h"
 
 namespace {
+
+// The most of a text in textbook notation read: it is rewritten in memory
+// as a whole.
+constexpr size_t textbook_bytes = size_t{64} << 20;
 
 // The line of the first schema in the echo (the lines as read, each ended by
 // LF): the reader skips the empty lines before it.
@@ -149,6 +155,19 @@ int64_t read_file_format(std::istream& in, const v_matrix& m, const std::string&
   return schema_line;
 }
 
+// Reads all of `in` into `text`, up to textbook_bytes; false past them or on
+// a read error.
+bool read_whole(std::istream& in, std::string& text) {
+  char piece[1 << 16];
+  while (in.good()) {
+    in.read(piece, sizeof piece);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (text.size() + got > textbook_bytes) return false;
+    text.append(piece, got);
+  }
+  return !in.bad();
+}
+
 }  // namespace
 
 std::vector<std::string> relation_names(const std::string& text) { return split_names(text); }
@@ -157,13 +176,67 @@ int64_t read_input(std::istream& in, const read_options& options, std::optional<
                    input_reading& r) {
   r.relation_declared = options.relation_declared;
   r.relation = options.relation;
+  textbook_reading textbook;
+  std::istringstream rewritten;
+  std::istream* file = &in;
+  if (options.notation == input_notation::textbook) {
+    std::string text;
+    if (!read_whole(in, text)) {
+      r.fault_line = 1;
+      r.fault_message = in.bad() ? "the input cannot be read"
+                                 : "the input is too large to read as textbook notation (more "
+                                   "than " +
+                                       std::to_string(textbook_bytes >> 20) + " MiB)";
+      return 1;
+    }
+    textbook = read_textbook(text);
+    if (textbook.refused()) {
+      r.fault_line = textbook.fault_line;
+      r.fault_message = textbook.fault_message;
+      return textbook.fault_line;
+    }
+    if (textbook.relation_declared) {
+      if (r.relation_declared &&
+          std::set<std::string>(r.relation.begin(), r.relation.end()) !=
+              std::set<std::string>(textbook.relation.begin(), textbook.relation.end())) {
+        r.fault_line = textbook.relation_line;
+        r.fault_message = "this relation R differs from the one --relation declares";
+        return textbook.relation_line;
+      }
+      r.relation_declared = true;
+      r.relation = textbook.relation;
+      r.relation_line = textbook.relation_line;
+    }
+    r.schema_names = textbook.schema_names;
+    r.file_text = textbook.file_text;
+    rewritten.str(textbook.file_text);
+    file = &rewritten;
+  }
   // The reader bounds what it holds by the memory to be had; the echo, the
   // lines as read, tells where the schemas begin.
   std::ostringstream echo;
   if (r.relation_declared) {
-    m.emplace(in, echo, r.relation);
+    m.emplace(*file, echo, r.relation);
   } else {
-    m.emplace(in, echo);
+    m.emplace(*file, echo);
   }
-  return read_file_format(in, *m, echo.str(), r);
+  int64_t schema_line = read_file_format(*file, *m, echo.str(), r);
+  // From here on, lines are the input's: textbook notation's lines are not
+  // those of the text it was rewritten into.
+  auto source = [&](int64_t line) {
+    const auto& lines = textbook.source_lines;
+    return line >= 1 && static_cast<size_t>(line) <= lines.size()
+               ? lines[static_cast<size_t>(line - 1)]
+               : line;
+  };
+  std::vector<int64_t> row_lines;
+  for (int32_t row = 0; row < r.rows; ++row) row_lines.push_back(source(schema_line + row));
+  if (options.notation == input_notation::textbook) {
+    r.fault_line = source(r.fault_line);
+    for (input_warning& w : r.warnings) w.line = source(w.line);
+    for (input_dependency& d : r.dependencies) d.line = source(d.line);
+    schema_line = source(schema_line);
+  }
+  find_relation_mistakes(row_lines, r);
+  return schema_line;
 }

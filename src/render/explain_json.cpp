@@ -217,6 +217,10 @@ void append_json_input(std::string& out, const explanation& e) {
     out += '}';
   }
   out += ']';
+  if (!e.file_text.empty()) {
+    out += ",\n\"file_format\": ";
+    append_json_string(out, e.file_text);
+  }
   if (!e.schema_names.empty()) {
     out += ",\n\"schema_names\": ";
     append_json_names(out, e.schema_names);

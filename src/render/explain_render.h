@@ -32,6 +32,13 @@ void render_explanation(const explanation& e, explain_format format, const rende
 // A faulty input gives {"version": 1, "fault": {"line": N, "message": "..."}}.
 std::string explain_json(std::string_view input);
 
+// The input in the file format of `lossless`: for textbook notation its
+// rewriting, else the schema lines as written, an empty line and the
+// dependency lines as read. `lossless` on it gives the same verdict, unless
+// a declared R holds attributes that no schema holds, which the format
+// cannot say: check `dropped` first.
+std::string input_file_text(const input_reading& e);
+
 // "a", or "b" + row + "," + column, both counted from `number_from`: the
 // cell text of the tableau in text and markdown.
 std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);

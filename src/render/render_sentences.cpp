@@ -41,6 +41,15 @@ std::string explain_json(std::string_view input) {
   }
 }
 
+std::string input_file_text(const input_reading& e) {
+  if (!e.file_text.empty()) return e.file_text;
+  std::string text;
+  for (const auto& names : e.written_schemas) text += joined_names(names) + "\n";
+  text += "\n";
+  for (const std::string& line : e.dependency_lines) text += line + "\n";
+  return text;
+}
+
 std::string joined_names(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {

@@ -28,7 +28,7 @@ TEST(ReadInput, WarningsAndHints) {
   struct mistake_case {
     std::string title, input;
     std::vector<int64_t> warning_lines;
-    std::string fault_hint;  // a piece of the one hint expected; empty: none
+    std::string fault_hint;  // a piece of the first hint expected; empty: none
   };
   const mistake_case cases[] = {
       {"a sound input", "A,B\nB,C\n\nB->C\n", {}, ""},
@@ -57,7 +57,7 @@ TEST(ReadInput, WarningsAndHints) {
     if (c.fault_hint.empty()) {
       EXPECT_TRUE(e.fault_hints.empty());
     } else {
-      ASSERT_EQ(e.fault_hints.size(), 1u);
+      ASSERT_FALSE(e.fault_hints.empty());
       EXPECT_NE(e.fault_hints[0].find(c.fault_hint), std::string::npos) << e.fault_hints[0];
     }
   }
@@ -207,6 +207,80 @@ TEST(ReadInput, ExamplesReadWithoutWarnings) {
     const input_reading e = read(text.str());
     EXPECT_FALSE(e.refused());
     for (const input_warning& w : e.warnings) ADD_FAILURE() << w.line << ": " << w.message;
+  }
+}
+
+read_options textbook(const std::string& relation = "") {
+  read_options options = relation.empty() ? read_options{} : declaring(relation);
+  options.notation = input_notation::textbook;
+  return options;
+}
+
+// Textbook notation through the front end: the same test as its file
+// format, R declared by its relation line, the schemas' names kept, and
+// every line (faults, warnings, dependencies) the line of the text written.
+TEST(ReadInput, TextbookNotation) {
+  const std::string written =
+      "R(A,B,C,D,E)\nR1(A,D), R2(A,B), R3(B,E), R4(C,D,E), R5(A,E)\n"
+      "F = {A->C, B->C, C->D, DE->C, CE->A}\n";
+  {
+    SCOPED_TRACE("the exercise");
+    const input_reading e = read(written, textbook());
+    const input_reading as_file = read(exercise());
+    EXPECT_FALSE(e.refused()) << e.fault_message;
+    EXPECT_TRUE(e.warnings.empty());
+    EXPECT_EQ(e.schemas, as_file.schemas);
+    EXPECT_EQ(e.dependency_lines, as_file.dependency_lines);
+    EXPECT_EQ(e.file_text, exercise());
+    EXPECT_TRUE(e.relation_declared);
+    EXPECT_EQ(e.relation_line, 1);
+    EXPECT_EQ(e.schema_names, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5"}));
+    for (const input_dependency& d : e.dependencies) EXPECT_EQ(d.line, 3);
+  }
+  struct line_case {
+    std::string title, input, relation;
+    int64_t fault_line;  // 0: read
+    std::vector<int64_t> warning_lines;
+    std::string message;  // a piece of the fault's or first warning's
+  };
+  const line_case cases[] = {
+      {"a name outside the relation line's R",
+       with(written, "R3(B,E)", "R3(B,G)"),
+       "",
+       2,
+       {},
+       "\"G\" is not an attribute of the relation R"},
+      {"an attribute of R in no schema",
+       with(written, "R(A,B,C,D,E)", "R(A,B,C,D,E,G)"),
+       "",
+       0,
+       {1},
+       "the decomposition drops \"G\""},
+      {"a name no schema has, at its own line",
+       "R1(A, D)\nR2(A, B)\nA -> B\nB -> X\n",
+       "",
+       4,
+       {},
+       "\"X\" is not an attribute of any schema"},
+      {"a relation line other than --relation",
+       written,
+       "A,B,C,D",
+       1,
+       {},
+       "differs from the one --relation declares"},
+      {"an ambiguous line", "R1(A, B)\nF = {A, B -> C, B -> A}\n", "", 2, {}, "ambiguous"},
+  };
+  for (const line_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const input_reading e = read(c.input, textbook(c.relation));
+    EXPECT_EQ(e.fault_line, c.fault_line) << e.fault_message;
+    std::vector<int64_t> lines;
+    for (const input_warning& w : e.warnings) lines.push_back(w.line);
+    EXPECT_EQ(lines, c.warning_lines);
+    const std::string& said = e.refused()          ? e.fault_message
+                              : e.warnings.empty() ? ""
+                                                   : e.warnings[0].message;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
   }
 }
 

@@ -308,8 +308,14 @@ TEST(TextbookNotation, RepositoryInputsLookLikeTheFileFormat) {
   const std::filesystem::path root =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
   ASSERT_TRUE(std::filesystem::is_directory(root / "examples")) << root;
-  // Inputs that are textbook notation, refused as the file format.
-  const std::set<std::string> textbook = {"tests/e2e/explain/hint_parentheses/input.txt"};
+  // Inputs that are textbook notation, refused as the file format; and the
+  // inputs of the cases that read them so (--notation textbook).
+  const std::set<std::string> refused_textbook = {"tests/e2e/explain/hint_parentheses/input.txt"};
+  auto read_as_textbook = [&](const std::filesystem::path& input) {
+    const std::filesystem::path args = input.parent_path() / "args";
+    return std::filesystem::exists(args) &&
+           file_bytes(args).find("\ntextbook\n") != std::string::npos;
+  };
   std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(root / "examples")) {
     inputs.push_back(entry.path());
@@ -327,9 +333,11 @@ TEST(TextbookNotation, RepositoryInputsLookLikeTheFileFormat) {
     const std::string relative = std::filesystem::relative(path, root).generic_string();
     SCOPED_TRACE(relative);
     const std::string text = file_bytes(path);
-    if (textbook.count(relative) != 0) {
+    if (refused_textbook.count(relative) != 0) {
       EXPECT_TRUE(looks_like_textbook(text));
       EXPECT_FALSE(reads_as_file_format(text));
+    } else if (read_as_textbook(path)) {
+      EXPECT_TRUE(looks_like_textbook(text));
     } else if (reads_as_file_format(text)) {
       EXPECT_FALSE(looks_like_textbook(text));
       ++file_format_inputs;
