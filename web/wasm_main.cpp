@@ -78,20 +78,32 @@ void web_set_reading(const char* relation, size_t relation_size, int textbook) {
   reading = std::move(wanted);
 }
 
-// The input in textbook notation rewritten into the input format: returns
-// 0 with the answer the rewritten text, or -1 with the answer "LINE\tWHAT"
-// (the line of the input, from 1, and what is wrong or ambiguous).
+// The input in textbook notation rewritten into the input format, as JSON:
+// {"file_text": "...", "relation": [name, ...] or null} (R when a relation
+// line declares it), or {"fault": {"line": N, "message": "..."}} for what
+// is wrong or ambiguous. Returns 0, or -1 for a fault.
 int web_textbook(const char* data, size_t size) {
   try {
     const textbook_reading t = read_textbook(bytes_of(data, size));
-    if (!t.fault_message.empty()) {
-      answer = std::to_string(t.fault_line) + "\t" + t.fault_message;
+    answer = "{";
+    if (t.refused()) {
+      answer += "\"fault\": {\"line\": " + std::to_string(t.fault_line) + ", \"message\": ";
+      append_json_string(answer, t.fault_message);
+      answer += "}}";
       return -1;
     }
-    answer = t.file_text;
+    answer += "\"file_text\": ";
+    append_json_string(answer, t.file_text);
+    answer += ", \"relation\": ";
+    if (t.relation_declared) {
+      append_json_names(answer, t.relation);
+    } else {
+      answer += "null";
+    }
+    answer += "}";
     return 0;
   } catch (...) {
-    answer = "0\tout of memory";
+    answer = R"({"fault": {"line": 0, "message": "out of memory"}})";
     return -1;
   }
 }
