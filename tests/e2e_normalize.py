@@ -106,7 +106,40 @@ def case_terminal_control_bytes(command, work):
     return problems
 
 
+def case_standard_input_as_output(command, work):
+    # --output naming the file that standard input reads, under its name or
+    # a link's: refused by both programs, the file untouched.
+    tools = os.path.dirname(command[-1])
+    explain = command[:-1] + [os.path.join(tools, "lossless-explain")]
+    text = b"A,B\n\nA->B\n"
+    path = os.path.join(work, "x.txt")
+    with open(path, "wb") as f:
+        f.write(text)
+    names = ["x.txt"]
+    if hasattr(os, "symlink"):
+        os.symlink("x.txt", os.path.join(work, "link.txt"))
+        names.append("link.txt")
+    problems = []
+    for program in (command, explain):
+        for name in names:
+            with open(path, "rb") as stdin:
+                done = subprocess.run(program + ["--output", name, "-"], cwd=work,
+                                      stdin=stdin, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE,
+                                      timeout=e2e_explain.TIMEOUT_SECONDS)
+            said = os.path.basename(program[-1]).encode() + b": " + \
+                name.encode() + b": is an input too; nothing is written\n"
+            if done.returncode != 1 or done.stderr != said:
+                problems.append("%s --output %s -: status %d, %r" % (
+                    os.path.basename(program[-1]), name, done.returncode,
+                    done.stderr))
+            if e2e.read_optional(path) != text:
+                problems.append("x.txt was overwritten")
+    return problems
+
+
 GENERATED = {"round_trips": case_round_trips,
+             "standard_input_as_output": case_standard_input_as_output,
              "readme_round_trip": case_readme_round_trip,
              "terminal_control_bytes": case_terminal_control_bytes}
 

@@ -323,7 +323,8 @@ int run(int argc, char** argv) {
   if (o.output == "-") o.output.clear();
   for (const std::string& input : o.inputs) {
     // Opening the output would empty the input before it is read.
-    if (!o.output.empty() && input != "-" && same_file(input, o.output)) {
+    if (!o.output.empty() &&
+        (input == "-" ? standard_input_is(o.output) : same_file(input, o.output))) {
       return complain(o.output, explain_output_is_input);
     }
   }

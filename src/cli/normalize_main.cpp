@@ -124,45 +124,58 @@ int run(int argc, char** argv) {
   if (!have_input) return wrong_command_line("no INPUT");
 
   // Opening the output would empty the input before it is read.
-  if (!o.output.empty() && o.output != "-" && o.input != "-" && same_file(o.input, o.output)) {
+  if (!o.output.empty() && o.output != "-" &&
+      (o.input == "-" ? standard_input_is(o.output) : same_file(o.input, o.output))) {
     return complain(o.output, explain_output_is_input);
   }
   std::ifstream file;
   std::istream* in = open_input(o.input, file);
-  if (in == nullptr) return complain(o.input, explain_cannot_be_read);
-  const normalization n = normalize(*in, o.reading, o.target);
-  for (const input_warning& w : n.warnings) {
-    complain(o.input + ":" + std::to_string(w.line), "warning: " + with_hints(w.message, w.hints));
+  normalization n;
+  int status = 0;
+  if (in == nullptr) {
+    status = complain(o.input, explain_cannot_be_read);
+    n.fault_message = explain_cannot_be_read;
+  } else {
+    n = normalize(*in, o.reading, o.target);
+    for (const input_warning& w : n.warnings) {
+      complain(o.input + ":" + std::to_string(w.line),
+               "warning: " + with_hints(w.message, w.hints));
+    }
+    if (n.refused()) {
+      status = complain(o.input + ":" + std::to_string(n.fault_line),
+                        with_hints(n.fault_message, n.fault_hints));
+    }
   }
+  // A refusal in JSON is its fault object, as lossless-explain writes it.
+  if (n.refused() && o.format != normalize_format::json) return status;
+  std::ostringstream rendered;
   if (n.refused()) {
-    return complain(o.input + ":" + std::to_string(n.fault_line),
-                    with_hints(n.fault_message, n.fault_hints));
+    rendered << render_normalization_fault_json(n);
+  } else {
+    render_normalization(n, o.format, rendered);
   }
-  if ((o.output.empty() || o.output == "-") && o.format == normalize_format::input &&
-      stdout_is_terminal()) {
+  std::string text = rendered.str();
+  const bool to_standard_output = o.output.empty() || o.output == "-";
+  if (to_standard_output && o.format == normalize_format::input && stdout_is_terminal()) {
     // On a terminal the names' control bytes show as \xNN; written to a
     // file or a pipe, the input is as it was, to be read back.
-    std::ostringstream text;
-    render_normalization(n, o.format, text);
-    std::istringstream lines(text.str());
-    std::string line;
-    while (std::getline(lines, line)) std::cout << escape_control_bytes(line) << '\n';
-    std::cout.flush();
-    if (!std::cout) return complain("standard output", "cannot be written");
-    return 0;
+    std::istringstream lines(text);
+    std::string shown;
+    for (std::string line; std::getline(lines, line);) shown += escape_control_bytes(line) + '\n';
+    text = std::move(shown);
   }
-  if (o.output.empty() || o.output == "-") {
-    render_normalization(n, o.format, std::cout);
+  if (to_standard_output) {
+    std::cout << text;
     std::cout.flush();
     if (!std::cout) return complain(explain_standard_output, explain_cannot_be_written);
-    return 0;
+    return status;
   }
   std::ofstream out(o.output, std::ios::binary);
   if (!out.is_open()) return complain(o.output, explain_cannot_be_written);
-  render_normalization(n, o.format, out);
+  out << text;
   out.close();
   if (!out) return complain(o.output, explain_cannot_be_written);
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,6 +161,29 @@ bool same_file(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error) &&
          !error;
+}
+
+bool standard_input_is(const std::string& path) {
+#ifdef _WIN32
+  BY_HANDLE_FILE_INFORMATION in_info, path_info;
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(in, &in_info)) {
+    return false;
+  }
+  const HANDLE file = CreateFileW(std::filesystem::u8path(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, &path_info) != 0;
+  CloseHandle(file);
+  return known && in_info.dwVolumeSerialNumber == path_info.dwVolumeSerialNumber &&
+         in_info.nFileIndexHigh == path_info.nFileIndexHigh &&
+         in_info.nFileIndexLow == path_info.nFileIndexLow;
+#else
+  struct stat in_info, path_info;
+  return fstat(STDIN_FILENO, &in_info) == 0 && stat(path.c_str(), &path_info) == 0 &&
+         in_info.st_dev == path_info.st_dev && in_info.st_ino == path_info.st_ino;
+#endif
 }
 
 bool stdout_is_terminal() {

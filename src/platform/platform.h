@@ -18,6 +18,10 @@ uint64_t available_memory_bytes();
 // (symbolic links, hard links). Writing the one would empty the other.
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether standard input is the existing file `path`, however spelled or
+// linked: writing that file would empty the input before it is read.
+bool standard_input_is(const std::string& path);
+
 // Whether standard output is a terminal.
 bool stdout_is_terminal();
 
