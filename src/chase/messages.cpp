@@ -71,6 +71,27 @@ size_t utf8_character_length(std::string_view text, size_t at) {
   return length;
 }
 
+// The character that starts at text[i] when it is one that steers a
+// terminal or the direction of text: a C1 control (U+0080 to U+009F, CSI
+// among them), a bidirectional mark, embedding, override or isolate, or a
+// line or paragraph separator; else 0. Only well-formed UTF-8 is decoded.
+uint32_t steering_character(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+  uint32_t code = 0;
+  if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
+    code = byte(i + 1);
+  } else if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) {
+    code = 0x061C;
+  } else if (byte(i) == 0xE2 && (byte(i + 1) == 0x80 || byte(i + 1) == 0x81) &&
+             byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+    code = 0x2000 | (static_cast<uint32_t>(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    const bool steers = code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                        (code >= 0x2066 && code <= 0x2069);
+    if (!steers) code = 0;
+  }
+  return code;
+}
+
 }  // namespace
 
 std::string console_quote(std::string_view text) {
@@ -95,15 +116,22 @@ std::string escape_control_bytes(std::string_view text) {
   static const char hex_digits[] = "0123456789abcdef";
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       escaped += "\\x";
       escaped += hex_digits[byte >> 4];
       escaped += hex_digits[byte & 15];
-    } else {
-      escaped += c;
+      continue;
     }
+    const uint32_t code = steering_character(text, i);
+    if (code == 0) {
+      escaped += text[i];
+      continue;
+    }
+    escaped += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += hex_digits[(code >> shift) & 15];
+    i += code < 0x800 ? 1 : 2;
   }
   return escaped;
 }

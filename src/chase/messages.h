@@ -35,11 +35,13 @@ std::string fault_message(const input_fault_info& fault);
 std::string exception_message(const std::exception_ptr& error);
 
 // Input text as the console quotes it: bytes below 32, and 127, written as
-// \xNN (lower-case hex) so that none reaches a terminal; only the first 200
+// \xNN (lower-case hex), and the characters that steer a terminal or the
+// direction of text (C1 controls, bidirectional controls, line and
+// paragraph separators) as \uNNNN, so that none reaches a terminal; only the first 200
 // bytes of the text, then "...", the cut moved back to the start of a
 // well-formed UTF-8 character that byte 201 is inside of.
 std::string console_quote(std::string_view text);
-// The text whole, with bytes below 32, and 127, written as \xNN.
+// The text whole, quoted as console_quote quotes it.
 std::string escape_control_bytes(std::string_view text);
 
 // lossless-explain (its usage and command-line texts are in explain_main.cpp).

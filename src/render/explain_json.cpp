@@ -46,7 +46,19 @@ void append_json_string(std::string& out, const std::string& text) {
     for (size_t k = 2; valid && k < length; ++k) {
       valid = byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
     }
-    if (valid) {
+    // Characters that readers split lines at (U+0085, U+2028, U+2029), and
+    // the other C1 controls, are escaped: one JSON Lines record stays one
+    // line whatever splits it.
+    const bool c1 = valid && c == 0xC2 && byte(i + 1) <= 0x9F;
+    const bool separator = valid && c == 0xE2 && byte(i + 1) == 0x80 &&
+                           (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9);
+    if (c1 || separator) {
+      const unsigned code =
+          c1 ? byte(i + 1) : 0x2000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 15];
+      i += length;
+    } else if (valid) {
       out.append(text, i, length);
       i += length;
     } else {
