@@ -138,7 +138,45 @@ def case_standard_input_as_output(command, work):
     return problems
 
 
+def case_file_size_limit(command, work):
+    # Writes past the file size limit (ulimit -f): each program says it
+    # cannot write and exits with status 1, rather than dying of SIGXFSZ.
+    try:
+        import resource
+    except ImportError:
+        return []
+    tools = os.path.dirname(command[-1])
+    name = "B" * 3000
+    with open(os.path.join(work, "big.txt"), "wb") as f:
+        f.write(("A,%s\n\nA->%s\n" % (name, name)).encode())
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+
+    runs = [
+        ([os.path.join(tools, "lossless"), "big.txt", "out.txt"],
+         b"A kimeneti file nem irhato!\n", "stdout"),
+        ([os.path.join(tools, "lossless-explain"), "--output", "out.txt",
+          "big.txt"], b"lossless-explain: out.txt: cannot be written\n",
+         "stderr"),
+        (command + ["--format", "text", "--output", "out.txt", "big.txt"],
+         b"lossless-normalize: out.txt: cannot be written\n", "stderr"),
+    ]
+    problems = []
+    for program, said, stream in runs:
+        done = subprocess.run(command[:-1] + program, cwd=work,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              preexec_fn=limited,
+                              timeout=e2e_explain.TIMEOUT_SECONDS)
+        if done.returncode != 1 or getattr(done, stream) != said:
+            problems.append("%s: status %d, %s %r" % (
+                os.path.basename(program[0]), done.returncode, stream,
+                getattr(done, stream)))
+    return problems
+
+
 GENERATED = {"round_trips": case_round_trips,
+             "file_size_limit": case_file_size_limit,
              "standard_input_as_output": case_standard_input_as_output,
              "readme_round_trip": case_readme_round_trip,
              "terminal_control_bytes": case_terminal_control_bytes}

@@ -60,6 +60,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ensure_standard_streams();
+  ignore_file_size_signal();
   try {
     return run(argc, argv);
   } catch (...) {

@@ -182,6 +182,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ensure_standard_streams();
+  ignore_file_size_signal();
   std::ios::sync_with_stdio(false);
   try {
     return run(argc, argv);

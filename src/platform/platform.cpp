@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <utility>
 #include <vector>
 #endif
@@ -222,6 +223,8 @@ uint64_t available_memory_bytes() {
   return left;
 }
 
+void ignore_file_size_signal() {}
+
 void ensure_standard_streams() {
   for (int fd = 0; fd < 3; ++fd) {
     const intptr_t handle = _get_osfhandle(fd);
@@ -301,6 +304,8 @@ uint64_t available_memory_bytes() {
   }
   return left;
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void ensure_standard_streams() {
   for (int fd = 0; fd < 3; ++fd) {

@@ -30,6 +30,11 @@ bool stdout_is_terminal();
 // takes their place and receives its console text.
 void ensure_standard_streams();
 
+// Has a write past the process's file size limit (ulimit -f) fail, so that
+// the program says it cannot write, rather than end the process by SIGXFSZ
+// with the file cut short and nothing said. Nothing to do on Windows.
+void ignore_file_size_signal();
+
 #ifndef _WIN32
 // The part of available_memory_bytes that Linux keeps in files: MemAvailable
 // of `root`/proc/meminfo, and the memory limits less the usage of the
