@@ -425,9 +425,15 @@ void find_input_mistakes(const read_layout& layout, const std::string* fault_nam
     add_line_hints(text, w.hints);
     e.warnings.push_back(std::move(w));
   }
-  if (e.dependencies.empty() && !e.refused()) {
+  if (e.rows == 0 && !e.refused()) {
+    // Line 1, which even an empty file has.
+    e.warnings.push_back({1,
+                          "the input holds no schema: the tableau has no row, so the test is "
+                          "not lossless",
+                          {}});
+  } else if (e.dependencies.empty() && !e.refused()) {
     e.warnings.push_back(
-        {layout.schema_line + std::max(e.rows - 1, 0),
+        {layout.schema_line + e.rows - 1,
          "no dependency is read: the dependency section after the schemas is empty",
          {}});
   }

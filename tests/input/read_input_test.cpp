@@ -47,6 +47,8 @@ TEST(ReadInput, WarningsAndHints) {
        {},
        "the arrow of a dependency is"},
       {"nothing points to the unknown name", "A,B\n\nA->Q\n", {}, ""},
+      {"an empty file", "", {1}, ""},
+      {"empty lines only", "\n\n", {1}, ""},
   };
   for (const mistake_case& c : cases) {
     SCOPED_TRACE(c.title);
