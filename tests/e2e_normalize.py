@@ -175,7 +175,28 @@ def case_file_size_limit(command, work):
     return problems
 
 
+def case_summary_long_names(command, work):
+    # Summary rows of inputs whose long names share their first 200 bytes:
+    # each row names its own file, cut in the middle.
+    tools = os.path.dirname(command[-1])
+    explain = command[:-1] + [os.path.join(tools, "lossless-explain")]
+    names = ["a" * 240 + "1.txt", "a" * 240 + "2.txt"]
+    for name in names:
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(b"A,B\n\nA->B\n")
+    done = run(explain + ["--format", "summary"] + names, work)
+    rows = [line.split(b"\t")[0] for line in done.stdout.splitlines()]
+    problems = []
+    if done.returncode != 0 or len(rows) != 2 or rows[0] == rows[1]:
+        problems.append("summary rows do not tell the files apart: %r" % rows)
+    for row, name in zip(rows, names):
+        if len(row) > 200 or not row.endswith(name[-10:].encode()):
+            problems.append("a summary row does not end with its name's end: %r" % row)
+    return problems
+
+
 GENERATED = {"round_trips": case_round_trips,
+             "summary_long_names": case_summary_long_names,
              "file_size_limit": case_file_size_limit,
              "standard_input_as_output": case_standard_input_as_output,
              "readme_round_trip": case_readme_round_trip,

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -82,6 +83,16 @@ bool reading_option(command_line_reader& words, read_options& reading, std::stri
     return true;
   }
   return false;
+}
+
+std::string command_line_reader::repeated(const std::vector<std::string>& once) {
+  if (operand()) return "";
+  for (const std::string& name : once) {
+    if (!is_option(name)) continue;
+    if (std::find(given_.begin(), given_.end(), name) != given_.end()) return name;
+    given_.push_back(name);
+  }
+  return "";
 }
 
 std::istream* open_input(const std::string& name, std::ifstream& file) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "read_input.h"
 
@@ -27,6 +28,10 @@ class command_line_reader {
   // The value of option `name`: after '=', or the next word (consumed).
   // False when the word is --name and nothing follows.
   bool value(const std::string& name, std::string& into);
+  // When the word is an option of `once` (their names, as "--format") that
+  // an earlier word gave already, its name; else "". One value each: a
+  // second would silently win over the first.
+  std::string repeated(const std::vector<std::string>& once);
 
  private:
   int argc_;
@@ -34,6 +39,7 @@ class command_line_reader {
   int index_ = 0;
   bool only_operands_ = false;
   std::string word_;
+  std::vector<std::string> given_;  // options of `once` given so far
 };
 
 // The options of every program that reads its input through the front end:

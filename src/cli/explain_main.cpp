@@ -70,6 +70,7 @@ struct options {
   explain_format format = explain_format::text;
   bool summary = false;
   bool as_input = false;  // --format input: the input in the file format
+  std::string format_name = "text";
   bool standalone = false;
   bool columns_as_written = false;
   render_options render;
@@ -97,6 +98,7 @@ bool parse_format(const std::string& name, options& o) {
       o.format = f.second;
       o.summary = name == "summary";
       o.as_input = name == "input";
+      o.format_name = name;
       return true;
     }
   }
@@ -159,6 +161,24 @@ std::string shown_name(const std::string& name) {
   return name == "-" ? std::string("standard input") : console_quote(name);
 }
 
+// The input's name as a summary's first field: control bytes as \xNN, and
+// a name of more than 200 bytes cut in the middle, so that names that share
+// their start stay apart. Cuts fall between UTF-8 characters.
+std::string summary_name(const std::string& name) {
+  if (name == "-") return "standard input";
+  constexpr size_t most = 200, head = 100;
+  if (name.size() <= most) return escape_control_bytes(name);
+  auto continuation = [&](size_t i) {
+    return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+  };
+  size_t end = head;
+  while (end > 0 && continuation(end)) --end;
+  size_t start = name.size() - (most - head - 3);
+  while (start < name.size() && continuation(start)) ++start;
+  return escape_control_bytes(name.substr(0, end)) + "..." +
+         escape_control_bytes(name.substr(start));
+}
+
 const char* form_name(const schema_report& report) {
   return report.decided ? normal_form_name(report.form) : "?";
 }
@@ -169,7 +189,7 @@ const char* form_name(const schema_report& report) {
 // separated by semicolons (a "?" after an incomplete list); the findings
 // of the reading, separated by semicolons, or "none".
 void write_summary(const explained_input& x, bool explained, std::ostream& out) {
-  out << shown_name(x.name) << '\t';
+  out << summary_name(x.name) << '\t';
   if (!explained) {
     out << "refused\n";
     return;
@@ -261,7 +281,13 @@ int run(int argc, char** argv) {
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
+    const std::string twice = words.repeated({"--format", "--show", "--output", "--number-from",
+                                              "--columns", "--relation", "--notation"});
+    if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
+      if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
+        return wrong_command_line("- (standard input) is given twice: it can be read once");
+      }
       o.inputs.push_back(arg);
     } else if (arg == "--help") {
       std::cout << usage << help << reading_options_help(20) << help_end;
@@ -314,6 +340,16 @@ int run(int argc, char** argv) {
   }
   const bool several = o.inputs.size() > 1;
   if (o.as_input && several) return wrong_command_line("--format input takes one INPUT");
+  // Options that change nothing in the format asked for: said, not refused.
+  const std::string idle = "warning: does nothing with --format " + o.format_name;
+  const bool no_sentences = o.summary || o.as_input || o.format == explain_format::json;
+  if (o.render.values && no_sentences) complain("--values", idle);
+  if (o.render.number_from != 0 && no_sentences) complain("--number-from", idle);
+  if (o.columns_as_written && (o.summary || o.as_input)) complain("--columns", idle);
+  if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1) &&
+      (o.summary || o.as_input)) {
+    complain(o.parts.closures.empty() ? "--show" : "--closure", idle);
+  }
   if (o.summary) {
     o.parts.preservation = true;
     o.parts.normal_forms = true;

@@ -87,6 +87,9 @@ int run(int argc, char** argv) {
   command_line_reader words(argc, argv);
   while (words.next()) {
     const std::string& arg = words.word();
+    const std::string twice =
+        words.repeated({"--to", "--format", "--output", "--relation", "--notation"});
+    if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");
       o.input = arg;
