@@ -149,6 +149,12 @@ int run(int argc, char** argv) {
                         with_hints(n.fault_message, n.fault_hints));
     }
   }
+  if (!n.refused() && o.format == normalize_format::input && !schema_lines(n)) {
+    return complain(o.input,
+                    "the input format cannot write these names so that they read back the same: "
+                    "a schema's every name ends in a CR, or every name starts with a byte order "
+                    "mark");
+  }
   // A refusal in JSON is its fault object, as lossless-explain writes it.
   if (n.refused() && o.format != normalize_format::json) return status;
   std::ostringstream rendered;
