@@ -28,30 +28,14 @@ void append_json_string(std::string& out, const std::string& text) {
       ++i;
       continue;
     }
-    // Length of the sequence and the range of its second byte.
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    bool valid = length > 0 && i + length <= n && byte(i + 1) >= low && byte(i + 1) <= high;
-    for (size_t k = 2; valid && k < length; ++k) {
-      valid = byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
-    }
+    const size_t length = utf8_length(text, i);
+    const bool valid = length > 0;
     // Characters that readers split lines at (U+0085, U+2028, U+2029), and
     // the other C1 controls, are escaped: one JSON Lines record stays one
     // line whatever splits it.
     const bool c1 = valid && c == 0xC2 && byte(i + 1) <= 0x9F;
-    const bool separator = valid && c == 0xE2 && byte(i + 1) == 0x80 &&
-                           (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9);
+    const bool separator =
+        valid && c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9);
     if (c1 || separator) {
       const unsigned code =
           c1 ? byte(i + 1) : 0x2000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
@@ -62,7 +46,9 @@ void append_json_string(std::string& out, const std::string& text) {
       out.append(text, i, length);
       i += length;
     } else {
-      out += "\xEF\xBF\xBD";
+      // A byte of no character: written as the text \xNN, as every format
+      // writes it, so that two such names stay apart.
+      out += "\\" + byte_as_hex(c);
       ++i;
     }
   }

@@ -13,8 +13,29 @@
 std::string markdown_name(const std::string& name) {
   if (name.empty()) return "\"\"";
   std::string text;
-  for (char c : name) {
+  const size_t first_shown = name.find_first_not_of(' ');
+  const size_t last_shown = name.find_last_not_of(' ');
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
     const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      const size_t length = utf8_length(name, i);
+      if (length == 0) {
+        text += "\\" + byte_as_hex(u);  // the backslash escaped
+      } else {
+        text.append(name, i, length);
+        i += length - 1;
+      }
+      continue;
+    }
+    // Blanks that a table cell or a paragraph would drop or merge, at the
+    // ends or beside another blank, show as the open box.
+    if (c == ' ' &&
+        (first_shown == std::string::npos || i < first_shown || i > last_shown ||
+         (i > 0 && name[i - 1] == ' ') || (i + 1 < name.size() && name[i + 1] == ' '))) {
+      text += "\xE2\x90\xA3";  // ␣
+      continue;
+    }
     if (u < 0x20 || u == 0x7F) {
       const unsigned picture = u == 0x7F ? 0x2421 : 0x2400 + u;
       text += static_cast<char>(0xE0 | (picture >> 12));

@@ -69,8 +69,18 @@ struct render_words {
   }
 };
 
-// A name in text output: its bytes, control bytes as \xNN; the empty name
-// as "".
+// The length of the well-formed UTF-8 character that starts at text[at]
+// (no overlong form, no surrogate, none past U+10FFFF), or 0 when none does.
+size_t utf8_length(const std::string& text, size_t at);
+
+// "\xNN", lower-case hex: how every format writes a byte that is part of no
+// well-formed UTF-8 character, as the console does a control byte, so that
+// two names that differ only in such bytes never show alike.
+std::string byte_as_hex(unsigned char byte);
+
+// A name in text output: its bytes, control bytes, the characters that
+// steer a terminal and bytes of no character quoted as the console quotes
+// them (\xNN, \uNNNN); the empty name as "".
 std::string text_name(const std::string& name);
 
 // Schema `row`'s name where the input gives one (textbook notation), as

@@ -10,7 +10,20 @@
 
 // The empty name is written "" so that it shows.
 std::string text_name(const std::string& name) {
-  return name.empty() ? std::string("\"\"") : escape_control_bytes(name);
+  if (name.empty()) return "\"\"";
+  std::string text;
+  size_t start = 0;  // of the run of well-formed text not yet written
+  for (size_t i = 0; i < name.size();) {
+    const size_t length = utf8_length(name, i);
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    text += escape_control_bytes(std::string_view(name).substr(start, i - start));
+    text += byte_as_hex(static_cast<unsigned char>(name[i]));
+    start = ++i;
+  }
+  return text + escape_control_bytes(std::string_view(name).substr(start));
 }
 
 const render_words& plain_words() {
