@@ -71,7 +71,8 @@ void web_set_reading(const char* relation, size_t relation_size, int textbook) {
   if (wanted.relation_declared) {
     wanted.relation = relation_names(std::string(bytes_of(relation, relation_size)));
   }
-  if (wanted.notation != reading.notation || wanted.relation_declared != reading.relation_declared ||
+  if (wanted.notation != reading.notation ||
+      wanted.relation_declared != reading.relation_declared ||
       wanted.relation != reading.relation) {
     forget_explanation();
   }

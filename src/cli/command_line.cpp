@@ -1,17 +1,16 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "messages.h"
+#include "platform.h"
 
 bool command_line_reader::next() {
-  if (index_ + 1 >= argc_) return false;
-  word_ = argv_[++index_];
+  if (index_ + 1 >= arguments_.size()) return false;
+  word_ = arguments_[++index_];
   if (word_ == "--" && !only_operands_) {
     only_operands_ = true;
     return next();
@@ -32,8 +31,8 @@ bool command_line_reader::value(const std::string& name, std::string& into) {
     into = word_.substr(name.size() + 1);
     return true;
   }
-  if (word_ != name || index_ + 1 >= argc_) return false;
-  into = argv_[++index_];
+  if (word_ != name || index_ + 1 >= arguments_.size()) return false;
+  into = arguments_[++index_];
   return true;
 }
 
@@ -97,9 +96,8 @@ std::string command_line_reader::repeated(const std::vector<std::string>& once) 
 
 std::istream* open_input(const std::string& name, std::ifstream& file) {
   if (name == "-") return &std::cin;
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
-  file.open(name);
+  if (is_directory(name)) return nullptr;
+  open_file(file, name);
   return file.is_open() ? &file : nullptr;
 }
 

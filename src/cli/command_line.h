@@ -8,15 +8,18 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read_input.h"
 
-// Reads argv from left to right. Call next() until it returns false; then
-// word() is the current argument, and is_option and value ask about it.
+// Reads the arguments from left to right, the program's name first (and
+// skipped). Call next() until it returns false; then word() is the current
+// argument, and is_option and value ask about it.
 class command_line_reader {
  public:
-  command_line_reader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  explicit command_line_reader(std::vector<std::string> arguments)
+      : arguments_(std::move(arguments)) {}
 
   bool next();
   const std::string& word() const { return word_; }
@@ -34,9 +37,8 @@ class command_line_reader {
   std::string repeated(const std::vector<std::string>& once);
 
  private:
-  int argc_;
-  char** argv_;
-  int index_ = 0;
+  std::vector<std::string> arguments_;
+  size_t index_ = 0;
   bool only_operands_ = false;
   std::string word_;
   std::vector<std::string> given_;  // options of `once` given so far

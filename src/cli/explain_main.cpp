@@ -277,7 +277,7 @@ const char latex_preamble[] =
 
 int run(int argc, char** argv) {
   options o;
-  command_line_reader words(argc, argv);
+  command_line_reader words(utf8_arguments(argc, argv));
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
@@ -366,7 +366,7 @@ int run(int argc, char** argv) {
   }
   std::ofstream file;
   if (!o.output.empty()) {
-    file.open(o.output);
+    open_file(file, o.output);
     if (!file.is_open()) return complain(o.output, explain_cannot_be_written);
   }
   std::ostream& out = o.output.empty() ? std::cout : file;

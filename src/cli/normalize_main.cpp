@@ -84,7 +84,7 @@ const std::pair<const char*, normalize_format> formats[] = {
 int run(int argc, char** argv) {
   options o;
   bool have_input = false;
-  command_line_reader words(argc, argv);
+  command_line_reader words(utf8_arguments(argc, argv));
   while (words.next()) {
     const std::string& arg = words.word();
     const std::string twice =
@@ -179,7 +179,8 @@ int run(int argc, char** argv) {
     if (!std::cout) return complain(explain_standard_output, explain_cannot_be_written);
     return status;
   }
-  std::ofstream out(o.output, std::ios::binary);
+  std::ofstream out;
+  open_file(out, o.output, std::ios::binary);
   if (!out.is_open()) return complain(o.output, explain_cannot_be_written);
   out << text;
   out.close();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>

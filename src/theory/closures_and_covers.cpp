@@ -1,8 +1,8 @@
 // Attribute sets, closures (linear in the size of F, a counter per
 // dependency) and the minimal cover, with the steps that justify it.
 #include <algorithm>
-#include <set>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
