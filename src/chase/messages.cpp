@@ -40,9 +40,29 @@ std::string what_went_wrong(const std::exception_ptr& error) {
   }
 }
 
-// The length of the well-formed UTF-8 character that begins at text[at]
-// (the byte sequences Unicode allows: no overlong form, no surrogate, none
-// past U+10FFFF), or 0 when none begins there.
+// The character that starts at text[i] when it is one that steers a
+// terminal or the direction of text: a C1 control (U+0080 to U+009F, CSI
+// among them), a bidirectional mark, embedding, override or isolate, or a
+// line or paragraph separator; else 0. Only well-formed UTF-8 is decoded.
+uint32_t steering_character(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+  uint32_t code = 0;
+  if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
+    code = byte(i + 1);
+  } else if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) {
+    code = 0x061C;
+  } else if (byte(i) == 0xE2 && (byte(i + 1) == 0x80 || byte(i + 1) == 0x81) &&
+             byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+    code = 0x2000 | (static_cast<uint32_t>(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    const bool steers = code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                        (code >= 0x2066 && code <= 0x2069);
+    if (!steers) code = 0;
+  }
+  return code;
+}
+
+}  // namespace
+
 size_t utf8_character_length(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
@@ -70,29 +90,6 @@ size_t utf8_character_length(std::string_view text, size_t at) {
   }
   return length;
 }
-
-// The character that starts at text[i] when it is one that steers a
-// terminal or the direction of text: a C1 control (U+0080 to U+009F, CSI
-// among them), a bidirectional mark, embedding, override or isolate, or a
-// line or paragraph separator; else 0. Only well-formed UTF-8 is decoded.
-uint32_t steering_character(std::string_view text, size_t i) {
-  auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
-  uint32_t code = 0;
-  if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
-    code = byte(i + 1);
-  } else if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) {
-    code = 0x061C;
-  } else if (byte(i) == 0xE2 && (byte(i + 1) == 0x80 || byte(i + 1) == 0x81) &&
-             byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
-    code = 0x2000 | (static_cast<uint32_t>(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-    const bool steers = code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
-                        (code >= 0x2066 && code <= 0x2069);
-    if (!steers) code = 0;
-  }
-  return code;
-}
-
-}  // namespace
 
 std::string console_quote(std::string_view text) {
   size_t shown = text.size();

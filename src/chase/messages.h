@@ -6,6 +6,7 @@
 #ifndef LOSSLESS_MESSAGES_H_
 #define LOSSLESS_MESSAGES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -33,6 +34,11 @@ std::string fault_message(const input_fault_info& fault);
 // The message of an exception that ended a run: memory running out, or any
 // other, named by what it says.
 std::string exception_message(const std::exception_ptr& error);
+
+// The length of the well-formed UTF-8 character that begins at text[at]
+// (the byte sequences Unicode allows: no overlong form, no surrogate, none
+// past U+10FFFF), or 0 when none begins there.
+size_t utf8_character_length(std::string_view text, size_t at);
 
 // Input text as the console quotes it: bytes below 32, and 127, written as
 // \xNN (lower-case hex), and the characters that steer a terminal or the

@@ -101,6 +101,20 @@ std::istream* open_input(const std::string& name, std::ifstream& file) {
   return file.is_open() ? &file : nullptr;
 }
 
+int program_main(const char* program, int argc, char** argv,
+                 int (*run)(command_line_reader& words)) {
+  ensure_standard_streams();
+  ignore_file_size_signal();
+  std::ios::sync_with_stdio(false);
+  try {
+    command_line_reader words(utf8_arguments(argc, argv));
+    return run(words);
+  } catch (...) {
+    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
+  }
+  return 1;
+}
+
 // Names and words from the command line reach the terminal with their
 // control bytes quoted, as input text does.
 int wrong_command_line(const char* program, const char* usage, const std::string& what) {

@@ -56,6 +56,13 @@ std::string reading_options_help(size_t column);
 // it; nullptr when it cannot be read (a folder cannot).
 std::istream* open_input(const std::string& name, std::ifstream& file);
 
+// The main of a program that reads through the front end: readies the
+// process (standard streams, the file size signal), runs `run` on the
+// command line's words, and says what ended it when an exception did
+// (status 1): no exception leaves the program.
+int program_main(const char* program, int argc, char** argv,
+                 int (*run)(command_line_reader& words));
+
 // Say "PROGRAM: WHAT" and the usage on standard error; returns status 2.
 int wrong_command_line(const char* program, const char* usage, const std::string& what);
 // Say "PROGRAM: WHERE: WHAT" on standard error; returns status 1.

@@ -275,9 +275,8 @@ const char latex_preamble[] =
     "\\setlength{\\emergencystretch}{3em}\n"
     "\\begin{document}\n";
 
-int run(int argc, char** argv) {
+int run(command_line_reader& words) {
   options o;
-  command_line_reader words(utf8_arguments(argc, argv));
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
@@ -421,14 +420,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ensure_standard_streams();
-  ignore_file_size_signal();
-  std::ios::sync_with_stdio(false);
-  try {
-    return run(argc, argv);
-  } catch (...) {
-    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return program_main(program, argc, argv, run); }

@@ -81,10 +81,9 @@ const std::pair<const char*, normalize_format> formats[] = {
     {"latex", normalize_format::latex},
     {"json", normalize_format::json}};
 
-int run(int argc, char** argv) {
+int run(command_line_reader& words) {
   options o;
   bool have_input = false;
-  command_line_reader words(utf8_arguments(argc, argv));
   while (words.next()) {
     const std::string& arg = words.word();
     const std::string twice =
@@ -190,14 +189,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ensure_standard_streams();
-  ignore_file_size_signal();
-  std::ios::sync_with_stdio(false);
-  try {
-    return run(argc, argv);
-  } catch (...) {
-    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return program_main(program, argc, argv, run); }

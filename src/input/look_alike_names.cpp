@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "messages.h"
+
 namespace {
 
 #include "unicode_tables.inc"
@@ -25,31 +27,18 @@ bool shows_nothing(uint32_t c) {
 // not_utf8 + the byte.
 std::vector<uint32_t> decoded(const std::string& text) {
   std::vector<uint32_t> out;
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = byte(i);
-    size_t length = c < 0x80                 ? 1
-                    : c >= 0xC2 && c <= 0xDF ? 2
-                    : c >= 0xE0 && c <= 0xEF ? 3
-                    : c >= 0xF0 && c <= 0xF4 ? 4
-                                             : 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = byte(i + k);
-      valid = next >= (k == 1 ? low : 0x80) && next <= (k == 1 ? high : 0xBF);
-    }
-    if (!valid) {
-      out.push_back(not_utf8 + c);
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = utf8_character_length(text, i);
+    if (length == 0) {
+      out.push_back(not_utf8 + lead);
       ++i;
       continue;
     }
-    uint32_t code = length == 1 ? c : c & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) code = (code << 6) | (byte(i + k) & 0x3F);
+    uint32_t code = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
     out.push_back(code);
     i += length;
   }

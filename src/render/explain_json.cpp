@@ -4,6 +4,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "messages.h"
 
 // A JSON string of the name's bytes. Every byte that is not part of a
 // well-formed UTF-8 sequence becomes U+FFFD.
@@ -28,7 +29,7 @@ void append_json_string(std::string& out, const std::string& text) {
       ++i;
       continue;
     }
-    const size_t length = utf8_length(text, i);
+    const size_t length = utf8_character_length(text, i);
     const bool valid = length > 0;
     // Characters that readers split lines at (U+0085, U+2028, U+2029), and
     // the other C1 controls, are escaped: one JSON Lines record stays one

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "messages.h"
 
 // Every ASCII punctuation character of a name is escaped with a backslash,
 // so that no name reads as markup; a control byte, which would end a table
@@ -19,7 +20,7 @@ std::string markdown_name(const std::string& name) {
     const char c = name[i];
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x80) {
-      const size_t length = utf8_length(name, i);
+      const size_t length = utf8_character_length(name, i);
       if (length == 0) {
         text += "\\" + byte_as_hex(u);  // the backslash escaped
       } else {

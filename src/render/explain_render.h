@@ -69,10 +69,6 @@ struct render_words {
   }
 };
 
-// The length of the well-formed UTF-8 character that starts at text[at]
-// (no overlong form, no surrogate, none past U+10FFFF), or 0 when none does.
-size_t utf8_length(const std::string& text, size_t at);
-
 // "\xNN", lower-case hex: how every format writes a byte that is part of no
 // well-formed UTF-8 character, as the console does a control byte, so that
 // two names that differ only in such bytes never show alike.

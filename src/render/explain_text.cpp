@@ -14,7 +14,7 @@ std::string text_name(const std::string& name) {
   std::string text;
   size_t start = 0;  // of the run of well-formed text not yet written
   for (size_t i = 0; i < name.size();) {
-    const size_t length = utf8_length(name, i);
+    const size_t length = utf8_character_length(name, i);
     if (length > 0) {
       i += length;
       continue;

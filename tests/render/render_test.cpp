@@ -63,14 +63,7 @@ TEST(Render, SayWhatIsLeftOut) {
     SCOPED_TRACE("preservation's details");
     // The schemas {Ai, Ai+1}, i < 30, with Ai->Ai+1 and A0->A30 written
     // 200 times: 160 dependencies' details past 5,000 attributes shown.
-    std::string input;
-    for (int i = 0; i < 30; ++i)
-      input += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-    input += "\n";
-    for (int i = 0; i < 30; ++i)
-      input += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-    for (int k = 0; k < 200; ++k) input += "A0->A30\n";
-    const explanation e = explain(input);
+    const explanation e = explain(chain_with_repeats_input(30, 200));
     explain_parts parts;
     parts.chase = false;
     parts.preservation = true;
