@@ -233,6 +233,11 @@ TEST(Normalize, TextbookCases) {
     SCOPED_TRACE(c.name);
     const normalization n = normalize(c.input, c.target);
     ASSERT_FALSE(n.refused()) << n.fault_message;
+    // A textbook case is read as meant: a warning would cry wolf (but for
+    // the one that says a case without dependencies has none).
+    for (const input_warning& w : n.warnings) {
+      if (!n.dependencies.empty()) ADD_FAILURE() << w.line << ": " << w.message;
+    }
     std::vector<std::string> schemas;
     for (const normalized_schema& s : n.schemas) {
       std::string line;
