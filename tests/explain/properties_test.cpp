@@ -8,8 +8,8 @@
 #include <string>
 
 #include "explain.h"
-#include "random_input.h"
 #include "explain_properties.h"
+#include "random_input.h"
 
 namespace {
 
