@@ -11,10 +11,10 @@
 
 namespace {
 
-std::string names_list(const std::vector<std::string>& names) {
+std::string names_list(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
-    text += (i ? ", " : "") + latex_name(names[i]);
+    text += (i ? ", " : "") + words.shown(names[i]);
   }
   return text;
 }
@@ -35,36 +35,6 @@ const char* font_size_for(double width_pt) {
   return "\\tiny";
 }
 
-// Estimated width in points at 10 pt of what a cell shows: a character of
-// text about 5.5 pt, of a subscript 4 pt.
-double shown_width_pt(const std::string& text, bool symbol) {
-  return static_cast<double>(shown_width(text)) * (symbol ? 4.0 : 5.5);
-}
-
-// The widest cell of each column, with the padding and rules around it.
-double table_width_pt(const std::vector<std::string>& header,
-                      const std::vector<std::vector<std::string>>& body, size_t label_columns) {
-  double width = 0;
-  for (size_t c = 0; c < header.size(); ++c) {
-    double widest = shown_width_pt(header[c], false);
-    for (const auto& row : body)
-      widest = std::max(widest, shown_width_pt(row[c], c >= label_columns));
-    width += widest + 12.4;
-  }
-  return width;
-}
-
-// How much narrower than at 10 pt a size sets text (the 5 pt font is drawn
-// wider than half the 10 pt one).
-double font_scale(const char* font_size) {
-  const std::pair<double, const char*> sizes[] = {
-      {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}, {0.62, "\\tiny"}};
-  for (const auto& size : sizes) {
-    if (std::string(font_size) == size.second) return size.first;
-  }
-  return 1.0;
-}
-
 // Estimated width in points at 10 pt of a cell's LaTeX: its markup ($, _,
 // braces, commands) shows nothing.
 double latex_width_pt(const std::string& latex, bool symbol) {
@@ -79,6 +49,30 @@ double latex_width_pt(const std::string& latex, bool symbol) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
   }
   return static_cast<double>(shown) * (symbol ? 4.0 : 5.5);
+}
+
+// The widest cell of each column, with the padding and rules around it.
+double table_width_pt(const std::vector<std::string>& header,
+                      const std::vector<std::vector<std::string>>& body, size_t label_columns) {
+  double width = 0;
+  for (size_t c = 0; c < header.size(); ++c) {
+    double widest = latex_width_pt(header[c], false);
+    for (const auto& row : body)
+      widest = std::max(widest, latex_width_pt(row[c], c >= label_columns));
+    width += widest + 12.4;
+  }
+  return width;
+}
+
+// How much narrower than at 10 pt a size sets text (the 5 pt font is drawn
+// wider than half the 10 pt one).
+double font_scale(const char* font_size) {
+  const std::pair<double, const char*> sizes[] = {
+      {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}, {0.62, "\\tiny"}};
+  for (const auto& size : sizes) {
+    if (std::string(font_size) == size.second) return size.first;
+  }
+  return 1.0;
 }
 
 // The columns after the label columns in pieces [first, end), each of
@@ -171,14 +165,15 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
                    const tableau_layout& layout) {
   std::vector<std::string> header{"row"};
   if (!layout.short_labels) header.emplace_back("schema");
-  for (const std::string& name : e.attributes) header.push_back(latex_name(name));
+  for (int32_t c = 0; c < e.columns; ++c) header.push_back(words.column(c));
   std::vector<std::vector<std::string>> body;
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<std::string> row;
     if (layout.short_labels) {
       row.push_back(row_label(e, r, words));
     } else {
-      row = {words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r])};
+      row = {words.number(r),
+             schema_name_prefix(e, r, words) + names_list(e.written_schemas[r], words)};
     }
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
@@ -194,20 +189,17 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
 tableau_layout layout_of(const explanation& e, const render_words& words) {
   tableau_layout layout;
   std::vector<std::string> header{"row", "schema"}, short_header{"row"};
-  for (const std::string& name : e.attributes) {
-    header.push_back(name);
-    short_header.push_back(name);
+  for (int32_t c = 0; c < e.columns; ++c) {
+    header.push_back(words.column(c));
+    short_header.push_back(words.column(c));
   }
   std::vector<std::vector<std::string>> body, short_body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<std::string> row{words.number(r), schema_name_prefix(e, r, plain_words()) +
-                                                      joined_names(e.written_schemas[r])};
-    std::vector<std::string> short_row{r < static_cast<int32_t>(e.schema_names.size()) &&
-                                               !e.schema_names[r].empty()
-                                           ? e.schema_names[r]
-                                           : "R" + words.number(r)};
+    std::vector<std::string> row{
+        words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r], words)};
+    std::vector<std::string> short_row{row_label(e, r, words)};
     for (int32_t c = 0; c < e.columns; ++c) {
-      const std::string symbol = symbol_text(e.cell(e.initial, r, c), c, words.number_from);
+      const std::string symbol = latex_symbol(e.cell(e.initial, r, c), c, words.number_from, true);
       row.push_back(symbol);
       short_row.push_back(symbol);
     }
@@ -224,7 +216,7 @@ tableau_layout layout_of(const explanation& e, const render_words& words) {
 // A counterexample's table, its columns and rows [first, second) of each:
 // its caption above it, a marked row's words after it, outside the rules.
 void print_shown_tabular(std::ostream& out, const shown_table& t, std::pair<size_t, size_t> columns,
-                         std::pair<size_t, size_t> rows) {
+                         std::pair<size_t, size_t> rows, const render_words& words) {
   const bool marks = !t.marked.empty() && columns.second == t.names.size();
   const size_t count = columns.second - columns.first;
   out << "\\begin{tabular}[t]{@{}c@{}}" << (t.caption.empty() ? "" : t.caption + "\\\\[2pt]\n")
@@ -234,7 +226,7 @@ void print_shown_tabular(std::ostream& out, const shown_table& t, std::pair<size
   const std::string rule = marks ? "\\cline{1-" + std::to_string(count) + "}\n" : "\\hline\n";
   out << rule;
   for (size_t c = columns.first; c < columns.second; ++c) {
-    out << (c > columns.first ? " & " : "") << latex_name(t.names[c]);
+    out << (c > columns.first ? " & " : "") << words.shown(t.names[c]);
   }
   out << (marks ? " &" : "") << " \\\\\n" << rule;
   for (size_t r = rows.first; r < rows.second; ++r) {
@@ -250,15 +242,15 @@ void print_shown_tabular(std::ostream& out, const shown_table& t, std::pair<size
 // Tables side by side where the line has room, TeX breaking the line
 // between two; a table wider than the page is set in pieces of columns, a
 // longer one than a page's share in pieces of rows.
-void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
-                  const char* font_size) {
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables, const char* font_size,
+                  const render_words& words) {
   out << "\n{" << font_size << (*font_size ? "\n" : "") << "\\noindent\\raggedright\n";
   bool first_box = true;
   for (const shown_table& t : tables) {
     if (t.names.empty()) continue;
     std::vector<std::string> header;
     header.reserve(t.names.size());
-    for (const std::string& name : t.names) header.push_back(latex_name(name));
+    for (const std::string& name : t.names) header.push_back(words.shown(name));
     const double mark_pt = t.marked.empty() ? 0 : latex_width_pt(not_in_relation, false) + 6;
     const auto pieces =
         column_pieces(header, t.rows, 0, font_size, mark_pt * font_scale(font_size));
@@ -267,7 +259,7 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
       do {
         const size_t end = std::min(t.rows.size(), first + rows_per_tabular);
         if (!first_box) out << (first == 0 ? "\\quad\n" : "\n\n\\noindent\n");
-        print_shown_tabular(out, t, piece, {first, end});
+        print_shown_tabular(out, t, piece, {first, end}, words);
         out << '\n';
         first_box = false;
         first = end;
@@ -281,8 +273,10 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
 
 void render_latex(const explanation& e, const render_options& options, std::ostream& out) {
   outline_hooks h;
+  const name_labels labels(e);
   h.words = latex_words();
   h.words.number_from = options.number_from;
+  h.words.labels = &labels;
   const render_words& words = h.words;
   const tableau_layout layout = layout_of(e, words);
   h.all_a = "$a$";
@@ -293,32 +287,32 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
       tuple += c == ',' ? std::string(",\\allowbreak") : std::string(1, c);
     return ", $(" + tuple + ")$";
   };
-  h.schema_names = names_list;
+  h.schema_names = [&](const std::vector<std::string>& names) { return names_list(names, words); };
   h.input = [&] {
     out << "% The lossless-join test, step by step: a fragment written by\n"
            "% lossless-explain. It compiles with pdflatex in a document with\n"
            "% \\usepackage[T1]{fontenc} (standard, part of LaTeX itself) and no\n"
            "% other package; \\subsection* needs a class that has it (article).\n";
     if (!options.title.empty()) out << "\\section*{" << latex_name(options.title) << "}\n";
-    out << "\\subsection*{Input}\n\nSchemas (rows of the tableau):\n"
+    out << "\\subsection*{Input}\n\n";
+    if (!options.legend_written) write_legend(labels, explain_format::latex, out);
+    out << "Schemas (rows of the tableau):\n"
            "\\begin{itemize}\n";
     for (int32_t r = 0; r < e.rows; ++r) {
       out << "\\item row " << words.number(r)
           << (layout.short_labels ? ", " + row_label(e, r, words) : std::string()) << ": "
           << (layout.short_labels ? std::string() : schema_name_prefix(e, r, words))
-          << names_list(e.written_schemas[r]) << '\n';
+          << names_list(e.written_schemas[r], words) << '\n';
     }
     if (e.rows == 0) out << "\\item none\n";
-    out << "\\end{itemize}\nAttributes (columns, in order): " << names_list(e.attributes)
-        << ".\n\nDependencies:\n\\begin{itemize}\n";
+    out << "\\end{itemize}\nAttributes (columns, in order): ";
+    for (int32_t c = 0; c < e.columns; ++c) out << (c ? ", " : "") << words.column(c);
+    out << ".\n\nDependencies:\n\\begin{itemize}\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      const input_dependency& dep = e.dependencies[d];
-      std::string left, right;
-      for (size_t i = 0; i < dep.left.size(); ++i) left += (i ? "," : "") + latex_name(dep.left[i]);
-      for (size_t i = 0; i < dep.right.size(); ++i)
-        right += (i ? "," : "") + latex_name(dep.right[i]);
-      out << "\\item dependency " << words.number(static_cast<int64_t>(d)) << ": " << left
-          << " $\\to$ " << right << " (line " << dep.line << ")\n";
+      out << "\\item dependency " << words.number(static_cast<int64_t>(d)) << ": "
+          << joined_columns(labels.written_left(d), words) << " $\\to$ "
+          << joined_columns(labels.written_right(d), words) << " (line " << e.dependencies[d].line
+          << ")\n";
     }
     if (e.dependencies.empty()) out << "\\item none\n";
     out << "\\end{itemize}\n\n";
@@ -350,7 +344,7 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
     out << "\\subsection*{Verdict: not lossless}\n\n" << text << '\n';
   };
   h.tables = [&](const std::vector<shown_table>& tables) {
-    print_tables(out, tables, layout.font_size);
+    print_tables(out, tables, layout.font_size, words);
   };
   h.schema_label = [](const std::string& number) { return "$R_{" + number + "}$"; };
   h.values = options.values;

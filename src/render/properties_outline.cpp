@@ -30,7 +30,7 @@ class wording {
   std::string names(const attribute_set& s, const char* separator = ",") const {
     std::string text;
     for (size_t i = 0; i < s.size(); ++i) {
-      text += (i ? separator : "") + h_.words.name(e_.attributes[static_cast<size_t>(s[i])]);
+      text += (i ? separator : "") + h_.words.column(s[i]);
     }
     return text;
   }
@@ -50,14 +50,8 @@ class wording {
   }
   // "dependency 3 (A->B)", the dependency as the input writes it.
   std::string input_fd(int32_t d) const {
-    const input_dependency& dep = e_.dependencies[static_cast<size_t>(d)];
-    std::string left, right;
-    for (size_t i = 0; i < dep.left.size(); ++i)
-      left += (i ? "," : "") + h_.words.name(dep.left[i]);
-    for (size_t i = 0; i < dep.right.size(); ++i) {
-      right += (i ? "," : "") + h_.words.name(dep.right[i]);
-    }
-    return "dependency " + h_.words.number(d) + " (" + left + h_.words.arrow + right + ")";
+    return "dependency " + h_.words.number(d) + " (" +
+           dependency_shown(static_cast<size_t>(d), h_.words) + ")";
   }
   const std::string& arrow() const { return h_.words.arrow; }
   std::string schema(size_t s) const {
@@ -336,7 +330,13 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
     return;
   }
   part_hooks h;
-  std::function<void()> chase = [&] { render_explanation(e, format, options, out); };
+  const name_labels labels(e);
+  // The legend comes first when the chase's input section, which writes
+  // it, is not the first thing written.
+  const bool legend_first = !parts.chase || (format != explain_format::latex && parts.count() > 1);
+  render_options chase_options = options;
+  chase_options.legend_written = legend_first;
+  std::function<void()> chase = [&] { render_explanation(e, format, chase_options, out); };
   bool with_summary = true;
   bool first = true;  // nothing written yet
   switch (format) {
@@ -351,7 +351,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       chase = [&] {
         if (!first) out << '\n';
         first = false;
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
       };
       h.paragraph = [&](const std::string& text) { out << "  " << text << '\n'; };
       h.list = [&](const list_items& items) {
@@ -375,7 +375,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << '\n';
       };
       chase = [&] {
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
         first = false;
       };
       break;
@@ -403,12 +403,14 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << "\\end{itemize}\n\n";
       };
       chase = [&] {
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
         first = false;
       };
       break;
   }
   // The parts number dependencies and schemas as the chase does.
   h.words.number_from = options.number_from;
+  h.words.labels = &labels;
+  if (legend_first) write_legend(labels, format, out);
   render_parts(e, parts, p, h, with_summary, chase);
 }
