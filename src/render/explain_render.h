@@ -91,7 +91,11 @@ std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);
 void render_text(const explanation& e, const render_options& options, std::ostream& out);
 void render_markdown(const explanation& e, const render_options& options, std::ostream& out);
 void render_latex(const explanation& e, const render_options& options, std::ostream& out);
-std::string render_json(const explanation& e);
+// Throws output_too_large once the JSON passes `limit` bytes.
+std::string render_json(const explanation& e, uint64_t limit = UINT64_MAX);
+
+// What a renderer throws when its output passes the bytes it is allowed.
+struct output_too_large {};
 
 // The names joined by commas: a schema line, or a side of a dependency.
 std::string joined_names(const std::vector<std::string>& names);

@@ -296,7 +296,9 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
   if (left_out != 0) {
     h.paragraph("The steps and Z of " + std::to_string(left_out) +
                 " dependencies are not shown: with them, the steps would show more than " +
-                std::to_string(properties_limits{}.shown_preservation) + " attributes.");
+                std::to_string(properties_limits{}.shown_preservation) + " attributes, or " +
+                std::to_string(properties_limits{}.shown_preservation_name_bytes) +
+                " bytes of names.");
   }
   const std::optional<bool> all = preserving(p);
   h.paragraph(!all   ? "Whether the decomposition preserves the dependencies is not decided."
