@@ -3,6 +3,7 @@
 // and symbols: latex_names.cpp).
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -23,80 +24,135 @@ std::string names_list(const std::vector<std::string>& names, const render_words
 // several, the header repeated, so that no row is lost at a page's foot.
 constexpr size_t rows_per_tabular = 40;
 
-// The size a table is set in: the largest of LaTeX's sizes at which its
-// estimated width fits the text width of an article page.
-const char* font_size_for(double width_pt) {
-  const double text_width_pt = 345;
-  const std::pair<double, const char*> sizes[] = {
-      {1.0, ""}, {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}};
-  for (const auto& size : sizes) {
-    if (width_pt * size.first <= text_width_pt) return size.second;
-  }
-  return "\\tiny";
-}
+// Widths in points at 10 pt of the characters of Computer Modern (T1
+// fonts: the same widths, near enough), from the space to the tilde.
+constexpr double ascii_width_pt[95] = {
+    3.33, 2.78, 5.00, 8.33, 5.00, 8.33, 7.78, 2.78,  3.89, 3.89, 5.00, 7.78, 2.78, 3.33, 2.78, 5.00,
+    5.00, 5.00, 5.00, 5.00, 5.00, 5.00, 5.00, 5.00,  5.00, 5.00, 2.78, 2.78, 7.78, 7.78, 7.78, 4.72,
+    7.78, 7.50, 7.08, 7.22, 7.64, 6.81, 6.53, 7.85,  7.50, 3.61, 5.14, 7.78, 6.25, 9.17, 7.50, 7.78,
+    6.81, 7.78, 7.36, 5.56, 7.22, 7.50, 7.50, 10.28, 7.50, 7.50, 6.11, 2.78, 5.00, 2.78, 5.00, 5.00,
+    2.78, 5.00, 5.56, 4.44, 5.56, 4.44, 3.06, 5.00,  5.56, 2.78, 3.06, 5.28, 2.78, 8.33, 5.56, 5.00,
+    5.56, 5.28, 3.92, 3.94, 3.89, 5.56, 5.28, 7.22,  5.28, 5.28, 4.44, 5.00, 2.78, 5.00, 5.00};
 
-// Estimated width in points at 10 pt of a cell's LaTeX: its markup ($, _,
-// braces, commands) shows nothing.
-double latex_width_pt(const std::string& latex, bool symbol) {
-  size_t shown = 0;
+// Estimated width in points at 10 pt of what a cell's LaTeX prints: each
+// character by its width, the commands that print a sign (\textbar, \to,
+// \{ ...) by theirs, the others ($, braces, \mathbf, \allowbreak) nothing;
+// a subscript at `script` times the size of the rest. What latex_name writes for a character
+// pdflatex cannot set, [U+XXXX], counts as the nine signs it prints.
+double latex_width_pt(const std::string& latex, double script) {
+  double width = 0;
+  int depth = 0, script_depth = -1;  // brace depth, and that of a subscript
+  bool subscript_next = false;
   for (size_t i = 0; i < latex.size(); ++i) {
-    const char c = latex[i];
+    const unsigned char c = static_cast<unsigned char>(latex[i]);
+    const double scale = script_depth >= 0 ? script : 1.0;
     if (c == '\\') {
-      while (i + 1 < latex.size() && std::isalpha(static_cast<unsigned char>(latex[i + 1]))) ++i;
+      size_t end = i + 1;
+      while (end < latex.size() && std::isalpha(static_cast<unsigned char>(latex[end]))) ++end;
+      const std::string command = latex.substr(i + 1, end - i - 1);
+      if (command.empty() && end < latex.size()) {
+        // \_ \{ \} \$ \& \# \%: the sign itself.
+        const unsigned char sign = static_cast<unsigned char>(latex[end]);
+        width += scale * (sign >= 32 && sign < 127 ? ascii_width_pt[sign - 32] : 5.0);
+        i = end;
+        continue;
+      }
+      if (command == "to") {
+        width += scale * 10.0;
+      } else if (command.rfind("text", 0) == 0) {
+        width += scale * (command == "textbar" ? 2.78 : 5.0);
+      }
+      i = end - 1;
       continue;
     }
-    if (c == '$' || c == '{' || c == '}' || c == '_') continue;
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
-  }
-  return static_cast<double>(shown) * (symbol ? 4.0 : 5.5);
-}
-
-// The widest cell of each column, with the padding and rules around it.
-double table_width_pt(const std::vector<std::string>& header,
-                      const std::vector<std::vector<std::string>>& body, size_t label_columns) {
-  double width = 0;
-  for (size_t c = 0; c < header.size(); ++c) {
-    double widest = latex_width_pt(header[c], false);
-    for (const auto& row : body)
-      widest = std::max(widest, latex_width_pt(row[c], c >= label_columns));
-    width += widest + 12.4;
+    if (c == '$') continue;
+    if (c == '_') {
+      subscript_next = true;
+      continue;
+    }
+    if (c == '{') {
+      ++depth;
+      if (subscript_next) script_depth = depth;
+      subscript_next = false;
+      continue;
+    }
+    if (c == '}') {
+      if (depth == script_depth) script_depth = -1;
+      --depth;
+      continue;
+    }
+    subscript_next = false;
+    if ((c & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    // A letter of Latin-1 or Latin Extended-A: about an upper-case one.
+    width += scale * (c >= 32 && c < 127 ? ascii_width_pt[c - 32] : 7.5);
   }
   return width;
 }
 
-// How much narrower than at 10 pt a size sets text (the 5 pt font is drawn
-// wider than half the 10 pt one).
-double font_scale(const char* font_size) {
-  const std::pair<double, const char*> sizes[] = {
-      {0.9, "\\small"}, {0.8, "\\footnotesize"}, {0.7, "\\scriptsize"}, {0.62, "\\tiny"}};
-  for (const auto& size : sizes) {
-    if (std::string(font_size) == size.second) return size.first;
+// LaTeX's sizes for tables, largest first: how much narrower than at 10 pt
+// each sets text, and its subscripts than its text. The fonts of small
+// sizes are drawn wider than their size says (cmr7's digits are 81% as
+// wide as cmr10's, cmr5's 68%), and \tiny's subscripts are as large as its
+// text (both 5 pt).
+struct table_size {
+  double scale, script;
+  const char* name;
+};
+constexpr table_size table_sizes[] = {{1.0, 0.81, ""},
+                                      {0.92, 0.83, "\\small"},
+                                      {0.85, 0.89, "\\footnotesize"},
+                                      {0.81, 0.84, "\\scriptsize"},
+                                      {0.68, 1.0, "\\tiny"}};
+
+const table_size& size_named(const char* font_size) {
+  for (const auto& size : table_sizes) {
+    if (std::string(font_size) == size.name) return size;
   }
-  return 1.0;
+  return table_sizes[0];
+}
+
+// The width a table may take: an article page's text width, less a
+// paragraph's indent, and a share for what the estimate misses.
+constexpr double line_pt = (345 - 15) / 1.05;
+// The padding and rules around a cell, the same in every size.
+constexpr double cell_padding_pt = 12.4;
+
+// The printed width in the size of each column's widest cell, with the
+// padding and rules around it.
+std::vector<double> column_widths(const std::vector<std::string>& header,
+                                  const std::vector<std::vector<std::string>>& body,
+                                  const table_size& size) {
+  std::vector<double> widths(header.size(), 0);
+  for (size_t c = 0; c < header.size(); ++c) {
+    widths[c] = latex_width_pt(header[c], size.script);
+    for (const auto& row : body) {
+      if (c < row.size()) widths[c] = std::max(widths[c], latex_width_pt(row[c], size.script));
+    }
+    widths[c] = widths[c] * size.scale + cell_padding_pt;
+  }
+  return widths;
+}
+
+// The size a table is set in: the largest at which it fits the line, else
+// the smallest (and it is set in pieces of columns).
+const char* font_size_for(const std::vector<std::string>& header,
+                          const std::vector<std::vector<std::string>>& body) {
+  for (const auto& size : table_sizes) {
+    double width = 0;
+    for (const double w : column_widths(header, body, size)) width += w;
+    if (width <= line_pt) return size.name;
+  }
+  return table_sizes[std::size(table_sizes) - 1].name;
 }
 
 // The columns after the label columns in pieces [first, end), each of
-// which fits the text width, less `reserved_pt`, with the label columns at
-// the font size: one piece when the whole table does, or when a size larger
-// than the smallest was chosen for it to fit.
+// which fits the line, less `reserved_pt`, with the label columns, at the
+// font size: one piece when the whole table does.
 std::vector<std::pair<size_t, size_t>> column_pieces(
     const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& body,
     size_t label_columns, const char* font_size, double reserved_pt = 0) {
   const size_t columns = header.size();
-  // A larger size was chosen because the table fits in it.
-  if (std::string(font_size) != "\\tiny") return {{label_columns, columns}};
-  // Less a paragraph's indent and what the estimate may miss.
-  const double text_width_pt = 345 - 40 - reserved_pt;
-  const double scale = font_scale(font_size);
-  std::vector<double> width(columns, 0);
-  for (size_t c = 0; c < columns; ++c) {
-    if (c < header.size()) width[c] = latex_width_pt(header[c], false);
-    for (const auto& row : body) {
-      if (c < row.size()) width[c] = std::max(width[c], latex_width_pt(row[c], c >= label_columns));
-    }
-    // The padding and rules around a cell keep their size in every font.
-    width[c] = width[c] * scale + 12.4;
-  }
+  const std::vector<double> width = column_widths(header, body, size_named(font_size));
   double labels = 0;
   for (size_t c = 0; c < label_columns; ++c) labels += width[c];
   std::vector<std::pair<size_t, size_t>> pieces;
@@ -104,7 +160,7 @@ std::vector<std::pair<size_t, size_t>> column_pieces(
   while (first < columns || pieces.empty()) {
     size_t end = first;
     double used = labels;
-    while (end < columns && (end == first || used + width[end] <= text_width_pt)) {
+    while (end < columns && (end == first || used + width[end] <= line_pt - reserved_pt)) {
       used += width[end++];
     }
     pieces.emplace_back(first, end);
@@ -206,10 +262,9 @@ tableau_layout layout_of(const explanation& e, const render_words& words) {
     body.push_back(std::move(row));
     short_body.push_back(std::move(short_row));
   }
-  const double width = table_width_pt(header, body, 2);
-  if (*font_size_for(width) == '\0') return layout;
+  if (*font_size_for(header, body) == '\0') return layout;
   layout.short_labels = true;
-  layout.font_size = font_size_for(table_width_pt(short_header, short_body, 1));
+  layout.font_size = font_size_for(short_header, short_body);
   return layout;
 }
 
@@ -251,9 +306,9 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables, con
     std::vector<std::string> header;
     header.reserve(t.names.size());
     for (const std::string& name : t.names) header.push_back(words.shown(name));
-    const double mark_pt = t.marked.empty() ? 0 : latex_width_pt(not_in_relation, false) + 6;
-    const auto pieces =
-        column_pieces(header, t.rows, 0, font_size, mark_pt * font_scale(font_size));
+    const table_size& size = size_named(font_size);
+    const double mark_pt = t.marked.empty() ? 0 : latex_width_pt(not_in_relation, 1) + 6;
+    const auto pieces = column_pieces(header, t.rows, 0, font_size, mark_pt * size.scale);
     for (const auto& piece : pieces) {
       size_t first = 0;
       do {
@@ -292,7 +347,10 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
     out << "% The lossless-join test, step by step: a fragment written by\n"
            "% lossless-explain. It compiles with pdflatex in a document with\n"
            "% \\usepackage[T1]{fontenc} (standard, part of LaTeX itself) and no\n"
-           "% other package; \\subsection* needs a class that has it (article).\n";
+           "% other package; \\subsection* needs a class that has it (article).\n"
+           // Lines end ragged rather than stick out where the names leave TeX
+           // no break that fills a line.
+           "\\begingroup\\raggedright\n";
     if (!options.title.empty()) out << "\\section*{" << latex_name(options.title) << "}\n";
     out << "\\subsection*{Input}\n\n";
     if (!options.legend_written) write_legend(labels, explain_format::latex, out);
@@ -350,4 +408,5 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
   h.values = options.values;
   h.closing = [&](const std::string& text) { out << text << '\n'; };
   render_outline(e, h, out);
+  out << "\\par\\endgroup\n";
 }

@@ -113,11 +113,19 @@ struct render_words {
   int32_t number_from = 0;
   // The long names' labels; null: every name is shown in full.
   const name_labels* labels = nullptr;
+  // Between the names of a list written without blanks (a schema line, a
+  // side of a dependency): LaTeX allows a line break after it.
+  std::string comma = ",";
+  // On either side of the arrow between a dependency's sides: LaTeX allows
+  // a line break there.
+  std::string arrow_break = "";
 
   // A name as tables, steps and lists show it: by its label when long.
   std::string shown(const std::string& n) const { return name(labels ? labels->shown(n) : n); }
   // Attribute `c` of the labels' input so shown (labels set).
   std::string column(int32_t c) const { return name(labels->column(c)); }
+  // The arrow between a dependency's sides.
+  std::string fd_arrow() const { return arrow_break + arrow + arrow_break; }
 
   std::string number(int64_t n) const { return std::to_string(n + number_from); }
   std::string symbol(int32_t code, int32_t column) const {

@@ -27,10 +27,12 @@ class wording {
  public:
   wording(const explanation& e, const part_hooks& h) : e_(e), h_(h) {}
 
-  std::string names(const attribute_set& s, const char* separator = ",") const {
+  // Apart by `separator`, or as a list without blanks.
+  std::string names(const attribute_set& s, const char* separator = nullptr) const {
+    const std::string between = separator ? std::string(separator) : h_.words.comma;
     std::string text;
     for (size_t i = 0; i < s.size(); ++i) {
-      text += (i ? separator : "") + h_.words.column(s[i]);
+      text += (i ? between : std::string()) + h_.words.column(s[i]);
     }
     return text;
   }
@@ -43,10 +45,10 @@ class wording {
     return text.empty() ? "none" : text;
   }
   std::string fd(const dependency& d) const {
-    return names(d.left) + h_.words.arrow + names(d.right);
+    return names(d.left) + h_.words.fd_arrow() + names(d.right);
   }
   std::string fd(const attribute_set& left, int32_t right) const {
-    return names(left) + h_.words.arrow + names({right});
+    return names(left) + h_.words.fd_arrow() + names({right});
   }
   // "dependency 3 (A->B)", the dependency as the input writes it.
   std::string input_fd(int32_t d) const {
@@ -341,6 +343,13 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
   std::function<void()> chase = [&] { render_explanation(e, format, chase_options, out); };
   bool with_summary = true;
   bool first = true;  // nothing written yet
+  // LaTeX: the parts' lines end ragged, as the chase's do, from the first
+  // thing written besides the chase.
+  bool grouped = false;
+  auto group = [&] {
+    if (!grouped) out << "\\begingroup\\raggedright\n";
+    grouped = true;
+  };
   switch (format) {
     case explain_format::text: {
       h.words = plain_words();
@@ -388,6 +397,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       h.open_brace = "$\\{$";
       h.close_brace = "$\\}$";
       h.heading = [&](const std::string& title) {
+        group();
         out << (first ? "" : "\n") << "\\subsection*{" << title << "}\n\n";
         first = true;
       };
@@ -413,6 +423,10 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
   // The parts number dependencies and schemas as the chase does.
   h.words.number_from = options.number_from;
   h.words.labels = &labels;
-  if (legend_first) write_legend(labels, format, out);
+  if (legend_first) {
+    if (format == explain_format::latex) group();
+    write_legend(labels, format, out);
+  }
   render_parts(e, parts, p, h, with_summary, chase);
+  if (grouped) out << "\\par\\endgroup\n";
 }

@@ -86,7 +86,7 @@ std::string schema_name_prefix(const explanation& e, int32_t row, const render_w
 std::string joined(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
-    text += (i ? "," : "") + words.shown(names[i]);
+    text += (i ? words.comma : std::string()) + words.shown(names[i]);
   }
   return text;
 }
@@ -94,13 +94,13 @@ std::string joined(const std::vector<std::string>& names, const render_words& wo
 std::string joined_columns(const std::vector<int32_t>& columns, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < columns.size(); ++i) {
-    text += (i ? "," : "") + words.column(columns[i]);
+    text += (i ? words.comma : std::string()) + words.column(columns[i]);
   }
   return text;
 }
 
 std::string dependency_shown(size_t d, const render_words& words) {
-  return joined_columns(words.labels->written_left(d), words) + words.arrow +
+  return joined_columns(words.labels->written_left(d), words) + words.fd_arrow() +
          joined_columns(words.labels->written_right(d), words);
 }
 

@@ -218,7 +218,7 @@ TEST(Bounds, LongNamesByLabelsWithALegend) {
       unbroken.erase(at, 13);
     }
     EXPECT_EQ(count(unbroken, c.full), c.names);
-    EXPECT_GT(count(text, c.label), 5u);
+    EXPECT_GT(count(unbroken, c.label), 5u);
     // The label is first used in the legend, on the line of the name.
     EXPECT_EQ(unbroken.find('\n', unbroken.find(c.label)),
               unbroken.find('\n', unbroken.find(c.full)));
