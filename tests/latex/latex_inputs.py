@@ -178,11 +178,12 @@ def write(path, schemas, deps):
 
 
 def random_input(rng, names):
-    """A decomposition of 2 to 6 schemas over the names, and dependencies of
-    1 to 3 names on the left and 1 to 2 on the right, as exercises have."""
+    """A decomposition of 2 to 6 schemas over the names, none of them all,
+    and dependencies of 1 to 3 names on the left and 1 to 2 on the right,
+    as exercises have."""
     schemas = []
     for _ in range(rng.randint(2, 6)):
-        schemas.append(rng.sample(names, rng.randint(2, min(6, len(names)))))
+        schemas.append(rng.sample(names, rng.randint(2, min(6, len(names) - 1))))
     held = sorted({n for s in schemas for n in s}, key=names.index)
     deps = []
     for _ in range(rng.randint(1, 2 * len(held))):
