@@ -118,7 +118,7 @@ struct render_words {
   std::string comma = ",";
   // On either side of the arrow between a dependency's sides: LaTeX allows
   // a line break there.
-  std::string arrow_break = "";
+  std::string arrow_break{};
 
   // A name as tables, steps and lists show it: by its label when long.
   std::string shown(const std::string& n) const { return name(labels ? labels->shown(n) : n); }
