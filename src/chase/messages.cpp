@@ -186,6 +186,13 @@ std::string explain_write_refusal(size_t write_limit, bool lossless) {
          (lossless ? "lossless)" : "not lossless)");
 }
 
+std::string explain_size_refusal(uint64_t bound, uint64_t input_bytes, bool lossless) {
+  return "the explanation would take more than " + std::to_string(bound) +
+         " bytes (100 times the input's " + std::to_string(input_bytes) +
+         ", plus 10 MiB): nothing of it is written (the decomposition is " +
+         (lossless ? "lossless)" : "not lossless)");
+}
+
 std::string explain_exception_message(const std::exception_ptr& error) {
   const std::string what = what_went_wrong(error);
   if (what.empty()) return explain_out_of_memory;

@@ -72,6 +72,9 @@ std::string input_fault_message(const input_fault_info& fault);
 std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_memory,
                                     uint64_t cell_limit);
 std::string explain_write_refusal(size_t write_limit, bool lossless);
+// The refusal of an explanation that would take more than `bound` bytes,
+// the bound of an input of `input_bytes`; the verdict is known.
+std::string explain_size_refusal(uint64_t bound, uint64_t input_bytes, bool lossless);
 
 // A fault's or warning's message with its hints, each after "; hint: ".
 std::string with_hints(std::string message, const std::vector<std::string>& hints);

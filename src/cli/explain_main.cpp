@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -395,19 +394,41 @@ int run(command_line_reader& words) {
       } else if (explained) {
         out << input_file_text(x.e);
       }
-    } else if (o.format == explain_format::json && several) {
-      std::ostringstream json;
-      if (explained) render_with_properties(x.e, o.parts, x.properties, o.format, o.render, json);
-      write_json_line(x, explained, json.str(), out);
     } else if (explained) {
       render_options options = o.render;
-      if (several) {
-        options.title = shown_name(x.name);
-        if (k > 0 && o.format != explain_format::latex) out << '\n';
+      if (several) options.title = shown_name(x.name);
+      // Nothing of an explanation past its bound is written: a refusal
+      // says how large it would be.
+      const uint64_t bytes = input_bytes(x.e, o.parts);
+      std::string text;
+      if (!render_within(x.e, o.parts, x.properties, o.format, options, output_bound(bytes),
+                         text)) {
+        status = 1;
+        explanation refusal;
+        refusal.warnings = x.e.warnings;
+        refusal.fault_message = explain_size_refusal(output_bound(bytes), bytes, x.e.lossless);
+        refusal.verdict_known = true;
+        refusal.lossless = x.e.lossless;
+        complain(x.name, refusal.fault_message);
+        if (o.format == explain_format::json && several) {
+          write_json_line(x, true, render_json(refusal), out);
+        } else if (o.format == explain_format::json) {
+          out << render_json(refusal);
+        }
+        continue;
       }
-      render_with_properties(x.e, o.parts, x.properties, o.format, options, out);
+      if (o.format == explain_format::json && several) {
+        write_json_line(x, true, std::move(text), out);
+      } else {
+        if (several && k > 0 && o.format != explain_format::latex) out << '\n';
+        out << text;
+      }
     } else if (o.format == explain_format::json) {
-      out << json_refusal(x);
+      if (several) {
+        write_json_line(x, false, "", out);
+      } else {
+        out << json_refusal(x);
+      }
     }
   }
   if (latex_document) out << "\\end{document}\n";

@@ -116,15 +116,22 @@ void append_tuple(std::string& out, const int32_t* cells, int32_t columns) {
   out += ']';
 }
 
+// Stops the JSON once it passes its limit: checked at each row, write or
+// tuple, so that it passes it by little.
+void within(const std::string& out, uint64_t limit) {
+  if (out.size() > limit) throw output_too_large{};
+}
+
 // Row `row` of a tableau of `e`'s shape.
 const int32_t* row_cells(const explanation& e, const std::vector<int32_t>& tableau, int32_t row) {
   return tableau.data() + static_cast<size_t>(row) * static_cast<size_t>(e.columns);
 }
 
 void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
-                    const char* indent) {
+                    const char* indent, uint64_t limit) {
   out += '[';
   for (int32_t r = 0; r < e.rows; ++r) {
+    within(out, limit);
     out += r ? ",\n" : "\n";
     out += indent;
     append_tuple(out, row_cells(e, tableau, r), e.columns);
@@ -133,9 +140,10 @@ void append_tableau(std::string& out, const explanation& e, const std::vector<in
 }
 
 void append_writes(std::string& out, const explanation& e, size_t first, size_t end,
-                   const char* indent) {
+                   const char* indent, uint64_t limit) {
   out += '[';
   for (size_t k = first; k < end; ++k) {
+    if (k % 64 == 0) within(out, limit);
     const explained_write& w = e.writes[k];
     out += k > first ? ",\n" : "\n";
     out += indent;
@@ -241,7 +249,7 @@ void append_json_input(std::string& out, const explanation& e) {
   }
 }
 
-std::string render_json(const explanation& e) {
+std::string render_json(const explanation& e, uint64_t limit) {
   std::string out = "{\"version\": 1,\n";
   if (e.refused()) {
     out += "\"fault\": {\"line\": ";
@@ -262,16 +270,16 @@ std::string render_json(const explanation& e) {
   out += ",\n";
   append_json_input(out, e);
   out += ",\n\"initial\": ";
-  append_tableau(out, e, e.initial, "  ");
+  append_tableau(out, e, e.initial, "  ", limit);
   out += ",\n\"passes\": [";
   for (size_t p = 0; p < e.passes.size(); ++p) {
     const explained_pass& pass = e.passes[p];
     out += p ? ",\n  " : "\n  ";
     out += "{\"writes\": ";
-    append_writes(out, e, pass.first_write, pass.end_write, "    ");
+    append_writes(out, e, pass.first_write, pass.end_write, "    ", limit);
     if (!e.tableaux_left_out) {
       out += ",\n   \"tableau\": ";
-      append_tableau(out, e, pass.tableau, "    ");
+      append_tableau(out, e, pass.tableau, "    ", limit);
     }
     out += '}';
   }
@@ -286,9 +294,9 @@ std::string render_json(const explanation& e) {
     out += "null";
   }
   out += ",\n\"finish\": ";
-  append_writes(out, e, e.finish_first_write, e.writes.size(), "  ");
+  append_writes(out, e, e.finish_first_write, e.writes.size(), "  ", limit);
   out += ",\n\"final\": ";
-  append_tableau(out, e, e.final_tableau, "  ");
+  append_tableau(out, e, e.final_tableau, "  ", limit);
   out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
   out += ",\n\"all_a_row\": ";
   if (e.all_a_row >= 0) {
@@ -313,6 +321,7 @@ std::string render_json(const explanation& e) {
   } else {
     out += "{\"relation\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
       out += i ? ",\n    " : "\n    ";
       append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
     }
@@ -321,6 +330,7 @@ std::string render_json(const explanation& e) {
       out += s ? ",\n    [" : "\n    [";
       const auto& columns = e.schema_columns[s];
       for (size_t t = 0; t < e.projections[s].size(); ++t) {
+        within(out, limit);
         if (t) out += ", ";
         out += '[';
         for (size_t k = 0; k < columns.size(); ++k) {
@@ -354,6 +364,7 @@ std::string render_json(const explanation& e) {
     }
     out += "],\n  \"values\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
       out += i ? ",\n    [" : "\n    [";
       for (int32_t c = 0; c < e.columns; ++c) {
         if (c) out += ", ";
@@ -370,9 +381,11 @@ std::string render_json(const explanation& e) {
   }
   out += ",\n\"groups\": [";
   for (size_t g = 0; g < e.groups.size(); ++g) {
+    if (g % 64 == 0) within(out, limit);
     if (g) out += ", ";
     append_numbers(out, e.groups[g]);
   }
   out += "]}\n";
+  within(out, limit);
   return out;
 }

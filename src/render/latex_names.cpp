@@ -152,11 +152,39 @@ std::string latex_symbol(int32_t code, int32_t column, int32_t number_from, bool
          std::to_string(column + number_from) + "}$";
 }
 
+namespace {
+
+// A name as latex_name writes it, a line break allowed after each
+// underscore: TeX does not hyphenate course_id, and a sentence of such
+// names would run past the line.
+std::string latex_name_in_text(const std::string& name) {
+  const std::string plain = latex_name(name);
+  std::string text;
+  text.reserve(plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    text += plain[i];
+    if (plain.compare(i, 2, "\\_") == 0) {
+      text += "_\\allowbreak{}";
+      ++i;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 const render_words& latex_words() {
-  static const render_words words{latex_name,
-                                  [](int32_t code, int32_t column, int32_t number_from) {
-                                    return latex_symbol(code, column, number_from, false);
-                                  },
-                                  "$\\to$"};
+  // A line may break after a comma of a list and on either side of the
+  // arrow: a dependency of long sides is wider than a line.
+  static const render_words words = [] {
+    render_words w{latex_name_in_text,
+                   [](int32_t code, int32_t column, int32_t number_from) {
+                     return latex_symbol(code, column, number_from, false);
+                   },
+                   "$\\to$"};
+    w.comma = ",\\allowbreak{}";
+    w.arrow_break = "\\allowbreak{}";
+    return w;
+  }();
   return words;
 }
