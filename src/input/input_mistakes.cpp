@@ -223,6 +223,7 @@ class near_names {
   }
 
   // An attribute other than `name` filed under `key`, or null.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   static const std::string* find(const index& by, const std::string& key, const std::string& name) {
     const auto range = by.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
