@@ -243,6 +243,8 @@ document.addEventListener("keydown", (event) => {
   const target = event.target;
   if (target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement ||
       target instanceof HTMLSelectElement) return;
+  // A counterexample's table scrolls with the arrows while its box has the focus.
+  if (target.closest(".relation-wrap")) return;
   const actions = {
     ArrowRight: () => chase.step(1),
     ArrowLeft: () => chase.step(-1),

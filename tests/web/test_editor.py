@@ -1,14 +1,26 @@
 """The web page's editor: its lines are those lossless reads, the gutter and
-the fault's band beside them; a long input held by a window of lines,
-edited, pasted into, undone and redone where the keys go."""
+the fault's band beside them; a lone CR shown as ␍ and written back as a CR,
+a ␍ written by the user kept as one; a long input held by a window of
+lines, edited, pasted into, undone and redone where the keys go."""
 
+import base64
+import os
 import random
+import subprocess
+import tempfile
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+import page_driver
 from page_driver import SIZES, PageTest, base64url, lossless_verdict, run_lossless
+
+SYMBOL_FOR_CR = "\u240d"  # ␍, as the editor shows a lone CR
+SYMBOL = SYMBOL_FOR_CR.encode()
+# Names that hold ␍ (written so) beside names that hold a lone CR: both show
+# as X␍Y. Not lossless: the schemas share no attribute.
+BOTH = b"X" + SYMBOL + b"Y,B\nX\rY,C\n\nX" + SYMBOL + b"Y->B\n"
 
 
 class Editor(PageTest):
@@ -87,6 +99,148 @@ class Editor(PageTest):
                 # Beside the gutter, not over it, at the gutter's fifth line.
                 self.assertGreaterEqual(band["left"], gutter["right"] - 0.5)
                 self.assertAlmostEqual(band["top"], gutter["top"] + 8 + 4 * 20, delta=1)
+
+    # ---- the editor's stand-ins for lone CRs, and a ␍ written -----------------
+    def held_bytes(self):
+        """The bytes of the page's input, as its share link carries them."""
+        self.settled()
+        self.driver.find_element(By.ID, "share").click()
+        link = self.js("return document.getElementById('share-link').value")
+        encoded = link.split("#input=", 1)[1].split("&", 1)[0]
+        return base64.urlsafe_b64decode(encoded + "=" * (-len(encoded) % 4))
+
+    def keys_at(self, offset, *keys, paste=None):
+        """Puts the editor's cursor at `offset` of its value (where it is,
+        None) and types `keys` or pastes `paste`; returns once the page has
+        its answer."""
+        before = self.request()
+        if offset is not None:
+            self.js("const e = document.getElementById('input'); e.focus();"
+                    "e.setSelectionRange(arguments[0], arguments[0])", offset)
+        if paste is None:
+            self.driver.find_element(By.ID, "input").send_keys(*keys)
+        else:
+            self.paste(paste)
+        self.settled(before)
+
+    def assert_holds(self, data):
+        self.assertEqual(self.held_bytes(), data)
+        self.assertEqual(self.verdict(), lossless_verdict(data))
+
+    def test_an_edit_keeps_a_written_symbol_for_cr_and_a_lone_cr_as_they_were(self):
+        # Enter at the end of the last line adds a line end and changes
+        # nothing else: the verdict stays.
+        cases = {
+            "␍ and a lone CR in names": (BOTH, b"\n"),
+            "the same with CR LF line ends": (BOTH.replace(b"\n", b"\r\n"), b"\r\n"),
+            # Line 2's last name is C and a CR (lossless drops one CR before
+            # an LF), so that A->C names no attribute.
+            "a lone CR ending a line": (b"A,B\nA,C\r\r\n\nA->C\n", b"\n"),
+        }
+        for what, (data, line_end) in cases.items():
+            for how in ["link", "file"]:
+                with self.subTest(input=what, loaded_from=how):
+                    if how == "link":
+                        self.open(self.url + "#input=" + base64url(data))
+                    else:
+                        self.open()
+                        with tempfile.NamedTemporaryFile("wb", suffix=".txt", delete=False) as f:
+                            f.write(data)
+                        self.addCleanup(os.remove, f.name)
+                        self.load_file(f.name)
+                    self.assert_holds(data)
+                    loaded_verdict = self.verdict()
+                    value = self.js("return document.getElementById('input').value")
+                    self.assertEqual(value, data.decode().replace("\r\n", "\n").replace("\r", SYMBOL_FOR_CR))
+                    self.keys_at(len(value), Keys.ENTER)
+                    self.assert_holds(data + line_end)
+                    self.assertEqual(self.verdict(), loaded_verdict)
+
+    def test_a_symbol_for_cr_typed_or_pasted_is_that_character(self):
+        data = b"X\rY,B\nX\rY,C\n\n"
+        # As a CR, X␍Y would be the schemas' common name: lossless.
+        dependency = "X" + SYMBOL_FOR_CR + "Y->B"
+        for how in ["typed", "pasted"]:
+            with self.subTest(how=how):
+                self.open(self.url + "#input=" + base64url(data))
+                self.settled()
+                if how == "typed":
+                    self.keys_at(len(data), dependency)
+                else:
+                    self.keys_at(len(data), paste=dependency)
+                self.assert_holds(data + dependency.encode())
+
+    def test_undo_puts_a_stand_in_for_cr_back_as_a_cr(self):
+        # Line 1's ␍ was written, line 2's stands for a lone CR: each deleted
+        # and then undone is what it was. The text as loaded holds the loaded
+        # bytes; Enter after it shows that the stand-ins are the same.
+        line_2 = BOTH.index(b"\r")
+        without_cr = BOTH.replace(b"\r", b"")
+        neither = without_cr.replace(SYMBOL, b"", 1)
+        offset_2 = len(BOTH[:line_2 + 1].decode())  # after line 2's ␍
+        steps = [
+            ("line 2's ␍ deleted", (offset_2, Keys.BACKSPACE), without_cr),
+            ("line 1's ␍ deleted", (2, Keys.BACKSPACE), neither),
+            ("undo", (None, Keys.CONTROL, "z"), without_cr),
+            ("undo again", (None, Keys.CONTROL, "z"), BOTH),
+            ("redo", (None, Keys.CONTROL, Keys.SHIFT, "z"), without_cr),
+            ("undo once more", (None, Keys.CONTROL, "z"), BOTH),
+            ("Enter at the end", (len(BOTH.decode()), Keys.ENTER), BOTH + b"\n"),
+        ]
+        self.open(self.url + "#input=" + base64url(BOTH))
+        self.settled()
+        for what, (offset, *keys), expected in steps:
+            with self.subTest(step=what):
+                self.keys_at(offset, *keys)
+                self.assert_holds(expected)
+
+    def test_a_rewritten_input_keeps_its_crs_and_undo_its_stand_ins(self):
+        # Normalizing puts the module's output in the editor: its CRs become
+        # stand-ins, its ␍ stays one; undo brings back the text as loaded.
+        with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+            f.write(BOTH)
+            f.flush()
+            normalized = subprocess.run(
+                [os.path.join(page_driver.options.tools, "lossless-normalize"), "--to", "bcnf", f.name],
+                capture_output=True, check=True).stdout
+        self.assertIn(b"\r", normalized)
+        self.assertIn(SYMBOL, normalized)
+        self.open(self.url + "#input=" + base64url(BOTH))
+        self.settled()
+        before = self.request()
+        self.driver.find_element(By.ID, "normalize-bcnf").click()
+        self.settled(before)
+        self.assert_holds(normalized)
+        self.keys_at(None, Keys.CONTROL, "z")
+        self.assert_holds(BOTH)
+        self.keys_at(len(BOTH.decode()), Keys.ENTER)
+        self.assert_holds(BOTH + b"\n")
+
+    def test_a_long_input_keeps_its_stand_ins_where_its_window_moves(self):
+        # 2,103 lines: held by a window of lines; line 1's ␍ stands for a CR,
+        # the others were written. Without line 1's CR, X\rY names no schema's
+        # attribute.
+        data = b"X\rY,B\n" + (b"X" + SYMBOL + b"Y,C\n") * 2100 + b"\nX\rY->B\n"
+        self.open(self.url + "#input=" + base64url(data))
+        self.assert_holds(data)
+        editor = self.driver.find_element(By.ID, "input")
+        editor.click()
+        # Each step: the keys pressed together, one chord after another.
+        steps = [
+            ("Enter at the end", [(Keys.CONTROL, Keys.END), (Keys.ENTER,)], data + b"\n"),
+            ("line 1's ␍ deleted", [(Keys.CONTROL, Keys.HOME), (Keys.ARROW_RIGHT, Keys.DELETE)],
+             data.replace(b"\r", b"", 1) + b"\n"),
+            ("undo, the view at the end", [(Keys.CONTROL, Keys.END), (Keys.CONTROL, "z")],
+             data + b"\n"),
+            ("undo again", [(Keys.CONTROL, "z")], data),
+        ]
+        for what, chords, expected in steps:
+            with self.subTest(step=what):
+                before = self.request()
+                for chord in chords:
+                    editor.send_keys(*chord)
+                self.settled(before)
+                self.assert_holds(expected)
 
     # ---- a long input in the editor ------------------------------------------
     def scroll_editor_to(self, line):

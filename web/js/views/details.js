@@ -45,8 +45,9 @@ function create_details({ element, download_button, choose_write }) {
     return [text, list];
   }
 
-  // `cell_node(cell, column)` draws a cell: a symbol, or its value.
-  function relation_table(steps, columns, rows, caption, cell_node = symbol_node, extra = null) {
+  // `cell_node(cell, column)` draws a cell: a symbol, or its value; `name`
+  // names the table's box for a screen reader.
+  function relation_table(steps, columns, rows, caption, name, cell_node = symbol_node, extra = null) {
     const table = document.createElement("table");
     table.className = "relation";
     if (caption) {
@@ -72,9 +73,13 @@ function create_details({ element, download_button, choose_write }) {
         mark.textContent = "not in r";
       }
     });
-    // A table wider than the panel scrolls inside it.
+    // A table wider than the panel scrolls inside it: its box takes the
+    // focus, so that the arrow keys scroll it.
     const wrap = document.createElement("div");
     wrap.className = "relation-wrap";
+    wrap.tabIndex = 0;
+    wrap.setAttribute("role", "region");
+    wrap.setAttribute("aria-label", `Counterexample: ${name}`);
     wrap.append(table);
     return wrap;
   }
@@ -103,20 +108,22 @@ function create_details({ element, download_button, choose_write }) {
       names.append(names_node(schema, ","));
       caption.append("π", names, "(r)");
       projections.append(relation_table(steps, json.schema_columns[i], example.projections[i],
-        caption, cell_node));
+        caption, caption.title, cell_node));
     });
     const join = document.createElement("p");
-    const nodes = [relation_table(steps, all_columns, example.relation, "r", cell_node), projections, join];
+    const nodes = [relation_table(steps, all_columns, example.relation, "r", "the relation r", cell_node),
+      projections, join];
     if (example.join) {
       join.textContent = "The natural join of these projections holds every tuple below; " +
         `those marked are not in r (${example.join_extra.length} of ${example.join.length}), ` +
         "the all-a tuple first: r is not the join of its projections.";
       nodes.push(relation_table(steps, all_columns, example.join, "the join of the projections",
-        cell_node, new Set(example.join_extra)));
+        "the join of the projections", cell_node, new Set(example.join_extra)));
     } else {
       join.textContent = "The natural join of these projections holds the tuple below, " +
         "which r does not hold (the whole join has too many tuples to show).";
-      nodes.push(relation_table(steps, all_columns, [example.tuple], "the added tuple", cell_node));
+      nodes.push(relation_table(steps, all_columns, [example.tuple], "the added tuple", "the added tuple",
+        cell_node));
     }
     return nodes;
   }

@@ -1,6 +1,9 @@
 // The input: the editor, its line-number gutter and the bands that mark a
 // fault's line and the lines with a warning. The input's bytes are made from
-// its text, and loaded bytes into text, by models/input_bytes.js.
+// its text, and loaded bytes into text, by models/input_bytes.js; the places
+// of the editor's stand-ins for lone CRs (shown as ␍, written as CRs) are
+// kept there too, moved by every edit, and the history holds its edits
+// marked (each stand-in as a CR), so that undo puts a stand-in back as one.
 //
 // A long text is not all in the textarea: a browser lays out every line of a
 // textarea at each change, a second a key at 200,000 lines. The textarea then
@@ -53,6 +56,7 @@ function line_start(text, line) {
 function create_input({ editor, scroller, lines_box, gutter, fault_band, warning_bands }) {
   // The bytes loaded last (models/input_bytes.js), null before any.
   let loaded = null;
+  const stand_ins = create_cr_stand_ins();
   // The text is before + the editor's value + after: `before` whole lines,
   // each with its LF, `after` lines each after its LF.
   let before = "";
@@ -94,6 +98,7 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
   const line_count = () => lines_before + window_lines + lines_after;
   const windowed = () => lines_before > 0 || lines_after > 0;
   const text = () => before + editor.value + after;
+  const marked = () => stand_ins.mark(text());
   const lines_in_sight = () => Math.ceil(height / editor_line_height);
 
   function selection() {
@@ -243,19 +248,23 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     telling = false;
   }
 
-  // An edit made here instead of by the textarea: recorded, put in with the
-  // cursor at `caret` in sight, and told to the page.
+  // An edit made here instead of by the textarea (`change` marked):
+  // recorded, put in with the cursor at `caret` in sight, and told to the
+  // page.
   function put_edit(change, type, caret) {
     edits.record(change, selection(), type);
     own_history = true;
-    place(apply_change(text(), change), { start: caret, end: caret, direction: "none" }, { reveal: true });
+    const shown = apply_change(text(), { ...change, inserted: shown_text(change.inserted) });
+    stand_ins.change(change.at, change.removed.length, change.inserted);
+    place(shown, { start: caret, end: caret, direction: "none" }, { reveal: true });
     tell_page();
   }
 
   function step_history(undo) {
-    const changed = undo ? edits.undo(text()) : edits.redo(text());
+    const changed = undo ? edits.undo(marked()) : edits.redo(marked());
     if (!changed) return;
-    place(changed.text, changed.selection, { reveal: true });
+    stand_ins.take(changed.text);
+    place(shown_text(changed.text), changed.selection, { reveal: true });
     tell_page();
   }
 
@@ -273,20 +282,24 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     if (telling) return;
     const wanted_before = selection_before || selection();
     selection_before = null;
+    let change;
     if (event instanceof InputEvent) {
-      const change = change_between(window_text, editor.value, editor.selectionEnd);
+      change = change_between(window_text, editor.value, editor.selectionEnd);
       change.at += before.length;
-      edits.record(change, wanted_before, input_type);
     } else {
-      // The value was set as a whole (a script, a test).
-      const old = before + window_text + after;
+      // The value was set as a whole (a script, a test): the stand-ins
+      // outside what changed stay.
+      change = change_between(before + window_text + after, editor.value);
       before = "";
       after = "";
       lines_before = 0;
       lines_after = 0;
       parked = null;
-      edits.record(change_between(old, editor.value), wanted_before, "replace");
     }
+    // Typed text holds no stand-in; the text it replaced may.
+    change.removed = stand_ins.mark(change.removed, change.at);
+    stand_ins.change(change.at, change.removed.length, change.inserted);
+    edits.record(change, wanted_before, event instanceof InputEvent ? input_type : "replace");
     window_text = editor.value;
     window_lines = count_line_ends(window_text) + 1;
     if (!composing && (line_count() > whole_text_lines ? window_too_large() : windowed())) {
@@ -309,7 +322,8 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     event.preventDefault();
     const inserted = pasted.replace(/\r\n?/g, "\n");
     const { start, end } = selection();
-    put_edit({ at: start, removed: text().slice(start, end), inserted }, "insertFromPaste", start + inserted.length);
+    put_edit({ at: start, removed: stand_ins.mark(text().slice(start, end), start), inserted }, "insertFromPaste",
+      start + inserted.length);
   });
 
   // A window held large for a selection shrinks once the selection is gone.
@@ -405,24 +419,29 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     // treats it as an edit.
     load(bytes) {
       loaded = loaded_input(bytes);
-      own_history = false;
+      stand_ins.take(loaded.text);
+      // The textarea's own undo would put a deleted stand-in back as a ␍
+      // typed.
+      own_history = stand_ins.any();
       edits.clear();
-      place(loaded.text, { start: loaded.text.length, end: loaded.text.length, direction: "none" }, { top: 0 });
+      const shown = shown_text(loaded.text);
+      place(shown, { start: shown.length, end: shown.length, direction: "none" }, { top: 0 });
     },
 
-    text,
+    // The text, each stand-in as the CR it stands for.
+    text: marked,
 
     bytes() {
-      return input_bytes(text(), loaded);
+      return input_bytes(marked(), loaded);
     },
 
     // The whole text replaced by `result`, as one edit that undo takes back
     // (the history kept here: the browser's own insertText takes seconds
     // for a few thousand lines).
     replace_all(result) {
-      const replacement = editor_text(result);
+      const replacement = marked_text(result);
       editor.focus();
-      put_edit(change_between(text(), replacement), "replace", replacement.length);
+      put_edit(change_between(marked(), replacement), "replace", replacement.length);
     },
 
     update_gutter() {
