@@ -113,9 +113,8 @@ void all_parts(benchmark::State& state, const std::string& input) {
   explain_parts parts;
   parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
   parts.closures.push_back(e.attributes.empty() ? "" : e.attributes[0]);
-  std::string unknown;
   for (auto _ : state) {
-    const explained_properties p = explain_properties(e, parts, unknown);
+    const explained_properties p = explain_properties(e, parts);
     benchmark::DoNotOptimize(p.schemas.data());
   }
 }

@@ -59,6 +59,10 @@ Hostile kinds (N is chosen to fill BYTES):
                 names on the left (the BCNF decomposition runs into its limit)
   control       schemas and dependencies whose names are made of control
                 bytes (every byte 1 to 31 but LF, and DEL)
+  schemas       2,000 schemas of two attributes each, no attribute in two
+                (the chase writes nothing), and random dependencies over
+                the 4,000 attributes, 1 to 3 names on the left and one on
+                the right: every schema's projection meets most of F
 
 Examples:
   gen_input.py textbook
@@ -259,10 +263,23 @@ def hostile(kind, size):
         schemas = [names[i:i + 40] for i in range(0, len(names), 40)]
         deps = [([names[i]], [names[i + 1]]) for i in range(len(names) - 1)]
         return schemas, deps
+    if kind == "schemas":
+        rng = random.Random(1)
+        names = ["X%d" % i for i in range(4000)]
+        schemas = [names[i:i + 2] for i in range(0, len(names), 2)]
+        deps, used = [], len(render(schemas, []))
+        while True:
+            left = rng.sample(names, rng.randint(1, 3))
+            right = rng.choice(names)
+            used += len(",".join(left)) + len(right) + 3
+            if used > size:
+                return schemas, deps
+            deps.append((left, [right]))
     raise ValueError(kind)
 
 
-HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control"]
+HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control",
+                 "schemas"]
 
 
 def flip(rows, pairs):
