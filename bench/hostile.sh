@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs lossless-explain (every --show part, --closure) and lossless-normalize
-# (3NF, BCNF) on gen_input.py's hostile inputs of up to 1 MB, in text and
-# JSON (and the other formats with HOSTILE_FORMATS), and prints one table
+# Runs lossless-explain (every --show part, --closure, the summary) and
+# lossless-normalize (3NF, BCNF) on gen_input.py's hostile inputs of up to
+# 1 MB, in text and JSON (and the other formats with HOSTILE_FORMATS), and
+# prints one table
 # line per run: seconds, peak RSS, output bytes, status. Every run must end
 # within a few seconds and a few hundred MiB (the table checks 10 s and
 # 1 GiB of memory or output); runs are stopped at 60 s and 8 GiB.
@@ -32,6 +33,8 @@ cases=(
   "synthesis|keys,normal-forms,preservation|3nf bcnf"
   "bcnf|all|3nf bcnf"
   "control|all|3nf bcnf"
+  "schemas|summary|3nf"
+  "schemas|normal-forms,preservation,keys,cover|"
 )
 
 run() {  # name, then the command; prints a table line
@@ -61,7 +64,11 @@ for entry in "${cases[@]}"; do
   input=$work/$kind.txt
   python3 "$root/bench/gen_input.py" hostile "$kind" 1048576 -o "$input"
   for format in $formats; do
-    if [[ $show == closure:* ]]; then
+    if [[ $show == summary ]]; then
+      # The summary computes every part; one run of it, whatever the formats.
+      [[ $format == "${formats%% *}" ]] &&
+        run "$kind explain --format summary" "$build/lossless-explain" --format summary "$input"
+    elif [[ $show == closure:* ]]; then
       run "$kind explain --closure ${show#closure:} $format" \
         "$build/lossless-explain" --format "$format" --show chase --closure "${show#closure:}" "$input"
     else

@@ -154,38 +154,46 @@ explained_properties explain_properties(const explanation& e, const explain_part
   for (const auto& s : e.schema_columns) schemas.push_back(order.to_places(s));
   const dependency_set f(e.columns, std::move(fds));
 
-  // The parts that share the run's steps, and what is left of them.
+  // The parts that share the run's steps, and what is left of them. The
+  // preservation, which most often needs little, comes before the schemas'
+  // normal forms, which can use what it leaves.
   int parts_left =
       parts.cover + (parts.keys || parts.normal_forms) + parts.normal_forms + parts.preservation;
   auto steps_left = [&] { return limits.total_work - std::min(limits.total_work, f.work()); };
   auto part_share = [&] { return steps_left() / static_cast<uint64_t>(std::max(parts_left--, 1)); };
   // Each answer gets its own budget, within its share and what is left of
-  // the totals.
-  size_t keys_held = 0, key_words_held = 0;
+  // the totals. What the keys of an answer hold counts against the totals.
+  struct key_holding {
+    size_t keys = 0, words = 0, name_bytes = 0;
+  };
+  key_holding held;
   auto budget = [&](uint64_t share) {
     theory_limits each = limits.each;
     each.work = std::min({each.work, share, steps_left()});
-    each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, keys_held));
+    each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, held.keys));
     each.key_words = std::min(
-        each.key_words, limits.total_key_words - std::min(limits.total_key_words, key_words_held));
+        each.key_words, limits.total_key_words - std::min(limits.total_key_words, held.words));
     return each;
   };
   // The projections' covers are not shown: only their size is kept.
-  size_t key_name_bytes_held = 0;
-  auto analyse = [&](const attribute_set& s, uint64_t share) {
+  auto analyse = [&](const attribute_set& s, uint64_t share, key_holding& holds) {
     theory_limits each = budget(share);
     // An attribute of a key held costs at most the longest name of S.
     size_t longest = 0;
     for (int32_t c : s) longest = std::max(longest, order.name_at(c).size());
     const size_t name_bytes_left =
-        limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, key_name_bytes_held);
+        limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, held.name_bytes);
     each.key_words = std::min(each.key_words, name_bytes_left / (longest + 1));
     schema_report r = analyse_schema(f, s, each);
-    keys_held += r.keys.keys.size();
+    holds = {};
+    holds.keys = r.keys.keys.size();
     for (const attribute_set& k : r.keys.keys) {
-      key_words_held += k.size() + (s.size() + 63) / 64;
-      for (int32_t c : k) key_name_bytes_held += order.name_at(c).size() + 1;
+      holds.words += k.size() + (s.size() + 63) / 64;
+      for (int32_t c : k) holds.name_bytes += order.name_at(c).size() + 1;
     }
+    held.keys += holds.keys;
+    held.words += holds.words;
+    held.name_bytes += holds.name_bytes;
     r.projection.cover = {};
     order.to_columns(r);
     return r;
@@ -215,19 +223,13 @@ explained_properties explain_properties(const explanation& e, const explain_part
   if (parts.keys || parts.normal_forms) {
     attribute_set all(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
-    p.relation = analyse(all, part_share());
-  }
-  if (parts.normal_forms) {
-    // Past its share, a schema that needs more does not take it from the
-    // schemas after it: each gets an equal part of what is left.
-    const uint64_t part_end = f.work() + part_share();
-    for (size_t s = 0; s < schemas.size(); ++s) {
-      const uint64_t left = part_end - std::min(part_end, f.work());
-      p.schemas.push_back(analyse(schemas[s], left / (schemas.size() - s)));
-    }
+    key_holding holds;
+    p.relation = analyse(all, part_share(), holds);
   }
   if (parts.preservation) {
     p.preservation_shown = true;
+    // Each dependency in turn gets what is left of the part.
+    const uint64_t part_end = f.work() + part_share();
     preservation_cache cache;
     // Equal dependencies have equal answers: each is decided once.
     std::map<dependency, size_t> first_met;
@@ -236,7 +238,8 @@ explained_properties explain_properties(const explanation& e, const explain_part
       const auto met = first_met.emplace(d, p.preservation.size());
       const bool with_steps = shown < limits.shown_preservation;
       if (met.second) {
-        preservation_result r = preserves(f, schemas, d, budget(steps_left()), &cache, with_steps);
+        preservation_result r = preserves(
+            f, schemas, d, budget(part_end - std::min(part_end, f.work())), &cache, with_steps);
         order.to_columns(r.reached);
         order.to_columns(r.missing);
         for (preservation_step& step : r.steps) order.to_columns(step.added);
@@ -270,6 +273,32 @@ explained_properties explain_properties(const explanation& e, const explain_part
       } else {
         shown += size;
       }
+    }
+  }
+  if (parts.normal_forms) {
+    // A schema that needs more than its share does not take it from the
+    // schemas after it: each gets an equal part of what is left. What they
+    // leave is then shared, in turn, among those that used up their share
+    // undecided, each tried again from the start.
+    const uint64_t part_end = f.work() + part_share();
+    auto part_left = [&] { return part_end - std::min(part_end, f.work()); };
+    std::vector<uint64_t> shares(schemas.size());
+    std::vector<key_holding> holds(schemas.size());
+    std::vector<size_t> short_of_steps;
+    for (size_t s = 0; s < schemas.size(); ++s) {
+      shares[s] = part_left() / (schemas.size() - s);
+      const uint64_t before = f.work();
+      p.schemas.push_back(analyse(schemas[s], shares[s], holds[s]));
+      if (!p.schemas[s].decided && f.work() - before >= shares[s]) short_of_steps.push_back(s);
+    }
+    for (size_t k = 0; k < short_of_steps.size(); ++k) {
+      const size_t s = short_of_steps[k];
+      const uint64_t share = part_left() / (short_of_steps.size() - k);
+      if (share <= shares[s]) continue;  // it would stop where it did
+      held.keys -= holds[s].keys;
+      held.words -= holds[s].words;
+      held.name_bytes -= holds[s].name_bytes;
+      p.schemas[s] = analyse(schemas[s], share, holds[s]);
     }
   }
   p.work = f.work();
