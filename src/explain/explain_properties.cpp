@@ -286,14 +286,14 @@ explained_properties explain_properties(const explanation& e, const explain_part
     std::vector<key_holding> holds(schemas.size());
     std::vector<size_t> short_of_steps;
     for (size_t s = 0; s < schemas.size(); ++s) {
-      shares[s] = part_left() / (schemas.size() - s);
+      shares[s] = budget(part_left() / (schemas.size() - s)).work;
       const uint64_t before = f.work();
       p.schemas.push_back(analyse(schemas[s], shares[s], holds[s]));
       if (!p.schemas[s].decided && f.work() - before >= shares[s]) short_of_steps.push_back(s);
     }
     for (size_t k = 0; k < short_of_steps.size(); ++k) {
       const size_t s = short_of_steps[k];
-      const uint64_t share = part_left() / (short_of_steps.size() - k);
+      const uint64_t share = budget(part_left() / (short_of_steps.size() - k)).work;
       if (share <= shares[s]) continue;  // it would stop where it did
       held.keys -= holds[s].keys;
       held.words -= holds[s].words;

@@ -83,11 +83,13 @@ struct properties_limits {
 // `unknown_closure`, and nothing is computed.
 //
 // The steps left of `total_work` are shared when each part starts: the
-// cover, R's keys and normal form, the schemas' normal forms and the
-// preservation each get an equal share of them with the parts still to
-// come; each schema gets an equal share of what its part has left with the
-// schemas after it; and each dependency's preservation what is left, in
-// turn. No answer gets more than `each.work`.
+// cover, R's keys and normal form, the preservation and the schemas'
+// normal forms, in that order, each get an equal share of them with the
+// parts still to come. Each dependency's preservation gets what is left of
+// its part, in turn; each schema an equal share of what is left of its
+// part with the schemas after it, and then what the schemas left goes, in
+// equal shares again, to those that ran out of steps, tried once more. No
+// answer gets more than `each.work`.
 explained_properties explain_properties(const explanation& e, const explain_parts& parts,
                                         const properties_limits& limits = {});
 
