@@ -59,6 +59,16 @@ Hostile kinds (N is chosen to fill BYTES):
                 names on the left (the BCNF decomposition runs into its limit)
   control       schemas and dependencies whose names are made of control
                 bytes (every byte 1 to 31 but LF, and DEL)
+  padding       a long name X in the first schema X,A, then the schemas A,B
+                and X->B, A->X, X making half of BYTES: X heads a column
+                and labels a row of every tableau
+  long_steps    a long name X (half of BYTES) and the chain schemas {Ai, Ai+1},
+                i < 1000, the first also holding X; A0->X, Ai->Ai+1, then
+                A0->A1000 repeated: every repeat's preservation adds X in its
+                first step and reaches it
+  long_closures one schema of A0..A80 and a name X (most of BYTES); the
+                chain Ai->Ai+1, A80->X, then every Ai->Aj, j > i + 1: each
+                is redundant in the cover, its closure holding X
   schemas       2,000 schemas of two attributes each, no attribute in two
                 (the chase writes nothing), and random dependencies over
                 the 4,000 attributes, 1 to 3 names on the left and one on
@@ -263,6 +273,30 @@ def hostile(kind, size):
         schemas = [names[i:i + 40] for i in range(0, len(names), 40)]
         deps = [([names[i]], [names[i + 1]]) for i in range(len(names) - 1)]
         return schemas, deps
+    if kind == "padding":
+        # X is written three times: half of BYTES in all.
+        x = "X" * max(33, size // 6)
+        rows = max(1, (size - 3 * len(x)) // 4)
+        return [[x, "A"]] + [["A", "B"]] * rows, [(["A"], [x]), ([x], ["B"])]
+    if kind == "long_steps":
+        n = 1000
+        x = "X" * max(33, size // 4)  # written twice
+        a = ["A%d" % i for i in range(n + 1)]
+        schemas = [[x, a[0], a[1]]] + [[a[i], a[i + 1]] for i in range(1, n)]
+        deps = [([a[0]], [x])] + [([a[i]], [a[i + 1]]) for i in range(n)]
+        head = len(render(schemas, deps))
+        line = len("%s->%s\n" % (a[0], a[n]))
+        deps += [([a[0]], [a[n]])] * max(0, (size - head) // line)
+        return schemas, deps
+    if kind == "long_closures":
+        n = 80  # 3,160 redundant dependencies: within the cover's work limit
+        a = ["A%d" % i for i in range(n + 1)]
+        deps = [([a[i]], [a[i + 1]]) for i in range(n)]
+        deps += [([a[i]], [a[j]]) for i in range(n) for j in range(i + 2, n + 1)]
+        used = len(render([a], deps))
+        x = "X" * max(33, (size - used - 12) // 2)  # written twice
+        deps.insert(n, ([a[n]], [x]))
+        return [a + [x]], deps
     if kind == "schemas":
         rng = random.Random(1)
         names = ["X%d" % i for i in range(4000)]
@@ -279,7 +313,7 @@ def hostile(kind, size):
 
 
 HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control",
-                 "schemas"]
+                 "padding", "long_steps", "long_closures", "schemas"]
 
 
 def flip(rows, pairs):

@@ -2,12 +2,13 @@
 # Runs lossless-explain (every --show part, --closure, the summary) and
 # lossless-normalize (3NF, BCNF) on gen_input.py's hostile inputs of up to
 # 1 MB, in text and JSON (and the other formats with HOSTILE_FORMATS), and
-# prints one table
-# line per run: seconds, peak RSS, output bytes, status. Every run must end
-# within a few seconds and a few hundred MiB (the table checks 10 s and
-# 1 GiB of memory or output); runs are stopped at 60 s and 8 GiB.
+# prints one table line per run: seconds, peak RSS, output bytes, status.
+# Every run must end within 10 s and 2 GiB of memory, its output within 100
+# times the input plus 10 MiB (else refused); runs are stopped at 60 s and
+# 8 GiB.
 #
 #   bench/hostile.sh [BUILD_DIR]      (default: build-bench-compare)
+#   HOSTILE_ONLY="padding long_steps" bench/hostile.sh   (those inputs alone)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench-compare}")
@@ -23,7 +24,8 @@ done
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j2 --target lossless-explain lossless-normalize >/dev/null
 
-# input, the explain runs (--show list or a --closure name), the targets
+# input, the explain runs (--show list, a --closure name, or NAME*N for
+# the same --closure N times), the targets
 cases=(
   "preservation|preservation|"
   "pairs|preservation|"
@@ -33,6 +35,10 @@ cases=(
   "synthesis|keys,normal-forms,preservation|3nf bcnf"
   "bcnf|all|3nf bcnf"
   "control|all|3nf bcnf"
+  "padding|chase|"
+  "long_steps|preservation|"
+  "long_closures|cover|"
+  "closure|closure:A0*1000|"
   "schemas|summary|3nf"
   "schemas|normal-forms,preservation,keys,cover|"
 )
@@ -48,7 +54,8 @@ run() {  # name, then the command; prints a table line
   local bytes
   bytes=$(cat "$work/size.txt")
   local met=met
-  if (( $(echo "$secs > 10" | bc) )) || (( kb > 1048576 )) || (( bytes > 1073741824 )); then met=MISSED; fi
+  if (( $(echo "$secs > 10" | bc) )) || (( kb > 2097152 )) ||
+    (( bytes > 100 * $(stat -c %s "$input") + 10485760 )); then met=MISSED; fi
   local said
   said=$(head -c 150 "$work/err.txt" | tr -d '\n' | LC_ALL=C tr -c '[:print:]' '?')
   printf '| %s | %s | %.0f | %s | %s | %s | %s |\n' "$name" "$secs" "$((kb / 1024))" \
@@ -57,10 +64,11 @@ run() {  # name, then the command; prints a table line
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| run | s | peak RSS MiB | output bytes | within 10 s, 1 GiB | status | standard error |"
+echo "| run | s | peak RSS MiB | output bytes | within 10 s, 2 GiB, 100 x input + 10 MiB | status | standard error |"
 echo "|---|---|---|---|---|---|---|"
 for entry in "${cases[@]}"; do
   IFS='|' read -r kind show targets <<<"$entry"
+  [[ -z ${HOSTILE_ONLY:-} || " $HOSTILE_ONLY " == *" $kind "* ]] || continue
   input=$work/$kind.txt
   python3 "$root/bench/gen_input.py" hostile "$kind" 1048576 -o "$input"
   for format in $formats; do
@@ -68,6 +76,12 @@ for entry in "${cases[@]}"; do
       # The summary computes every part; one run of it, whatever the formats.
       [[ $format == "${formats%% *}" ]] &&
         run "$kind explain --format summary" "$build/lossless-explain" --format summary "$input"
+    elif [[ $show == closure:*\** ]]; then
+      closure=${show#closure:}
+      asked=()
+      for ((i = 0; i < ${closure#*\*}; ++i)); do asked+=(--closure "${closure%\**}"); done
+      run "$kind explain ${closure#*\*} x --closure ${closure%\**} $format" \
+        "$build/lossless-explain" --format "$format" --show chase "${asked[@]}" "$input"
     elif [[ $show == closure:* ]]; then
       run "$kind explain --closure ${show#closure:} $format" \
         "$build/lossless-explain" --format "$format" --show chase --closure "${show#closure:}" "$input"

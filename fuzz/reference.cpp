@@ -1,6 +1,7 @@
 #include "reference.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -68,7 +69,8 @@ size_t well_formed_length(const std::string& text, size_t i) {
 // How a console message quotes input text: the first 200 bytes, fewer when
 // the 201st byte is inside a well-formed UTF-8 character (then up to its
 // first byte), with "..." when anything is left out; bytes below 32 and 127
-// as \xNN.
+// as \xNN, C1 controls, bidirectional controls and line separators as
+// \uNNNN.
 std::string quoted(const std::string& text) {
   size_t keep = std::min<size_t>(text.size(), 200);
   if (keep < text.size()) {
@@ -86,9 +88,29 @@ std::string quoted(const std::string& text) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02x", byte);
       result += escape;
-    } else {
-      result += text[i];
+      continue;
     }
+    // A well-formed character that steers a terminal or the direction of
+    // text: C1 controls, bidirectional controls, line separators.
+    const size_t length = well_formed_length(text.substr(0, keep), i);
+    uint32_t code = 0;
+    if (length == 2)
+      code = ((byte & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
+    if (length == 3) {
+      code = ((byte & 0x0fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3fu) << 6) |
+             (static_cast<unsigned char>(text[i + 2]) & 0x3fu);
+    }
+    const bool steers = (code >= 0x80 && code <= 0x9f) || code == 0x61c || code == 0x200e ||
+                        code == 0x200f || (code >= 0x2028 && code <= 0x202e) ||
+                        (code >= 0x2066 && code <= 0x2069);
+    if (length > 1 && steers) {
+      char escape[7];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
+      result += escape;
+      i += length - 1;
+      continue;
+    }
+    result += text[i];
   }
   return keep < text.size() ? result + "..." : result;
 }

@@ -39,17 +39,21 @@ TIMEOUT_SECONDS = 60
 class Case:
     def __init__(self, name, input_bytes=None, expected=None, console=b"",
                  status=0, args=("input.txt", "output.txt"), existing=None,
-                 setup=None, closed=(), address_space=None):
+                 setup=None, closed=(), address_space=None, stderr=b"",
+                 check=None):
         self.name = name
         self.input = input_bytes
         self.expected = expected
         self.console = console
+        self.stderr = stderr  # standard error expected (lossless writes none)
         self.status = status
         self.args = list(args)
         self.existing = existing
         self.setup = setup  # called with the work folder before the run
         self.closed = closed  # standard descriptors the tool starts without
         self.address_space = address_space  # its limit in bytes, if any
+        # Called with the work folder after the run: the problems it finds.
+        self.check = check
 
 
 def read_optional(path):
@@ -281,14 +285,17 @@ def run_case(case, command, windows):
             return ["no end within %d s" % TIMEOUT_SECONDS]
         expected_console = windows_form(case.console) if windows \
             else case.console
+        expected_stderr = windows_form(case.stderr) if windows \
+            else case.stderr
         problems = []
         if done.returncode != case.status:
             problems.append("status %d, expected %d" %
                             (done.returncode, case.status))
         if done.stdout != expected_console:
             problems.append(describe("console", expected_console, done.stdout))
-        if done.stderr:
-            problems.append(describe("standard error", b"", done.stderr))
+        if done.stderr != expected_stderr:
+            problems.append(describe("standard error", expected_stderr,
+                                     done.stderr))
         output = read_optional(os.path.join(work, "output.txt"))
         if case.expected is None:
             if output is not None and output != case.existing:
@@ -303,6 +310,8 @@ def run_case(case, command, windows):
         if case.input is not None and \
                 read_optional(os.path.join(work, "input.txt")) != case.input:
             problems.append("input.txt changed")
+        if case.check:
+            problems += case.check(work)
         return problems
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -166,7 +166,40 @@ def case_file_name_control_bytes():
                 b" an attribute of any schema\n", status=1)
 
 
-GENERATED = [case_huge_tableau, case_read_error, case_readme_example,
+def size_refused(name, format_args, stdout):
+    # 300 closures of about 2,000 attributes each: some 22 MB of text
+    # against a bound of 100 times the input (the file and the names of
+    # the closures, each with a byte after it) plus 10 MiB.
+    text = (",".join("A%d" % i for i in range(2001)) + "\n\n" +
+            "".join("A%d->A%d\n" % (i, i + 1) for i in range(2000))).encode()
+    closures = ["A%d" % i for i in range(1, 301)]
+    size = len(text) + sum(len(c) + 1 for c in closures)
+    bound = 100 * size + 10 * 1024 * 1024
+    message = ("the explanation would take more than %d bytes (100 times the"
+               " input's %d, plus 10 MiB): nothing of it is written (the"
+               " decomposition is lossless)" % (bound, size))
+    args = list(format_args) + ["--show", "chase"]
+    for c in closures:
+        args += ["--closure", c]
+    return Case(name, args + ["input.txt"], text,
+                stdout=stdout(message),
+                stderr=b"lossless-explain: input.txt: " + message.encode() +
+                b"\n", status=1)
+
+
+def case_size_refused_text():
+    return size_refused("size_refused_text", [], lambda message: b"")
+
+
+def case_size_refused_json():
+    # The refusal object, with the verdict.
+    return size_refused(
+        "size_refused_json", ["--format", "json"],
+        lambda message: b'{"version": 1,\n"fault": {"line": 0, "message": "' +
+        message.encode() + b'"},\n"lossless": true}\n')
+
+
+GENERATED = [case_size_refused_text, case_size_refused_json, case_huge_tableau, case_read_error, case_readme_example,
              case_readme_show_all, case_output_through_link,
              case_refusal_one_megabyte_line, case_file_name_control_bytes]
 TERMINAL = {"terminal_colours": coloured("terminal_colours", {}, True),

@@ -138,7 +138,66 @@ def case_standard_input_as_output(command, work):
     return problems
 
 
+def case_file_size_limit(command, work):
+    # Writes past the file size limit (ulimit -f): each program says it
+    # cannot write and exits with status 1, rather than dying of SIGXFSZ.
+    try:
+        import resource
+    except ImportError:
+        return []
+    tools = os.path.dirname(command[-1])
+    name = "B" * 3000
+    with open(os.path.join(work, "big.txt"), "wb") as f:
+        f.write(("A,%s\n\nA->%s\n" % (name, name)).encode())
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+
+    runs = [
+        ([os.path.join(tools, "lossless"), "big.txt", "out.txt"],
+         b"A kimeneti file nem irhato!\n", "stdout"),
+        ([os.path.join(tools, "lossless-explain"), "--output", "out.txt",
+          "big.txt"], b"lossless-explain: out.txt: cannot be written\n",
+         "stderr"),
+        (command + ["--format", "text", "--output", "out.txt", "big.txt"],
+         b"lossless-normalize: out.txt: cannot be written\n", "stderr"),
+    ]
+    problems = []
+    for program, said, stream in runs:
+        done = subprocess.run(command[:-1] + program, cwd=work,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              preexec_fn=limited,
+                              timeout=e2e_explain.TIMEOUT_SECONDS)
+        if done.returncode != 1 or getattr(done, stream) != said:
+            problems.append("%s: status %d, %s %r" % (
+                os.path.basename(program[0]), done.returncode, stream,
+                getattr(done, stream)))
+    return problems
+
+
+def case_summary_long_names(command, work):
+    # Summary rows of inputs whose long names share their first 200 bytes:
+    # each row names its own file, cut in the middle.
+    tools = os.path.dirname(command[-1])
+    explain = command[:-1] + [os.path.join(tools, "lossless-explain")]
+    names = ["a" * 240 + "1.txt", "a" * 240 + "2.txt"]
+    for name in names:
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(b"A,B\n\nA->B\n")
+    done = run(explain + ["--format", "summary"] + names, work)
+    rows = [line.split(b"\t")[0] for line in done.stdout.splitlines()]
+    problems = []
+    if done.returncode != 0 or len(rows) != 2 or rows[0] == rows[1]:
+        problems.append("summary rows do not tell the files apart: %r" % rows)
+    for row, name in zip(rows, names):
+        if len(row) > 200 or not row.endswith(name[-10:].encode()):
+            problems.append("a summary row does not end with its name's end: %r" % row)
+    return problems
+
+
 GENERATED = {"round_trips": case_round_trips,
+             "summary_long_names": case_summary_long_names,
+             "file_size_limit": case_file_size_limit,
              "standard_input_as_output": case_standard_input_as_output,
              "readme_round_trip": case_readme_round_trip,
              "terminal_control_bytes": case_terminal_control_bytes}

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end cases that only the Windows build has: wildcard patterns that
-the C runtime expands at start-up, Windows spellings of one file name, and
-text mode ending the input at Ctrl-Z. Cases shared with Linux are run by
-e2e.py --windows; this file reuses its runner.
+the C runtime expands at start-up, Windows spellings of one file name, names
+outside the ANSI code page, and text mode ending the input at Ctrl-Z. Cases
+shared with Linux are run by e2e.py --windows; this file reuses its runner.
+The cases of lossless-explain.exe and lossless-normalize.exe run them from
+the folder of lossless.exe.
 
     python3 tests/e2e_windows.py --tool build-win/lossless.exe \
         --launcher /usr/lib/wine/wine64 [CASE ...]
@@ -20,8 +22,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e  # noqa: E402
 
 TEXT = b"A,B\nB,C\n\nB->C\n"
+# Another input, in the file whose name the ANSI code page would make of
+# the one named: reading it shows in the result.
+OTHER = b"A,B\nC\n\nA->B\n"
 WRONG_COUNT = b"Nem megfelelo parameterszam!\n"
 BAD_NAME = b"Hibas filenev!\n"
+KEPT = b"kept as it was\n"
+# Names that the ANSI code page cannot spell: o with double acute, which the
+# Western code pages write as "o", and Chinese, which they write as "?".
+O_ACUTE = "\u0151"
+CHINESE = "\u4e2d\u6587"
 
 
 def second_input(work):
@@ -37,9 +47,119 @@ def hard_link(work):
     os.link(os.path.join(work, "input.txt"), os.path.join(work, "link.txt"))
 
 
+def with_files(files):
+    """A setup writing `files`, each name's bytes."""
+    def setup(work):
+        for name, data in files.items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+    return setup
+
+
+def files_hold(files):
+    """A check that each of `files` holds its bytes (None: no such file)."""
+    def check(work):
+        problems = []
+        for name, data in files.items():
+            found = e2e.read_optional(os.path.join(work, name))
+            if found != data:
+                problems.append("%s: %r, expected %r" % (name, found, data))
+        return problems
+    return check
+
+
+class ProgramCase(e2e.Case):
+    """A case of `program`, found beside lossless.exe: `files` written
+    before the run, `after` the files expected then."""
+
+    def __init__(self, program, name, args, files, after, stdout=b"",
+                 stderr=b"", status=0):
+        super().__init__(name, None, None, stdout, status, args,
+                         setup=with_files(files), stderr=stderr,
+                         check=files_hold(after))
+        self.program = program
+
+
+def run_case(case, command, windows):
+    program = getattr(case, "program", None)
+    if program:
+        command = command[:-1] + [
+            os.path.join(os.path.dirname(command[-1]), program)]
+    return e2e.run_case(case, command, windows)
+
+
+def name_cases(verdict):
+    """Names outside the ANSI code page: the file named is read or written,
+    never the one that the code page would make of its name."""
+    win = e2e.windows_form
+    feladat, feladat_o = "feladat_%s.txt" % O_ACUTE, "feladat_o.txt"
+    out, out_o = "out_%s.txt" % O_ACUTE, "out_o.txt"
+    chinese = "%s.txt" % CHINESE
+    both_inputs = {feladat: TEXT, feladat_o: OTHER}
+    kept_output = {out_o: KEPT}
+    explain, normalize = "lossless-explain.exe", "lossless-normalize.exe"
+    cannot_be_read = b"lossless-explain: nincs_" + O_ACUTE.encode() + \
+        b".txt: cannot be read\n"
+    return [
+        e2e.Case("win_name_input_and_output", None, None,
+                 args=(feladat, "kimenet_%s.txt" % CHINESE),
+                 setup=with_files(both_inputs),
+                 check=files_hold({"kimenet_%s.txt" % CHINESE: win(verdict),
+                                   feladat: TEXT, feladat_o: OTHER})),
+        e2e.Case("win_name_chinese_input", None, verdict,
+                 args=(chinese, "output.txt"),
+                 setup=with_files({chinese: TEXT})),
+        # The output named is written; the one the code page makes of its
+        # name stays as it was.
+        e2e.Case("win_name_output_kept_other", TEXT, None,
+                 args=("input.txt", out), setup=with_files(kept_output),
+                 check=files_hold({out: win(verdict), out_o: KEPT})),
+        # The input named is missing: the other is not read in its place.
+        e2e.Case("win_name_missing_input", None, b"", BAD_NAME, 1,
+                 args=("nincs_%s.txt" % O_ACUTE, "output.txt"),
+                 setup=with_files({"nincs_o.txt": TEXT})),
+        e2e.Case("win_name_same_file_other_case", None, None, e2e.SAME_FILE,
+                 1, args=(feladat, "FELADAT_\u0150.TXT"),
+                 setup=with_files({feladat: TEXT}),
+                 check=files_hold({feladat: TEXT})),
+        # Patterns match the names as they are and may hold such letters.
+        e2e.Case("win_name_pattern_matches", None, verdict,
+                 args=("feladat_*.txt", "output.txt"),
+                 setup=with_files({feladat: TEXT})),
+        e2e.Case("win_name_pattern_of_chinese", None, verdict,
+                 args=(CHINESE[0] + "*.txt", "output.txt"),
+                 setup=with_files({chinese: TEXT, "x.txt": OTHER})),
+        e2e.Case("win_name_pattern_no_match", None, b"", BAD_NAME, 1,
+                 args=("nincs_%s*.txt" % O_ACUTE, "output.txt"),
+                 setup=with_files({"nincs_o.txt": TEXT})),
+        ProgramCase(explain, "win_name_explain_reads_named",
+                    ("--format", "input", feladat), both_inputs, both_inputs,
+                    stdout=TEXT),
+        # The name on the console is the name's UTF-8.
+        ProgramCase(explain, "win_name_explain_summary_shows_name",
+                    ("--format", "summary", chinese), {chinese: TEXT}, {},
+                    stdout=chinese.encode() +
+                    b"\tlossless\tpreserving\tBCNF,BCNF\tA,B\tnone\n"),
+        ProgramCase(explain, "win_name_explain_missing",
+                    ("nincs_%s.txt" % O_ACUTE,), {"nincs_o.txt": TEXT}, {},
+                    stderr=cannot_be_read, status=1),
+        ProgramCase(explain, "win_name_explain_output",
+                    ("--format", "input", "--output", out, feladat),
+                    dict(both_inputs, **kept_output),
+                    {out: win(TEXT), out_o: KEPT}),
+        ProgramCase(normalize, "win_name_normalize_reads_named", (feladat,),
+                    both_inputs, both_inputs,
+                    stdout=b"B,C\nA,B\n\nB->C\n"),
+        # --output is written as it is, without CR.
+        ProgramCase(normalize, "win_name_normalize_output",
+                    ("--output", out, feladat), dict(both_inputs, **kept_output),
+                    {out: b"B,C\nA,B\n\nB->C\n", out_o: KEPT}),
+    ]
+
+
 def cases():
     verdict = e2e.echo_and_verdict(TEXT, e2e.LOSSLESS)
-    return [
+    return name_cases(verdict) + [
         # The pattern becomes the one matching name.
         e2e.Case("win_pattern_one_match", TEXT, verdict,
                  args=("inp*.txt", "output.txt")),
@@ -94,7 +214,8 @@ def main():
         selected = [case for case in selected if case.name in options.cases]
     by_name = {case.name: case for case in selected}
     return e2e.run_and_report(list(by_name), by_name.get,
-                              e2e.tool_command(parser, options), True)
+                              e2e.tool_command(parser, options), True,
+                              run_case)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 const tableau_cell_limit = 20000;
 
 const element = (id) => document.getElementById(id);
+// R as the Relation field declares it; every request to the worker carries it.
+const reading = create_reading();
 
 const input = create_input({
   editor: element("input"), scroller: element("input-scroll"), lines_box: element("input-lines"),
@@ -18,9 +20,11 @@ const share = create_share({
   box: element("share-box"), field: element("share-link"), message: element("share-message"),
 });
 const verdict = create_verdict({
-  verdict: element("verdict"), fault_box: element("fault-box"), fault_text: element("input-fault"),
+  box: element("verdict-box"), verdict: element("verdict"), reading: element("verdict-reading"),
+  fault_box: element("fault-box"), fault_text: element("input-fault"),
   fault_hints: element("fault-hints"), show_line_button: element("show-fault-line"),
-  warnings: element("warnings"), status: element("status"),
+  warnings: element("warnings"), more_warnings: element("more-warnings"), status: element("status"),
+  show_line: (line) => input.select_line(line),
 });
 const chase = create_chase_view({
   section: element("chase-section"), step_info: element("step-info"), note: element("chase-note"),
@@ -51,11 +55,18 @@ const copy = create_copy({
   message: element("copy-message"),
   render: (format) => client.render(input.bytes(), format, "", numbering.from),
 });
+const textbook = create_textbook_view({
+  offer: element("textbook-offer"), button: element("read-textbook"),
+  fault_box: element("textbook-fault-box"), fault_text: element("textbook-fault"),
+  read_textbook: () => client.render(input.bytes(), "textbook"),
+  replace_input: (text) => input.replace_all(text), set_relation,
+  mark_fault_line: (line) => input.mark_fault_line(line),
+});
 const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
 const run = create_run_verdict();
 // body[data-request] and body[data-answered] are for the tests.
 const client = create_worker_client({
-  source: element("worker-source").textContent, cell_limit: tableau_cell_limit, on_answer,
+  source: element("worker-source").textContent, cell_limit: tableau_cell_limit, reading, on_answer,
   on_started: (id) => {
     document.body.dataset.request = id;
   },
@@ -78,11 +89,14 @@ function show_explanation(json) {
   input.mark_warning_lines(warnings.map((warning) => warning.line).filter((line) => line > 0));
   if (json.fault) {
     hide_explanation();
-    // The verdict of lossless stands: only its explanation is refused.
-    if (run.known()) {
+    // A refusal for size keeps the explanation's verdict; without R, that of
+    // lossless stands too: only the explanation is refused.
+    const kept_verdict = typeof json.lossless === "boolean";
+    if (kept_verdict || (run.known() && !reading.declared())) {
+      if (kept_verdict) verdict.show(json.lossless);
       verdict.say(`The explanation is too large to show step by step: ${json.fault.message}. ` +
         "The verdict is that of the whole chase.");
-    } else if (run.out_of_memory()) {
+    } else if (run.out_of_memory() || (run.known() && !(json.fault.line > 0))) {
       verdict.clear("No verdict: the input is too large for this page's memory.");
       verdict.say(json.fault.message);
     } else {
@@ -103,21 +117,32 @@ function on_answer(answer, request) {
   if (answer.kind === "run") {
     details.set_output(answer.output);
     run.take(answer.verdict);
-    verdict.show_run(answer.verdict, request.empty);
+    // lossless reads no R: with R declared, the verdict is the explanation's.
+    if (!reading.declared()) verdict.show_run(answer.verdict, request.empty);
+    textbook.offer(answer.textbook && !request.empty);
   } else if (answer.kind === "error") {
-    if (!run.known()) verdict.clear("No result");
+    if (!run.known() || reading.declared()) verdict.clear("No result");
     verdict.say("The computation failed: " + answer.message);
+    verdict.show_warnings([]);
     hide_explanation();
   } else if (answer.kind === "too_large") {
     hide_explanation();
-    verdict.say(`The tableau has ${answer.cells.toLocaleString("en")} cells: too large to show ` +
-      "step by step. The verdict is that of the whole chase.");
+    verdict.show_warnings([]);
+    const cells = `The tableau has ${answer.cells.toLocaleString("en")} cells: too large to show step by step`;
+    if (reading.declared()) {
+      verdict.clear("No verdict: the input is too large to read against the declared R here.");
+      verdict.say(`${cells}, or to read against R in this page. With the Relation field empty, the ` +
+        "verdict of lossless (which reads no R) is shown.");
+    } else {
+      verdict.say(`${cells}. The verdict is that of the whole chase.`);
+    }
   } else if (answer.kind === "properties") {
     // Until they come, the older input's properties stay in sight.
     if (answer.properties) properties.show(answer.properties);
     else properties.hide();
   } else if (request.empty) {
     verdict.clear("Type an input or choose an example.");
+    verdict.show_warnings([]);
     hide_explanation();
   } else {
     show_explanation(answer.explanation);
@@ -134,10 +159,10 @@ function input_changed() {
   input.update_gutter();
   input.unmark_fault_line();
   input.mark_warning_lines([]);
-  verdict.show_warnings([]);
   share.hide();
   examples.text_changed(input.text());
   normalizer.input_changed();
+  textbook.input_changed();
 }
 
 function load_bytes(bytes) {
@@ -177,7 +202,22 @@ document.addEventListener("drop", (event) => {
   if (event.dataTransfer.files.length > 0) open_file(event.dataTransfer.files[0]);
 });
 
-element("share").addEventListener("click", () => share.show(input.bytes()));
+element("share").addEventListener("click", () => share.show(input.bytes(), reading.relation()));
+
+// ---- The relation R -----------------------------------------------------------
+// A change of the field is a change of the input; a link or the textbook
+// rewriting sets it before the input they bring is computed.
+const relation_field = element("relation-input");
+function set_relation(names) {
+  relation_field.value = names;
+  reading.set_relation(names);
+}
+relation_field.addEventListener("input", () => {
+  reading.set_relation(relation_field.value);
+  input_changed();
+});
+// A reload may keep the field's text.
+reading.set_relation(relation_field.value);
 
 // ---- Numbering ----------------------------------------------------------------
 const number_from_1 = element("number-from-1");
@@ -221,15 +261,16 @@ document.addEventListener("keydown", (event) => {
 // Whether the address carries an input, good or bad: a bad one is said and
 // nothing is loaded.
 function load_from_location() {
-  const bytes = linked_input(location.hash);
-  if (bytes === undefined) return false;
-  if (!bytes) {
+  const linked = linked_input(location.hash);
+  if (linked === undefined) return false;
+  if (!linked) {
     verdict.clear("Type an input or choose an example.");
-    verdict.say("The link's input is not valid base64url.");
+    verdict.say("The link's input or relation is not valid base64url.");
     return true;
   }
   examples.clear();
-  load_bytes(bytes);
+  set_relation(linked.relation);
+  load_bytes(linked.bytes);
   return true;
 }
 

@@ -4,7 +4,10 @@
 // last answer says so; an explanation with a verdict is followed by the
 // other properties. It keeps the explanation (js/models/kept_explanation.js)
 // and posts the window of writes the page asks for as it steps. Asked for a
-// rendering, it posts the explanation as Markdown or LaTeX.
+// rendering, it posts the explanation as Markdown or LaTeX, a closure, a
+// normalization or the textbook rewriting. Before its calls for a message it
+// sets how the module reads the input: the message's relation R
+// (web_set_reading; the input is always read in the file format).
 // js/models/worker_client.js lists the messages. The page terminates a busy
 // worker when a newer input comes.
 // The module is inlined: without fetch it decodes its own bytes instead of
@@ -26,15 +29,29 @@ function copy_in(module, bytes) {
   return where;
 }
 
+// R as declared (its names separated by commas; empty: none), for the
+// module's later calls.
+function set_reading(module, relation) {
+  const encoded = new TextEncoder().encode(relation || "");
+  const where = copy_in(module, encoded);
+  module._web_set_reading(where, encoded.length, 0);
+  module._free(where);
+}
+
 // A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
-// of `names` (format "closure") as JSON, or the input normalised (format
-// "3nf" or "bcnf": the new input as text, its steps as json).
-async function render({ render_id, bytes, format, names, number_from }) {
+// of `names` (format "closure") as JSON, the input normalised (format "3nf"
+// or "bcnf": the new input as text, its steps as json), or the input in
+// textbook notation rewritten into the file format (format "textbook": the
+// JSON of web_textbook).
+async function render({ render_id, bytes, format, names, number_from, relation }) {
   try {
     const module = await module_ready;
+    set_reading(module, relation);
     const where = copy_in(module, bytes);
     let status;
-    if (format === "closure") {
+    if (format === "textbook") {
+      status = module._web_textbook(where, bytes.length);
+    } else if (format === "closure") {
       const encoded = new TextEncoder().encode(names);
       const names_where = copy_in(module, encoded);
       status = module._web_closure(where, bytes.length, names_where, encoded.length);
@@ -70,16 +87,19 @@ onmessage = async (event) => {
     postMessage({ window_id, kind: "window", window: shown });
     return;
   }
-  const { id, bytes, cell_limit } = event.data;
+  const { id, bytes, cell_limit, relation } = event.data;
   kept = null;
   try {
     const module = await module_ready;
+    set_reading(module, relation);
     const where = copy_in(module, bytes);
     // The verdict goes first: it stands even when the explanation is refused
-    // for size or does not fit in memory.
+    // for size or does not fit in memory (unless R is declared: lossless
+    // reads no R).
     const verdict = module._web_run(where, bytes.length);
     const output = answer_bytes(module);
-    postMessage({ id, kind: "run", verdict, output, last: false }, [output.buffer]);
+    const textbook = module._web_looks_like_textbook(where, bytes.length) === 1;
+    postMessage({ id, kind: "run", verdict, output, textbook, last: false }, [output.buffer]);
     const cells = verdict >= 0 ? module._web_tableau_cells(where, bytes.length) : 0;
     if (cells > cell_limit) {
       postMessage({ id, kind: "too_large", cells, last: true });

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The LaTeX output of lossless-explain and lossless-normalize compiles with
-# plain pdflatex: the worked examples, and names full of TeX's special
-# characters; the chase alone and with every other part (--show all); the
-# normalisation into 3NF and into BCNF.
+# plain pdflatex, and no box sticks out of the page: the worked examples,
+# and names full of TeX's special characters; the chase alone and with
+# every other part (--show all); the normalisation into 3NF and into BCNF;
+# textbook exercises, random decompositions of their sizes and the same
+# with Greek names (tests/latex/latex_inputs.py).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if ! command -v pdflatex >/dev/null; then
-  apt-get update && apt-get install -y texlive-latex-base
+  apt-get update && apt-get install -y texlive-latex-base texlive-latex-recommended
 fi
 
 cmake -S . -B build-latex -DBUILD_TESTING=OFF
@@ -16,6 +18,7 @@ cmake --build build-latex -j2 --target lossless-explain lossless-normalize
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/*.txt "$work/"
+python3 tests/latex/latex_inputs.py "$work/sets"
 # Every character that TeX treats specially, ligatures, accented letters,
 # a character no T1 font has, and a byte that is not UTF-8.
 printf 'A\\x,{y}$&#%%_^~<>|"-`'"'"'--,B\nC\xc3\xa9\xc5\x91,D\xe2\x98\xba\xff\n\nA\\x,{y}$&#%%_^~<>|"-`'"'"'--->C\xc3\xa9\xc5\x91\n' \
@@ -26,9 +29,10 @@ cd "$work"
 for input in *.txt; do
   cp "$input" "${input%.txt}_all.show"
 done
-# Compiles NAME.tex, the fragment, in a document of its own.
+# Compiles NAME.tex, the fragment, in a document of its own; with a second
+# argument, no box may stick out of the page either (lossless-explain's).
 compile() {
-  local name=$1
+  local name=$1 within=${2:-}
   printf '%s\n' '\documentclass{article}' '\usepackage[T1]{fontenc}' \
     '\begin{document}' "\\input{$name}" '\end{document}' > "doc_$name.tex"
   if ! pdflatex -interaction=nonstopmode -halt-on-error "doc_$name.tex" > /dev/null; then
@@ -41,7 +45,12 @@ compile() {
     echo "latex: $name.tex has characters the fonts lack"
     exit 1
   fi
-  echo "latex: $name.tex compiles"
+  if [[ -n $within ]] && grep -q 'Overfull' "doc_$name.log"; then
+    grep -A2 'Overfull' "doc_$name.log"
+    echo "latex: $name.tex has an overfull box"
+    exit 1
+  fi
+  echo "latex: $name.tex compiles${within:+ with no overfull box}"
 }
 build="$OLDPWD/build-latex"
 for input in *.txt *.show; do
@@ -49,10 +58,10 @@ for input in *.txt *.show; do
   if [[ $input == *.show ]]; then
     "$build/lossless-explain" --format latex --show all \
       --closure "$(head -n 1 "$input" | tr -d '\r')" "$input" > "$name.tex"
-    compile "$name"
+    compile "$name" within
   else
     "$build/lossless-explain" --format latex "$input" > "$name.tex"
-    compile "$name"
+    compile "$name" within
     for target in 3nf bcnf; do
       "$build/lossless-normalize" --to $target --format latex "$input" > "${name}_$target.tex"
       compile "${name}_$target"
@@ -94,5 +103,26 @@ for numbering in "" "--number-from 1 --columns input" "--values --show all"; do
     exit 1
   fi
   echo "latex: the exam key ($numbering) compiles with no overfull box"
+done
+# The textbook exercises, the random decompositions and the Greek names:
+# one document of each set, every part, and the chase numbered from 1 in
+# input column order.
+for set in textbook generated greek; do
+  for parts in "--show all --values" "--show chase --number-from 1 --columns input"; do
+    # shellcheck disable=SC2086
+    "$build/lossless-explain" --format latex --standalone $parts sets/$set/*.txt > "set_$set.tex" \
+      2> /dev/null
+    if ! pdflatex -interaction=nonstopmode -halt-on-error "set_$set.tex" > /dev/null; then
+      tail -20 "set_$set.log"
+      echo "latex: the $set inputs ($parts) do not compile"
+      exit 1
+    fi
+    if grep -q 'Overfull' "set_$set.log"; then
+      grep -A2 'Overfull' "set_$set.log"
+      echo "latex: the $set inputs ($parts) have an overfull box"
+      exit 1
+    fi
+    echo "latex: the $(ls sets/$set | wc -l) $set inputs ($parts) compile with no overfull box"
+  done
 done
 echo "latex: ok"

@@ -40,9 +40,29 @@ std::string what_went_wrong(const std::exception_ptr& error) {
   }
 }
 
-// The length of the well-formed UTF-8 character that begins at text[at]
-// (the byte sequences Unicode allows: no overlong form, no surrogate, none
-// past U+10FFFF), or 0 when none begins there.
+// The character that starts at text[i] when it is one that steers a
+// terminal or the direction of text: a C1 control (U+0080 to U+009F, CSI
+// among them), a bidirectional mark, embedding, override or isolate, or a
+// line or paragraph separator; else 0. Only well-formed UTF-8 is decoded.
+uint32_t steering_character(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+  uint32_t code = 0;
+  if (byte(i) == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
+    code = byte(i + 1);
+  } else if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) {
+    code = 0x061C;
+  } else if (byte(i) == 0xE2 && (byte(i + 1) == 0x80 || byte(i + 1) == 0x81) &&
+             byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+    code = 0x2000 | (static_cast<uint32_t>(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    const bool steers = code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                        (code >= 0x2066 && code <= 0x2069);
+    if (!steers) code = 0;
+  }
+  return code;
+}
+
+}  // namespace
+
 size_t utf8_character_length(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
@@ -71,8 +91,6 @@ size_t utf8_character_length(std::string_view text, size_t at) {
   return length;
 }
 
-}  // namespace
-
 std::string console_quote(std::string_view text) {
   size_t shown = text.size();
   if (shown > quoted_bytes_max) {
@@ -95,15 +113,22 @@ std::string escape_control_bytes(std::string_view text) {
   static const char hex_digits[] = "0123456789abcdef";
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 32 || byte == 127) {
       escaped += "\\x";
       escaped += hex_digits[byte >> 4];
       escaped += hex_digits[byte & 15];
-    } else {
-      escaped += c;
+      continue;
     }
+    const uint32_t code = steering_character(text, i);
+    if (code == 0) {
+      escaped += text[i];
+      continue;
+    }
+    escaped += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += hex_digits[(code >> shift) & 15];
+    i += code < 0x800 ? 1 : 2;
   }
   return escaped;
 }
@@ -158,6 +183,13 @@ std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_
 std::string explain_write_refusal(size_t write_limit, bool lossless) {
   return "the chase writes more than " + std::to_string(write_limit) +
          " cells, too many to explain (the decomposition is " +
+         (lossless ? "lossless)" : "not lossless)");
+}
+
+std::string explain_size_refusal(uint64_t bound, uint64_t input_bytes, bool lossless) {
+  return "the explanation would take more than " + std::to_string(bound) +
+         " bytes (100 times the input's " + std::to_string(input_bytes) +
+         ", plus 10 MiB): nothing of it is written (the decomposition is " +
          (lossless ? "lossless)" : "not lossless)");
 }
 

@@ -6,6 +6,7 @@
 #ifndef LOSSLESS_MESSAGES_H_
 #define LOSSLESS_MESSAGES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -34,12 +35,19 @@ std::string fault_message(const input_fault_info& fault);
 // other, named by what it says.
 std::string exception_message(const std::exception_ptr& error);
 
+// The length of the well-formed UTF-8 character that begins at text[at]
+// (the byte sequences Unicode allows: no overlong form, no surrogate, none
+// past U+10FFFF), or 0 when none begins there.
+size_t utf8_character_length(std::string_view text, size_t at);
+
 // Input text as the console quotes it: bytes below 32, and 127, written as
-// \xNN (lower-case hex) so that none reaches a terminal; only the first 200
+// \xNN (lower-case hex), and the characters that steer a terminal or the
+// direction of text (C1 controls, bidirectional controls, line and
+// paragraph separators) as \uNNNN, so that none reaches a terminal; only the first 200
 // bytes of the text, then "...", the cut moved back to the start of a
 // well-formed UTF-8 character that byte 201 is inside of.
 std::string console_quote(std::string_view text);
-// The text whole, with bytes below 32, and 127, written as \xNN.
+// The text whole, quoted as console_quote quotes it.
 std::string escape_control_bytes(std::string_view text);
 
 // lossless-explain (its usage and command-line texts are in explain_main.cpp).
@@ -64,6 +72,9 @@ std::string input_fault_message(const input_fault_info& fault);
 std::string explain_tableau_refusal(int32_t rows, int32_t columns, bool fits_in_memory,
                                     uint64_t cell_limit);
 std::string explain_write_refusal(size_t write_limit, bool lossless);
+// The refusal of an explanation that would take more than `bound` bytes,
+// the bound of an input of `input_bytes`; the verdict is known.
+std::string explain_size_refusal(uint64_t bound, uint64_t input_bytes, bool lossless);
 
 // A fault's or warning's message with its hints, each after "; hint: ".
 std::string with_hints(std::string message, const std::vector<std::string>& hints);

@@ -1,16 +1,16 @@
 #include "command_line.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "messages.h"
+#include "platform.h"
 
 bool command_line_reader::next() {
-  if (index_ + 1 >= argc_) return false;
-  word_ = argv_[++index_];
+  if (index_ + 1 >= arguments_.size()) return false;
+  word_ = arguments_[++index_];
   if (word_ == "--" && !only_operands_) {
     only_operands_ = true;
     return next();
@@ -31,8 +31,8 @@ bool command_line_reader::value(const std::string& name, std::string& into) {
     into = word_.substr(name.size() + 1);
     return true;
   }
-  if (word_ != name || index_ + 1 >= argc_) return false;
-  into = argv_[++index_];
+  if (word_ != name || index_ + 1 >= arguments_.size()) return false;
+  into = arguments_[++index_];
   return true;
 }
 
@@ -84,12 +84,35 @@ bool reading_option(command_line_reader& words, read_options& reading, std::stri
   return false;
 }
 
+std::string command_line_reader::repeated(const std::vector<std::string>& once) {
+  if (operand()) return "";
+  for (const std::string& name : once) {
+    if (!is_option(name)) continue;
+    if (std::find(given_.begin(), given_.end(), name) != given_.end()) return name;
+    given_.push_back(name);
+  }
+  return "";
+}
+
 std::istream* open_input(const std::string& name, std::ifstream& file) {
   if (name == "-") return &std::cin;
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
-  file.open(name);
+  if (is_directory(name)) return nullptr;
+  open_file(file, name);
   return file.is_open() ? &file : nullptr;
+}
+
+int program_main(const char* program, int argc, char** argv,
+                 int (*run)(command_line_reader& words)) {
+  ensure_standard_streams();
+  ignore_file_size_signal();
+  std::ios::sync_with_stdio(false);
+  try {
+    command_line_reader words(utf8_arguments(argc, argv));
+    return run(words);
+  } catch (...) {
+    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
+  }
+  return 1;
 }
 
 // Names and words from the command line reach the terminal with their

@@ -8,14 +8,18 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "read_input.h"
 
-// Reads argv from left to right. Call next() until it returns false; then
-// word() is the current argument, and is_option and value ask about it.
+// Reads the arguments from left to right, the program's name first (and
+// skipped). Call next() until it returns false; then word() is the current
+// argument, and is_option and value ask about it.
 class command_line_reader {
  public:
-  command_line_reader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  explicit command_line_reader(std::vector<std::string> arguments)
+      : arguments_(std::move(arguments)) {}
 
   bool next();
   const std::string& word() const { return word_; }
@@ -27,13 +31,17 @@ class command_line_reader {
   // The value of option `name`: after '=', or the next word (consumed).
   // False when the word is --name and nothing follows.
   bool value(const std::string& name, std::string& into);
+  // When the word is an option of `once` (their names, as "--format") that
+  // an earlier word gave already, its name; else "". One value each: a
+  // second would silently win over the first.
+  std::string repeated(const std::vector<std::string>& once);
 
  private:
-  int argc_;
-  char** argv_;
-  int index_ = 0;
+  std::vector<std::string> arguments_;
+  size_t index_ = 0;
   bool only_operands_ = false;
   std::string word_;
+  std::vector<std::string> given_;  // options of `once` given so far
 };
 
 // The options of every program that reads its input through the front end:
@@ -47,6 +55,13 @@ std::string reading_options_help(size_t column);
 // The stream of INPUT `name`: standard input for "-", else `file` opened on
 // it; nullptr when it cannot be read (a folder cannot).
 std::istream* open_input(const std::string& name, std::ifstream& file);
+
+// The main of a program that reads through the front end: readies the
+// process (standard streams, the file size signal), runs `run` on the
+// command line's words, and says what ended it when an exception did
+// (status 1): no exception leaves the program.
+int program_main(const char* program, int argc, char** argv,
+                 int (*run)(command_line_reader& words));
 
 // Say "PROGRAM: WHAT" and the usage on standard error; returns status 2.
 int wrong_command_line(const char* program, const char* usage, const std::string& what);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,7 @@ struct options {
   explain_format format = explain_format::text;
   bool summary = false;
   bool as_input = false;  // --format input: the input in the file format
+  std::string format_name = "text";
   bool standalone = false;
   bool columns_as_written = false;
   render_options render;
@@ -97,6 +97,7 @@ bool parse_format(const std::string& name, options& o) {
       o.format = f.second;
       o.summary = name == "summary";
       o.as_input = name == "input";
+      o.format_name = name;
       return true;
     }
   }
@@ -160,6 +161,24 @@ std::string shown_name(const std::string& name) {
   return name == "-" ? std::string("standard input") : console_quote(name);
 }
 
+// The input's name as a summary's first field: control bytes as \xNN, and
+// a name of more than 200 bytes cut in the middle, so that names that share
+// their start stay apart. Cuts fall between UTF-8 characters.
+std::string summary_name(const std::string& name) {
+  if (name == "-") return "standard input";
+  constexpr size_t most = 200, head = 100;
+  if (name.size() <= most) return escape_control_bytes(name);
+  auto continuation = [&](size_t i) {
+    return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+  };
+  size_t end = head;
+  while (end > 0 && continuation(end)) --end;
+  size_t start = name.size() - (most - head - 3);
+  while (start < name.size() && continuation(start)) ++start;
+  return escape_control_bytes(name.substr(0, end)) + "..." +
+         escape_control_bytes(name.substr(start));
+}
+
 const char* form_name(const schema_report& report) {
   return report.decided ? normal_form_name(report.form) : "?";
 }
@@ -170,7 +189,7 @@ const char* form_name(const schema_report& report) {
 // separated by semicolons (a "?" after an incomplete list); the findings
 // of the reading, separated by semicolons, or "none".
 void write_summary(const explained_input& x, bool explained, std::ostream& out) {
-  out << shown_name(x.name) << '\t';
+  out << summary_name(x.name) << '\t';
   if (!explained) {
     out << "refused\n";
     return;
@@ -256,13 +275,18 @@ const char latex_preamble[] =
     "\\setlength{\\emergencystretch}{3em}\n"
     "\\begin{document}\n";
 
-int run(int argc, char** argv) {
+int run(command_line_reader& words) {
   options o;
-  command_line_reader words(argc, argv);
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
+    const std::string twice = words.repeated({"--format", "--show", "--output", "--number-from",
+                                              "--columns", "--relation", "--notation"});
+    if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
+      if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
+        return wrong_command_line("- (standard input) is given twice: it can be read once");
+      }
       o.inputs.push_back(arg);
     } else if (arg == "--help") {
       std::cout << usage << help << reading_options_help(20) << help_end;
@@ -315,6 +339,16 @@ int run(int argc, char** argv) {
   }
   const bool several = o.inputs.size() > 1;
   if (o.as_input && several) return wrong_command_line("--format input takes one INPUT");
+  // Options that change nothing in the format asked for: said, not refused.
+  const std::string idle = "warning: does nothing with --format " + o.format_name;
+  const bool no_sentences = o.summary || o.as_input || o.format == explain_format::json;
+  if (o.render.values && no_sentences) complain("--values", idle);
+  if (o.render.number_from != 0 && no_sentences) complain("--number-from", idle);
+  if (o.columns_as_written && (o.summary || o.as_input)) complain("--columns", idle);
+  if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1) &&
+      (o.summary || o.as_input)) {
+    complain(o.parts.closures.empty() ? "--show" : "--closure", idle);
+  }
   if (o.summary) {
     o.parts.preservation = true;
     o.parts.normal_forms = true;
@@ -331,7 +365,7 @@ int run(int argc, char** argv) {
   }
   std::ofstream file;
   if (!o.output.empty()) {
-    file.open(o.output);
+    open_file(file, o.output);
     if (!file.is_open()) return complain(o.output, explain_cannot_be_written);
   }
   std::ostream& out = o.output.empty() ? std::cout : file;
@@ -361,19 +395,41 @@ int run(int argc, char** argv) {
       } else if (explained) {
         out << input_file_text(x.e);
       }
-    } else if (o.format == explain_format::json && several) {
-      std::ostringstream json;
-      if (explained) render_with_properties(x.e, o.parts, x.properties, o.format, o.render, json);
-      write_json_line(x, explained, json.str(), out);
     } else if (explained) {
       render_options options = o.render;
-      if (several) {
-        options.title = shown_name(x.name);
-        if (k > 0 && o.format != explain_format::latex) out << '\n';
+      if (several) options.title = shown_name(x.name);
+      // Nothing of an explanation past its bound is written: a refusal
+      // says how large it would be.
+      const uint64_t bytes = input_bytes(x.e, o.parts);
+      std::string text;
+      if (!render_within(x.e, o.parts, x.properties, o.format, options, output_bound(bytes),
+                         text)) {
+        status = 1;
+        explanation refusal;
+        refusal.warnings = x.e.warnings;
+        refusal.fault_message = explain_size_refusal(output_bound(bytes), bytes, x.e.lossless);
+        refusal.verdict_known = true;
+        refusal.lossless = x.e.lossless;
+        complain(x.name, refusal.fault_message);
+        if (o.format == explain_format::json && several) {
+          write_json_line(x, true, render_json(refusal), out);
+        } else if (o.format == explain_format::json) {
+          out << render_json(refusal);
+        }
+        continue;
       }
-      render_with_properties(x.e, o.parts, x.properties, o.format, options, out);
+      if (o.format == explain_format::json && several) {
+        write_json_line(x, true, std::move(text), out);
+      } else {
+        if (several && k > 0 && o.format != explain_format::latex) out << '\n';
+        out << text;
+      }
     } else if (o.format == explain_format::json) {
-      out << json_refusal(x);
+      if (several) {
+        write_json_line(x, false, "", out);
+      } else {
+        out << json_refusal(x);
+      }
     }
   }
   if (latex_document) out << "\\end{document}\n";
@@ -386,13 +442,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ensure_standard_streams();
-  std::ios::sync_with_stdio(false);
-  try {
-    return run(argc, argv);
-  } catch (...) {
-    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return program_main(program, argc, argv, run); }

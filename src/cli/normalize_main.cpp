@@ -81,12 +81,14 @@ const std::pair<const char*, normalize_format> formats[] = {
     {"latex", normalize_format::latex},
     {"json", normalize_format::json}};
 
-int run(int argc, char** argv) {
+int run(command_line_reader& words) {
   options o;
   bool have_input = false;
-  command_line_reader words(argc, argv);
   while (words.next()) {
     const std::string& arg = words.word();
+    const std::string twice =
+        words.repeated({"--to", "--format", "--output", "--relation", "--notation"});
+    if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");
       o.input = arg;
@@ -146,6 +148,12 @@ int run(int argc, char** argv) {
                         with_hints(n.fault_message, n.fault_hints));
     }
   }
+  if (!n.refused() && o.format == normalize_format::input && !schema_lines(n)) {
+    return complain(o.input,
+                    "the input format cannot write these names so that they read back the same: "
+                    "a schema's every name ends in a CR, or every name starts with a byte order "
+                    "mark");
+  }
   // A refusal in JSON is its fault object, as lossless-explain writes it.
   if (n.refused() && o.format != normalize_format::json) return status;
   std::ostringstream rendered;
@@ -170,7 +178,8 @@ int run(int argc, char** argv) {
     if (!std::cout) return complain(explain_standard_output, explain_cannot_be_written);
     return status;
   }
-  std::ofstream out(o.output, std::ios::binary);
+  std::ofstream out;
+  open_file(out, o.output, std::ios::binary);
   if (!out.is_open()) return complain(o.output, explain_cannot_be_written);
   out << text;
   out.close();
@@ -180,13 +189,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ensure_standard_streams();
-  std::ios::sync_with_stdio(false);
-  try {
-    return run(argc, argv);
-  } catch (...) {
-    std::cerr << program << ": " << explain_exception_message(std::current_exception()) << '\n';
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return program_main(program, argc, argv, run); }

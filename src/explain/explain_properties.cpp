@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -143,6 +144,23 @@ explained_properties explain_properties(const explanation& e, const explain_part
     of.erase(std::unique(of.begin(), of.end()), of.end());
     asked.push_back(std::move(of));
   }
+  {
+    // Each set once, in the order first asked for.
+    std::set<attribute_set> met;
+    std::vector<attribute_set> distinct;
+    for (attribute_set& of : asked) {
+      if (met.insert(of).second) distinct.push_back(std::move(of));
+    }
+    asked = std::move(distinct);
+  }
+  // The bytes a name takes where shown, its separator counted.
+  std::vector<size_t> name_bytes(e.attributes.size());
+  for (size_t c = 0; c < e.attributes.size(); ++c) name_bytes[c] = e.attributes[c].size() + 1;
+  auto bytes_of = [&](const attribute_set& s) {
+    size_t bytes = 0;
+    for (int32_t c : s) bytes += name_bytes[static_cast<size_t>(c)];
+    return bytes;
+  };
 
   std::vector<dependency> fds;
   fds.reserve(e.dependencies.size());
@@ -219,6 +237,18 @@ explained_properties explain_properties(const explanation& e, const explain_part
     }
     order.to_columns(c.minimal);
     order.to_columns(c.canonical);
+    // Long names make long closures: past the bytes allowed, the later
+    // steps show none.
+    size_t shown = 0;
+    for (cover_step& step : c.steps) {
+      if (step.closure.empty()) continue;
+      shown += bytes_of(step.closure);
+      if (shown > limits.shown_cover_name_bytes) {
+        attribute_set().swap(step.closure);
+        c.closures_left_out = true;
+        shown = limits.shown_cover_name_bytes + 1;
+      }
+    }
   }
   if (parts.keys || parts.normal_forms) {
     attribute_set all(static_cast<size_t>(e.columns));
@@ -233,10 +263,11 @@ explained_properties explain_properties(const explanation& e, const explain_part
     preservation_cache cache;
     // Equal dependencies have equal answers: each is decided once.
     std::map<dependency, size_t> first_met;
-    size_t shown = 0;
+    size_t shown = 0, shown_bytes = 0;
     for (const dependency& d : f.dependencies()) {
       const auto met = first_met.emplace(d, p.preservation.size());
-      const bool with_steps = shown < limits.shown_preservation;
+      const bool with_steps =
+          shown < limits.shown_preservation && shown_bytes < limits.shown_preservation_name_bytes;
       if (met.second) {
         preservation_result r = preserves(
             f, schemas, d, budget(part_end - std::min(part_end, f.work())), &cache, with_steps);
@@ -259,12 +290,15 @@ explained_properties explain_properties(const explanation& e, const explain_part
       }
       preservation_result& r = p.preservation.back();
       if (r.details_left_out) continue;
-      size_t size = r.reached.size();
+      size_t size = r.reached.size(), bytes = bytes_of(r.reached);
       // A step is shown with its schema's attributes.
       for (const preservation_step& s : r.steps) {
-        size += s.added.size() + schemas[static_cast<size_t>(s.schema)].size();
+        const attribute_set& schema = e.schema_columns[static_cast<size_t>(s.schema)];
+        size += s.added.size() + schema.size();
+        bytes += bytes_of(s.added) + bytes_of(schema);
       }
-      if (shown + size > limits.shown_preservation) {
+      if (shown + size > limits.shown_preservation ||
+          shown_bytes + bytes > limits.shown_preservation_name_bytes) {
         // Swapped out, so that their memory goes too.
         std::vector<preservation_step>().swap(r.steps);
         attribute_set().swap(r.reached);
@@ -272,6 +306,7 @@ explained_properties explain_properties(const explanation& e, const explain_part
         shown = limits.shown_preservation;  // and those of every later one
       } else {
         shown += size;
+        shown_bytes += bytes;
       }
     }
   }

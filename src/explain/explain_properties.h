@@ -36,6 +36,8 @@ struct explain_parts {
 // in `wrong`.
 bool parse_show_list(const std::string& list, explain_parts& parts, std::string& wrong);
 
+// The closures asked for, each set once: a set asked for again is not
+// computed or shown again.
 struct explained_closure {
   attribute_set of;
   attribute_set closure;
@@ -71,9 +73,15 @@ struct properties_limits {
   // one byte for its separator): long names make long lists to write.
   size_t total_key_name_bytes = size_t{1} << 24;
   // Attributes of the preservation's steps (each with its schema's) and
-  // reached sets kept, together; past it the later dependencies keep their
+  // reached sets kept, together, and the bytes of their names (each with
+  // one for its separator); past either the later dependencies keep their
   // answers only.
   size_t shown_preservation = 1000000;
+  size_t shown_preservation_name_bytes = size_t{1} << 22;
+  // Bytes of the names of the closures that the cover's steps show (each
+  // with one for its separator); past it the later steps' closures are left
+  // out, as past theory_limits::shown_closures attributes.
+  size_t shown_cover_name_bytes = size_t{1} << 22;
 };
 
 // Computes the parts asked for (the chase is the explanation itself), in

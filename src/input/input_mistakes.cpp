@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "look_alike_names.h"
 #include "messages.h"
 #include "textbook_notation.h"
 #include "v_matrix.h"
@@ -117,7 +118,6 @@ void add_line_hints(std::string_view line, std::vector<std::string>& hints) {
   }
 }
 
-
 const char odd_characters[] = "(){}:=";
 
 const char textbook_hint[] =
@@ -178,8 +178,7 @@ class near_names {
     if (!without_brackets(name).empty()) {
       if (const std::string* other =
               find(by_bracketless_, std::string(without_brackets(name)), name)) {
-        return "differs from " + quoted(*other) +
-               " only by the parentheses or braces around it";
+        return "differs from " + quoted(*other) + " only by the parentheses or braces around it";
       }
     }
     // One-letter names are all one edit apart: only longer ones are compared.
@@ -224,8 +223,8 @@ class near_names {
   }
 
   // An attribute other than `name` filed under `key`, or null.
-  static const std::string* find(const index& by, const std::string& key,
-                                 const std::string& name) {
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  static const std::string* find(const index& by, const std::string& key, const std::string& name) {
     const auto range = by.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
       if (*it->second != name) return it->second;
@@ -237,6 +236,36 @@ class near_names {
   bool one_edit_;
   index by_trimmed_, by_folded_, by_bracketless_, by_one_out_;
 };
+
+// A warning for each attribute that reads like an earlier one (same
+// characters in another normalisation, or with characters that show
+// nothing), at the first schema line that holds it.
+void find_look_alikes(const read_layout& layout, input_reading& e) {
+  std::vector<int64_t> first_row(e.attributes.size(), -1);
+  for (int32_t r = e.rows - 1; r >= 0; --r) {
+    for (int32_t c : e.schema_columns[static_cast<size_t>(r)])
+      first_row[static_cast<size_t>(c)] = r;
+  }
+  std::map<std::vector<uint32_t>, size_t> seen;  // key: the attribute first read so
+  for (size_t c = 0; c < e.attributes.size(); ++c) {
+    const std::string& name = e.attributes[c];
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    // An ASCII name is its own key: two of them never read alike.
+    const auto found = seen.emplace(
+        ascii ? std::vector<uint32_t>(name.begin(), name.end()) : look_alike_key(name), c);
+    const size_t earlier = found.first->second;
+    if (found.second || first_row[c] < 0 || first_row[earlier] < 0) continue;
+    const std::string& other = e.attributes[earlier];
+    e.warnings.push_back({layout.schema_line + std::max(first_row[c], first_row[earlier]),
+                          "the attributes " + quoted(other) + " and " + quoted(name) +
+                              " differ only in Unicode normalisation or in characters that show "
+                              "nothing (" +
+                              code_points(other) + ", and " + code_points(name) +
+                              "): they are two columns that read alike",
+                          {}});
+  }
+}
 
 // Warnings for names that were most likely not meant as written: an empty
 // name, a name holding what textbooks write around names, a name that only
@@ -323,6 +352,7 @@ void find_name_slips(const read_layout& layout, bool textbook_like, input_readin
                             {}});
     }
   }
+  find_look_alikes(layout, e);
   for (const input_dependency& d : e.dependencies) {
     // A line without "->" is refused: the names read from it are no one's.
     if (line_text(d.line).find("->") == std::string_view::npos) continue;
@@ -349,8 +379,8 @@ void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading
       if (r.count(name) != 0) continue;
       if (!e.refused() || line <= e.fault_line) {
         e.fault_line = line;
-        e.fault_message = quoted(name) + " is not an attribute of the relation R (" +
-                          console_quote(r_text) + ")";
+        e.fault_message =
+            quoted(name) + " is not an attribute of the relation R (" + console_quote(r_text) + ")";
         e.fault_hints.clear();
         add_name_hints(name, e.relation, e.fault_hints);
       }
@@ -425,9 +455,15 @@ void find_input_mistakes(const read_layout& layout, const std::string* fault_nam
     add_line_hints(text, w.hints);
     e.warnings.push_back(std::move(w));
   }
-  if (e.dependencies.empty() && !e.refused()) {
+  if (e.rows == 0 && !e.refused()) {
+    // Line 1, which even an empty file has.
+    e.warnings.push_back({1,
+                          "the input holds no schema: the tableau has no row, so the test is "
+                          "not lossless",
+                          {}});
+  } else if (e.dependencies.empty() && !e.refused()) {
     e.warnings.push_back(
-        {layout.schema_line + std::max(e.rows - 1, 0),
+        {layout.schema_line + e.rows - 1,
          "no dependency is read: the dependency section after the schemas is empty",
          {}});
   }

@@ -230,6 +230,7 @@ int64_t read_input(std::istream& in, const read_options& options, std::optional<
                : line;
   };
   std::vector<int64_t> row_lines;
+  row_lines.reserve(static_cast<size_t>(r.rows));
   for (int32_t row = 0; row < r.rows; ++row) row_lines.push_back(source(schema_line + row));
   if (options.notation == input_notation::textbook) {
     r.fault_line = source(r.fault_line);

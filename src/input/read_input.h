@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "v_matrix.h"
+class v_matrix;
 
 // How the input is written: the file format of `lossless`, or the notation
 // of textbooks (R(A, B), F = {A -> B}), rewritten into the file format first.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -168,6 +168,19 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
     n.splits.push_back(std::move(cut));
   }
+  // A part the same as another, or within one, adds nothing to the join or
+  // to the dependencies kept: each schema once.
+  std::vector<normalized_schema> kept;
+  for (size_t a = 0; a < n.schemas.size(); ++a) {
+    bool within = false;
+    for (size_t b = 0; b < n.schemas.size() && !within; ++b) {
+      const attribute_set& x = n.schemas[a].columns;
+      const attribute_set& y = n.schemas[b].columns;
+      within = a != b && is_subset(x, y) && (x.size() < y.size() || b < a);
+    }
+    if (!within) kept.push_back(n.schemas[a]);
+  }
+  n.schemas = std::move(kept);
   std::vector<attribute_set> schemas;
   for (const normalized_schema& s : n.schemas) schemas.push_back(s.columns);
   for (size_t d = 0; d < n.dependencies.size(); ++d) {

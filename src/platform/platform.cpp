@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <system_error>
+
+#include "utf16.h"
 
 #ifdef _WIN32
 // windows.h first: psapi.h needs its types.
@@ -21,13 +25,39 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <utility>
 #include <vector>
+#endif
+
+#ifdef _WIN32
+// What mingw's start-up hands the C runtime to make argv: whether to expand
+// wildcard patterns (0 unless the program sets it) and the new handler's
+// mode. The runtime's wide counterpart then makes the same arguments in
+// UTF-16.
+extern int _dowildcard;
+extern int _newmode;
+struct startup_info {
+  int new_mode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
+                              int expand_wildcards, startup_info* info);
 #endif
 
 namespace {
 
 constexpr uint64_t unknown = UINT64_MAX;
+
+// The path of the file `name`; nothing when the name spells no text.
+std::optional<std::filesystem::path> file_path(const std::string& name) {
+#ifdef _WIN32
+  const std::optional<std::u16string> wide = utf16_from_utf8(name);
+  if (!wide) return std::nullopt;
+  return std::filesystem::path(std::wstring(wide->begin(), wide->end()));
+#else
+  return std::filesystem::path(name);
+#endif
+}
 
 uint64_t left_under(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
 
@@ -155,12 +185,47 @@ uint64_t physical_memory_bytes() {
 #endif
 }
 
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc, (void)argv;
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  startup_info info = {_newmode};
+  if (__wgetmainargs(&count, &wide, &environment, _dowildcard, &info) < 0 || wide == nullptr) {
+    throw std::bad_alloc();  // the one way it fails
+  }
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring_view argument(wide[i]);
+    arguments.push_back(utf8_from_utf16(std::u16string(argument.begin(), argument.end())));
+  }
+  return arguments;
+#else
+  return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
+void open_file(std::ifstream& file, const std::string& name, std::ios::openmode mode) {
+  if (const std::optional<std::filesystem::path> path = file_path(name)) file.open(*path, mode);
+}
+
+void open_file(std::ofstream& file, const std::string& name, std::ios::openmode mode) {
+  if (const std::optional<std::filesystem::path> path = file_path(name)) file.open(*path, mode);
+}
+
+bool is_directory(const std::string& path) {
+  const std::optional<std::filesystem::path> native = file_path(path);
+  std::error_code error;
+  return native && std::filesystem::is_directory(*native, error);
+}
+
 // std::filesystem compares device and inode numbers here, and volume and
 // file IDs on Windows: one call serves both.
 bool same_file(const std::string& a, const std::string& b) {
+  const std::optional<std::filesystem::path> path_a = file_path(a), path_b = file_path(b);
   std::error_code error;
-  return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error) &&
-         !error;
+  return path_a && path_b && std::filesystem::equivalent(*path_a, *path_b, error) && !error;
 }
 
 bool standard_input_is(const std::string& path) {
@@ -170,9 +235,11 @@ bool standard_input_is(const std::string& path) {
   if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(in, &in_info)) {
     return false;
   }
-  const HANDLE file = CreateFileW(std::filesystem::u8path(path).c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const std::optional<std::filesystem::path> native = file_path(path);
+  if (!native) return false;
+  const HANDLE file =
+      CreateFileW(native->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, &path_info) != 0;
   CloseHandle(file);
@@ -221,6 +288,8 @@ uint64_t available_memory_bytes() {
   }
   return left;
 }
+
+void ignore_file_size_signal() {}
 
 void ensure_standard_streams() {
   for (int fd = 0; fd < 3; ++fd) {
@@ -301,6 +370,8 @@ uint64_t available_memory_bytes() {
   }
   return left;
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void ensure_standard_streams() {
   for (int fd = 0; fd < 3; ++fd) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "messages.h"
 
 // A JSON string of the name's bytes. Every byte that is not part of a
 // well-formed UTF-8 sequence becomes U+FFFD.
@@ -28,29 +29,27 @@ void append_json_string(std::string& out, const std::string& text) {
       ++i;
       continue;
     }
-    // Length of the sequence and the range of its second byte.
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    bool valid = length > 0 && i + length <= n && byte(i + 1) >= low && byte(i + 1) <= high;
-    for (size_t k = 2; valid && k < length; ++k) {
-      valid = byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
-    }
-    if (valid) {
+    const size_t length = utf8_character_length(text, i);
+    const bool valid = length > 0;
+    // Characters that readers split lines at (U+0085, U+2028, U+2029), and
+    // the other C1 controls, are escaped: one JSON Lines record stays one
+    // line whatever splits it.
+    const bool c1 = valid && c == 0xC2 && byte(i + 1) <= 0x9F;
+    const bool separator =
+        valid && c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9);
+    if (c1 || separator) {
+      const unsigned code =
+          c1 ? byte(i + 1) : 0x2000u | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 15];
+      i += length;
+    } else if (valid) {
       out.append(text, i, length);
       i += length;
     } else {
-      out += "\xEF\xBF\xBD";
+      // A byte of no character: written as the text \xNN, as every format
+      // writes it, so that two such names stay apart.
+      out += "\\" + byte_as_hex(c);
       ++i;
     }
   }
@@ -130,15 +129,22 @@ void append_tuple(std::string& out, const int32_t* cells, int32_t columns) {
   out += ']';
 }
 
+// Stops the JSON once it passes its limit: checked at each row, write or
+// tuple, so that it passes it by little.
+void within(const std::string& out, uint64_t limit) {
+  if (out.size() > limit) throw output_too_large{};
+}
+
 // Row `row` of a tableau of `e`'s shape.
 const int32_t* row_cells(const explanation& e, const std::vector<int32_t>& tableau, int32_t row) {
   return tableau.data() + static_cast<size_t>(row) * static_cast<size_t>(e.columns);
 }
 
 void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
-                    const char* indent) {
+                    const char* indent, uint64_t limit) {
   out += '[';
   for (int32_t r = 0; r < e.rows; ++r) {
+    within(out, limit);
     out += r ? ",\n" : "\n";
     out += indent;
     append_tuple(out, row_cells(e, tableau, r), e.columns);
@@ -147,9 +153,10 @@ void append_tableau(std::string& out, const explanation& e, const std::vector<in
 }
 
 void append_writes(std::string& out, const explanation& e, size_t first, size_t end,
-                   const char* indent) {
+                   const char* indent, uint64_t limit) {
   out += '[';
   for (size_t k = first; k < end; ++k) {
+    if (k % 64 == 0) within(out, limit);
     const explained_write& w = e.writes[k];
     out += k > first ? ",\n" : "\n";
     out += indent;
@@ -256,7 +263,7 @@ void append_json_input(std::string& out, const explanation& e) {
   }
 }
 
-std::string render_json(const explanation& e) {
+std::string render_json(const explanation& e, uint64_t limit) {
   std::string out = "{\"version\": 1,\n";
   if (e.refused()) {
     out += "\"fault\": {\"line\": ";
@@ -277,16 +284,16 @@ std::string render_json(const explanation& e) {
   out += ",\n";
   append_json_input(out, e);
   out += ",\n\"initial\": ";
-  append_tableau(out, e, e.initial, "  ");
+  append_tableau(out, e, e.initial, "  ", limit);
   out += ",\n\"passes\": [";
   for (size_t p = 0; p < e.passes.size(); ++p) {
     const explained_pass& pass = e.passes[p];
     out += p ? ",\n  " : "\n  ";
     out += "{\"writes\": ";
-    append_writes(out, e, pass.first_write, pass.end_write, "    ");
+    append_writes(out, e, pass.first_write, pass.end_write, "    ", limit);
     if (!e.tableaux_left_out) {
       out += ",\n   \"tableau\": ";
-      append_tableau(out, e, pass.tableau, "    ");
+      append_tableau(out, e, pass.tableau, "    ", limit);
     }
     out += '}';
   }
@@ -301,9 +308,9 @@ std::string render_json(const explanation& e) {
     out += "null";
   }
   out += ",\n\"finish\": ";
-  append_writes(out, e, e.finish_first_write, e.writes.size(), "  ");
+  append_writes(out, e, e.finish_first_write, e.writes.size(), "  ", limit);
   out += ",\n\"final\": ";
-  append_tableau(out, e, e.final_tableau, "  ");
+  append_tableau(out, e, e.final_tableau, "  ", limit);
   out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
   out += ",\n\"all_a_row\": ";
   if (e.all_a_row >= 0) {
@@ -328,6 +335,7 @@ std::string render_json(const explanation& e) {
   } else {
     out += "{\"relation\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
       out += i ? ",\n    " : "\n    ";
       append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
     }
@@ -336,6 +344,7 @@ std::string render_json(const explanation& e) {
       out += s ? ",\n    [" : "\n    [";
       const auto& columns = e.schema_columns[s];
       for (size_t t = 0; t < e.projections[s].size(); ++t) {
+        within(out, limit);
         if (t) out += ", ";
         out += '[';
         for (size_t k = 0; k < columns.size(); ++k) {
@@ -369,6 +378,7 @@ std::string render_json(const explanation& e) {
     }
     out += "],\n  \"values\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
       out += i ? ",\n    [" : "\n    [";
       for (int32_t c = 0; c < e.columns; ++c) {
         if (c) out += ", ";
@@ -385,9 +395,11 @@ std::string render_json(const explanation& e) {
   }
   out += ",\n\"groups\": [";
   for (size_t g = 0; g < e.groups.size(); ++g) {
+    if (g % 64 == 0) within(out, limit);
     if (g) out += ", ";
     append_numbers(out, e.groups[g]);
   }
   out += "]}\n";
+  within(out, limit);
   return out;
 }

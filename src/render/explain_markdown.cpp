@@ -5,6 +5,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "messages.h"
 
 // Every ASCII punctuation character of a name is escaped with a backslash,
 // so that no name reads as markup; a control byte, which would end a table
@@ -13,8 +14,29 @@
 std::string markdown_name(const std::string& name) {
   if (name.empty()) return "\"\"";
   std::string text;
-  for (char c : name) {
+  const size_t first_shown = name.find_first_not_of(' ');
+  const size_t last_shown = name.find_last_not_of(' ');
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
     const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      const size_t length = utf8_character_length(name, i);
+      if (length == 0) {
+        text += "\\" + byte_as_hex(u);  // the backslash escaped
+      } else {
+        text.append(name, i, length);
+        i += length - 1;
+      }
+      continue;
+    }
+    // Blanks that a table cell or a paragraph would drop or merge, at the
+    // ends or beside another blank, show as the open box.
+    if (c == ' ' &&
+        (first_shown == std::string::npos || i < first_shown || i > last_shown ||
+         (i > 0 && name[i - 1] == ' ') || (i + 1 < name.size() && name[i + 1] == ' '))) {
+      text += "\xE2\x90\xA3";  // ␣
+      continue;
+    }
     if (u < 0x20 || u == 0x7F) {
       const unsigned picture = u == 0x7F ? 0x2421 : 0x2400 + u;
       text += static_cast<char>(0xE0 | (picture >> 12));
@@ -38,11 +60,17 @@ const render_words& markdown_words() {
 
 namespace {
 
-std::string names_list(const std::vector<std::string>& names) {
+std::string names_list(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
-    text += (i ? ", " : "") + markdown_name(names[i]);
+    text += (i ? ", " : "") + words.shown(names[i]);
   }
+  return text;
+}
+
+std::string columns_list(int32_t columns, const render_words& words) {
+  std::string text;
+  for (int32_t c = 0; c < columns; ++c) text += (c ? ", " : "") + words.column(c);
   return text;
 }
 
@@ -62,12 +90,12 @@ void print_header(std::ostream& out, const std::vector<std::string>& cells) {
 void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
                    const std::vector<char>* changed, const render_words& words) {
   std::vector<std::string> header{"row", "schema"};
-  for (const std::string& name : e.attributes) header.push_back(markdown_name(name));
+  for (int32_t c = 0; c < e.columns; ++c) header.push_back(words.column(c));
   out << '\n';
   print_header(out, header);
   for (int32_t r = 0; r < e.rows; ++r) {
     std::vector<std::string> row{
-        words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r])};
+        words.number(r), schema_name_prefix(e, r, words) + names_list(e.written_schemas[r], words)};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
@@ -82,7 +110,8 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
 // Tables side by side as one table, an empty column between two: a header
 // of captions (when there are), the names in bold in the first row; a
 // marked row says so after its table.
-void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
+                  const render_words& words) {
   bool captions = false;
   size_t height = 0;
   for (const shown_table& t : tables) {
@@ -95,7 +124,7 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
     const size_t width = std::max<size_t>(t.names.size(), 1);
     if (i < 0) {
       for (const std::string& name : t.names) {
-        cells.push_back(names_in_bold ? "**" + markdown_name(name) + "**" : markdown_name(name));
+        cells.push_back(names_in_bold ? "**" + words.shown(name) + "**" : words.shown(name));
       }
       if (t.names.empty()) cells.emplace_back("(no attributes)");
     } else if (static_cast<size_t>(i) < t.rows.size()) {
@@ -143,36 +172,34 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
 
 void render_markdown(const explanation& e, const render_options& options, std::ostream& out) {
   outline_hooks h;
+  const name_labels labels(e);
   h.words = markdown_words();
   h.words.number_from = options.number_from;
+  h.words.labels = &labels;
   const render_words& words = h.words;
   // Headings one level down when the explanation is a section of a document.
   const std::string level = options.title.empty() ? "#" : "##";
   h.all_a = "\"a\"";
   h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
-  h.schema_names = names_list;
+  h.schema_names = [&](const std::vector<std::string>& names) { return names_list(names, words); };
   h.input = [&] {
     out << level << ' '
         << (options.title.empty() ? "The lossless-join test, step by step"
                                   : markdown_name(options.title))
         << "\n\n"
-        << level << "# Input\n\nSchemas (rows of the tableau):\n\n";
+        << level << "# Input\n\n";
+    if (!options.legend_written) write_legend(labels, explain_format::markdown, out);
+    out << "Schemas (rows of the tableau):\n\n";
     for (int32_t r = 0; r < e.rows; ++r) {
       out << "- row " << words.number(r) << ": " << schema_name_prefix(e, r, words)
-          << names_list(e.written_schemas[r]) << '\n';
+          << names_list(e.written_schemas[r], words) << '\n';
     }
     out << "\nAttributes (columns, in order): "
-        << (e.attributes.empty() ? std::string("none") : names_list(e.attributes))
+        << (e.attributes.empty() ? std::string("none") : columns_list(e.columns, words))
         << "\n\nDependencies:\n\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
-      const input_dependency& dep = e.dependencies[d];
-      std::string left, right;
-      for (size_t i = 0; i < dep.left.size(); ++i)
-        left += (i ? "," : "") + markdown_name(dep.left[i]);
-      for (size_t i = 0; i < dep.right.size(); ++i)
-        right += (i ? "," : "") + markdown_name(dep.right[i]);
-      out << "- dependency " << words.number(static_cast<int64_t>(d)) << ": " << left << "->"
-          << right << " (line " << dep.line << ")\n";
+      out << "- dependency " << words.number(static_cast<int64_t>(d)) << ": "
+          << dependency_shown(d, words) << " (line " << e.dependencies[d].line << ")\n";
     }
     out << '\n';
   };
@@ -200,7 +227,7 @@ void render_markdown(const explanation& e, const render_options& options, std::o
   h.not_lossless = [&](const std::string& text) {
     out << level << "# Verdict: not lossless\n\n" << text << '\n';
   };
-  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables); };
+  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables, words); };
   h.schema_label = [](const std::string& number) { return "R" + number; };
   h.values = options.values;
   h.closing = [&](const std::string& text) { out << '\n' << text << '\n'; };

@@ -7,11 +7,53 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "explain.h"
 
 enum class explain_format { text, markdown, latex, json };
+
+// Names longer than this many bytes are shown by a short label in tables,
+// steps and lists, and written in full once, in a legend (JSON writes every
+// name in full).
+constexpr size_t longest_name_shown = 32;
+
+// The labels of an input's long names: its first characters, "...#" and a
+// number, in the order of the columns, then the names of a declared R that
+// no schema holds, then the schemas' names; never one of the input's names.
+// Refers to the reading's names: it must outlive the labels.
+class name_labels {
+ public:
+  explicit name_labels(const input_reading& e);
+  // The name as tables and sentences show it: its label when it has one.
+  const std::string& shown(const std::string& name) const;
+  // Attribute `c` so shown.
+  const std::string& column(int32_t c) const;
+  // The columns of dependency `d`'s names as its line writes them, repeats
+  // kept: a long name is then shown without being compared again.
+  const std::vector<int32_t>& written_left(size_t d) const { return written_[d].first; }
+  const std::vector<int32_t>& written_right(size_t d) const { return written_[d].second; }
+  // Each label and its name, in the order they were given.
+  const std::vector<std::pair<const std::string*, const std::string*>>& legend() const {
+    return legend_;
+  }
+
+ private:
+  struct hash {
+    size_t operator()(std::string_view name) const;
+  };
+  const std::vector<std::string>* attributes_;
+  std::vector<const std::string*> column_labels_;  // null: the name is shown
+  std::unordered_map<std::string_view, std::string, hash> by_name_;
+  std::vector<std::pair<const std::string*, const std::string*>> legend_;
+  std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> written_;
+};
+
+// The legend of the labels (nothing when there are none), as the format
+// writes a list: each label and its name in full.
+void write_legend(const name_labels& labels, explain_format format, std::ostream& out);
 
 // How the human-readable formats present an explanation.
 struct render_options {
@@ -22,6 +64,9 @@ struct render_options {
   // The explanation's title when it is one section of a document (the
   // input's file name); empty for an explanation alone.
   std::string title;
+  // The long names' legend is written already (before a summary): the
+  // input section leaves it out.
+  bool legend_written = false;
 };
 
 // Writes the explanation (not a refusal) in the format.
@@ -46,7 +91,11 @@ std::string symbol_text(int32_t code, int32_t column, int32_t number_from = 0);
 void render_text(const explanation& e, const render_options& options, std::ostream& out);
 void render_markdown(const explanation& e, const render_options& options, std::ostream& out);
 void render_latex(const explanation& e, const render_options& options, std::ostream& out);
-std::string render_json(const explanation& e);
+// Throws output_too_large once the JSON passes `limit` bytes.
+std::string render_json(const explanation& e, uint64_t limit = UINT64_MAX);
+
+// What a renderer throws when its output passes the bytes it is allowed.
+struct output_too_large {};
 
 // The names joined by commas: a schema line, or a side of a dependency.
 std::string joined_names(const std::vector<std::string>& names);
@@ -62,6 +111,21 @@ struct render_words {
   std::function<std::string(int32_t code, int32_t column, int32_t number_from)> symbol_at;
   std::string arrow;
   int32_t number_from = 0;
+  // The long names' labels; null: every name is shown in full.
+  const name_labels* labels = nullptr;
+  // Between the names of a list written without blanks (a schema line, a
+  // side of a dependency): LaTeX allows a line break after it.
+  std::string comma = ",";
+  // On either side of the arrow between a dependency's sides: LaTeX allows
+  // a line break there.
+  std::string arrow_break{};
+
+  // A name as tables, steps and lists show it: by its label when long.
+  std::string shown(const std::string& n) const { return name(labels ? labels->shown(n) : n); }
+  // Attribute `c` of the labels' input so shown (labels set).
+  std::string column(int32_t c) const { return name(labels->column(c)); }
+  // The arrow between a dependency's sides.
+  std::string fd_arrow() const { return arrow_break + arrow + arrow_break; }
 
   std::string number(int64_t n) const { return std::to_string(n + number_from); }
   std::string symbol(int32_t code, int32_t column) const {
@@ -69,8 +133,14 @@ struct render_words {
   }
 };
 
-// A name in text output: its bytes, control bytes as \xNN; the empty name
-// as "".
+// "\xNN", lower-case hex: how every format writes a byte that is part of no
+// well-formed UTF-8 character, as the console does a control byte, so that
+// two names that differ only in such bytes never show alike.
+std::string byte_as_hex(unsigned char byte);
+
+// A name in text output: its bytes, control bytes, the characters that
+// steer a terminal and bytes of no character quoted as the console quotes
+// them (\xNN, \uNNNN); the empty name as "".
 std::string text_name(const std::string& name);
 
 // Schema `row`'s name where the input gives one (textbook notation), as
@@ -80,8 +150,13 @@ std::string schema_name(const explanation& e, int32_t row, const render_words& w
 // are listed; "" for a schema without a name.
 std::string schema_name_prefix(const explanation& e, int32_t row, const render_words& words);
 
-// The names joined by commas, each as `words` writes it.
+// The names joined by commas, each as `words` shows it.
 std::string joined(const std::vector<std::string>& names, const render_words& words);
+// The same of attributes given by their columns (labels set).
+std::string joined_columns(const std::vector<int32_t>& columns, const render_words& words);
+// Dependency `d` of the labels' input as its line reads, each name as
+// `words` shows it (labels set).
+std::string dependency_shown(size_t d, const render_words& words);
 
 // How each format writes a name: as its bytes (text), punctuation escaped
 // (markdown), TeX's special characters escaped (LaTeX); and its words.

@@ -10,7 +10,20 @@
 
 // The empty name is written "" so that it shows.
 std::string text_name(const std::string& name) {
-  return name.empty() ? std::string("\"\"") : escape_control_bytes(name);
+  if (name.empty()) return "\"\"";
+  std::string text;
+  size_t start = 0;  // of the run of well-formed text not yet written
+  for (size_t i = 0; i < name.size();) {
+    const size_t length = utf8_character_length(name, i);
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    text += escape_control_bytes(std::string_view(name).substr(start, i - start));
+    text += byte_as_hex(static_cast<unsigned char>(name[i]));
+    start = ++i;
+  }
+  return text + escape_control_bytes(std::string_view(name).substr(start));
 }
 
 const render_words& plain_words() {
@@ -71,13 +84,13 @@ struct text_cell {
   bool changed = false;
 };
 
-// Left-aligned columns, two blanks apart; a changed cell gets "*". The
-// lines, each after `indent`.
+// Left-aligned columns, two blanks apart; a changed cell gets "*". Each
+// line, after `indent`, goes to `emit` as it is made.
 // `min_width`, when given, holds a least width for every column.
-std::vector<std::string> table_lines(const std::vector<std::string>& header,
-                                     const std::vector<std::vector<text_cell>>& body, bool colour,
-                                     const char* indent,
-                                     const std::vector<size_t>* min_width = nullptr) {
+template <typename Emit>
+void table_lines(const std::vector<std::string>& header,
+                 const std::vector<std::vector<text_cell>>& body, bool colour, const char* indent,
+                 Emit emit, const std::vector<size_t>* min_width = nullptr) {
   // A row may hold more cells than the header: a mark after the table.
   size_t columns = header.size();
   for (const auto& row : body) columns = std::max(columns, row.size());
@@ -90,7 +103,6 @@ std::vector<std::string> table_lines(const std::vector<std::string>& header,
       width[c] = std::max(width[c], shown_width(row[c].text) + row[c].changed);
     }
   }
-  std::vector<std::string> lines;
   auto line = [&](const std::vector<text_cell>& cells) {
     std::string text = indent;
     for (size_t c = 0; c < cells.size(); ++c) {
@@ -106,35 +118,34 @@ std::vector<std::string> table_lines(const std::vector<std::string>& header,
       }
       if (c + 1 < cells.size()) text += std::string(pad + 2, ' ');
     }
-    lines.push_back(std::move(text));
+    emit(std::move(text));
   };
   std::vector<text_cell> head;
   head.reserve(header.size());
   for (const std::string& h : header) head.push_back({h, false});
   line(head);
   for (const auto& row : body) line(row);
-  return lines;
 }
 
 void print_table(std::ostream& out, const std::vector<std::string>& header,
                  const std::vector<std::vector<text_cell>>& body, bool colour, const char* indent,
                  const std::vector<size_t>* min_width = nullptr) {
-  for (const std::string& line : table_lines(header, body, colour, indent, min_width)) {
-    out << line << '\n';
-  }
+  table_lines(
+      header, body, colour, indent, [&](std::string&& line) { out << line << '\n'; }, min_width);
 }
 
 // Tables side by side, four blanks apart, each under its caption; a table
 // that would pass 80 characters starts a new band below. An empty line
 // after each band.
-void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
+void print_tables(std::ostream& out, const std::vector<shown_table>& tables,
+                  const render_words& words) {
   const size_t limit = 80, indent = 2, gap = 4;
   std::vector<std::vector<std::string>> blocks;
   std::vector<size_t> widths;
   for (const shown_table& t : tables) {
     std::vector<std::string> header;
     header.reserve(t.names.size() + 1);
-    for (const std::string& name : t.names) header.push_back(text_name(name));
+    for (const std::string& name : t.names) header.push_back(words.shown(name));
     std::vector<std::vector<text_cell>> body;
     for (size_t r = 0; r < t.rows.size(); ++r) {
       std::vector<text_cell> row;
@@ -145,7 +156,8 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
     }
     std::vector<std::string> block;
     if (!t.caption.empty()) block.push_back(t.caption);
-    for (std::string& line : table_lines(header, body, false, "")) block.push_back(std::move(line));
+    table_lines(header, body, false, "",
+                [&](std::string&& line) { block.push_back(std::move(line)); });
     size_t width = 0;
     for (const std::string& line : block) width = std::max(width, shown_width(line));
     blocks.push_back(std::move(block));
@@ -177,15 +189,41 @@ void print_tables(std::ostream& out, const std::vector<shown_table>& tables) {
   }
 }
 
-void print_tableau(std::ostream& out, const explanation& e, const std::vector<int32_t>& tableau,
-                   const std::vector<char>* changed, bool colour, const render_words& words) {
-  std::vector<std::string> header{"row"};
-  for (const std::string& name : e.attributes) header.push_back(text_name(name));
+// What every tableau of an explanation shares: the header, each row's label
+// and the columns' least widths.
+struct tableau_frame {
+  std::vector<std::string> header;
+  std::vector<std::string> row_labels;
+  std::vector<size_t> min_width;
+};
+
+tableau_frame frame_of(const explanation& e, const render_words& words) {
+  tableau_frame f;
+  f.header.emplace_back("row");
+  for (int32_t c = 0; c < e.columns; ++c) f.header.push_back(words.column(c));
+  for (int32_t r = 0; r < e.rows; ++r) {
+    f.row_labels.push_back(words.number(r) + " " + schema_name_prefix(e, r, words) +
+                           joined(e.written_schemas[r], words));
+  }
+  // Every tableau of the explanation gets the same widths: the widest
+  // symbol of a column is in the initial tableau, and a mark may follow.
+  f.min_width.push_back(0);
+  for (int32_t c = 0; c < e.columns; ++c) {
+    size_t widest = 0;
+    for (int32_t r = 0; r < e.rows; ++r) {
+      widest = std::max(widest, words.symbol(e.cell(e.initial, r, c), c).size() + 1);
+    }
+    f.min_width.push_back(widest);
+  }
+  return f;
+}
+
+void print_tableau(std::ostream& out, const explanation& e, const tableau_frame& f,
+                   const std::vector<int32_t>& tableau, const std::vector<char>* changed,
+                   bool colour, const render_words& words) {
   std::vector<std::vector<text_cell>> body;
   for (int32_t r = 0; r < e.rows; ++r) {
-    std::vector<text_cell> row{{words.number(r) + " " + schema_name_prefix(e, r, words) +
-                                    joined(e.written_schemas[r], words),
-                                false}};
+    std::vector<text_cell> row{{f.row_labels[static_cast<size_t>(r)], false}};
     for (int32_t c = 0; c < e.columns; ++c) {
       const size_t i =
           static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
@@ -193,17 +231,7 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
     }
     body.push_back(std::move(row));
   }
-  // Every tableau of the explanation gets the same widths: the widest
-  // symbol of a column is in the initial tableau, and a mark may follow.
-  std::vector<size_t> min_width{0};
-  for (int32_t c = 0; c < e.columns; ++c) {
-    size_t widest = 0;
-    for (int32_t r = 0; r < e.rows; ++r) {
-      widest = std::max(widest, words.symbol(e.cell(e.initial, r, c), c).size() + 1);
-    }
-    min_width.push_back(widest);
-  }
-  print_table(out, header, body, colour, "  ", &min_width);
+  print_table(out, f.header, body, colour, "  ", &f.min_width);
 }
 
 }  // namespace
@@ -211,9 +239,12 @@ void print_tableau(std::ostream& out, const explanation& e, const std::vector<in
 void render_text(const explanation& e, const render_options& options, std::ostream& out) {
   const bool colour = options.colour;
   outline_hooks h;
+  const name_labels labels(e);
   h.words = plain_words();
   h.words.number_from = options.number_from;
+  h.words.labels = &labels;
   const render_words& words = h.words;
+  const tableau_frame frame = frame_of(e, words);
   h.all_a = "\"a\"";
   h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
   h.schema_names = [&](const std::vector<std::string>& names) { return joined(names, words); };
@@ -221,6 +252,7 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     if (!options.title.empty()) {
       out << options.title << '\n' << std::string(shown_width(options.title), '=') << "\n\n";
     }
+    if (!options.legend_written) write_legend(labels, explain_format::text, out);
     out << "Schemas (rows of the tableau)\n";
     for (int32_t r = 0; r < e.rows; ++r) {
       out << "  " << words.number(r) << "  " << schema_name_prefix(e, r, words)
@@ -228,19 +260,19 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     }
     out << "Attributes (columns, in order):";
     for (size_t c = 0; c < e.attributes.size(); ++c) {
-      out << (c ? ", " : " ") << text_name(e.attributes[c]);
+      out << (c ? ", " : " ") << words.column(static_cast<int32_t>(c));
     }
     if (e.attributes.empty()) out << " none";
     out << "\nDependencies\n";
     for (size_t d = 0; d < e.dependencies.size(); ++d) {
       const input_dependency& dependency = e.dependencies[d];
-      out << "  " << words.number(static_cast<int64_t>(d)) << "  " << joined(dependency.left, words)
-          << "->" << joined(dependency.right, words) << "  (line " << dependency.line << ")\n";
+      out << "  " << words.number(static_cast<int64_t>(d)) << "  " << dependency_shown(d, words)
+          << "  (line " << dependency.line << ")\n";
     }
   };
   h.heading = [&](const std::string& title) { out << '\n' << title << '\n'; };
   h.tableau = [&](const std::vector<int32_t>& tableau, const std::vector<char>* written) {
-    print_tableau(out, e, tableau, written, colour, words);
+    print_tableau(out, e, frame, tableau, written, colour, words);
   };
   auto paragraph = [&](const std::string& text) {
     out << '\n';
@@ -261,7 +293,7 @@ void render_text(const explanation& e, const render_options& options, std::ostre
     out << "\nLossless: row " << words.number(row) << " is all \"a\".\n";
   };
   h.not_lossless = [&](const std::string& text) { paragraph("Not lossless. " + text); };
-  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables); };
+  h.tables = [&](const std::vector<shown_table>& tables) { print_tables(out, tables, words); };
   h.schema_label = [](const std::string& number) { return "R" + number; };
   h.values = options.values;
   h.closing = [&](const std::string& text) { print_wrapped(out, text, "", ""); };

@@ -19,7 +19,7 @@ bool latex_letter(uint32_t code) {
 
 // A name in text mode: TeX's special characters escaped, ligatures broken,
 // other characters that pdflatex cannot set written as [U+XXXX], and bytes
-// that are not UTF-8 as [0xXX].
+// that are not UTF-8 as \xNN, as every format writes them.
 std::string latex_name(const std::string& name) {
   if (name.empty()) return "\"\"";
   static const char hex[] = "0123456789ABCDEF";
@@ -32,7 +32,10 @@ std::string latex_name(const std::string& name) {
   const size_t last_shown = name.find_last_not_of(' ');
   for (size_t i = 0; i < n;) {
     const unsigned char c = byte(i);
-    if (c == ' ' && (i < first_shown || i > last_shown || first_shown == std::string::npos)) {
+    // Blanks TeX would drop or merge, at the ends or beside another blank,
+    // are shown: " P" and "x  y" are other names than "P" and "x y".
+    if (c == ' ' && (i < first_shown || i > last_shown || first_shown == std::string::npos ||
+                     (i > 0 && byte(i - 1) == ' ') || (i + 1 < n && byte(i + 1) == ' '))) {
       text += "\\textvisiblespace{}";
       ++i;
       continue;
@@ -124,10 +127,7 @@ std::string latex_name(const std::string& name) {
     const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     valid = valid && code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (!valid) {
-      text += "[0x";
-      text += hex[c >> 4];
-      text += hex[c & 15];
-      text += ']';
+      text += "\\textbackslash{}" + byte_as_hex(c).substr(1);
       ++i;
       continue;
     }
@@ -152,11 +152,39 @@ std::string latex_symbol(int32_t code, int32_t column, int32_t number_from, bool
          std::to_string(column + number_from) + "}$";
 }
 
+namespace {
+
+// A name as latex_name writes it, a line break allowed after each
+// underscore: TeX does not hyphenate course_id, and a sentence of such
+// names would run past the line.
+std::string latex_name_in_text(const std::string& name) {
+  const std::string plain = latex_name(name);
+  std::string text;
+  text.reserve(plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    text += plain[i];
+    if (plain.compare(i, 2, "\\_") == 0) {
+      text += "_\\allowbreak{}";
+      ++i;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 const render_words& latex_words() {
-  static const render_words words{latex_name,
-                                  [](int32_t code, int32_t column, int32_t number_from) {
-                                    return latex_symbol(code, column, number_from, false);
-                                  },
-                                  "$\\to$"};
+  // A line may break after a comma of a list and on either side of the
+  // arrow: a dependency of long sides is wider than a line.
+  static const render_words words = [] {
+    render_words w{latex_name_in_text,
+                   [](int32_t code, int32_t column, int32_t number_from) {
+                     return latex_symbol(code, column, number_from, false);
+                   },
+                   "$\\to$"};
+    w.comma = ",\\allowbreak{}";
+    w.arrow_break = "\\allowbreak{}";
+    return w;
+  }();
   return words;
 }

@@ -1,5 +1,7 @@
 // The outline of a normalisation that the human-readable formats follow,
 // their hooks, and the result as an input file.
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -166,14 +168,66 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   h.list(lost);
 }
 
-void render_normalization_input(const normalization& n, std::ostream& out) {
+namespace {
+
+const char byte_order_mark[] = "\xEF\xBB\xBF";
+
+bool ends_in_cr(const std::string& name) { return !name.empty() && name.back() == '\r'; }
+bool starts_with_mark(const std::string& name) { return name.rfind(byte_order_mark, 0) == 0; }
+
+// The names of a line, `first` (an index, or none) put first, ordered so
+// that the last does not end in CR; none when every name ends in CR, or
+// when only `first` does not.
+std::optional<std::vector<std::string>> arranged(std::vector<std::string> names,
+                                                 std::optional<size_t> first) {
+  if (first)
+    std::rotate(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(*first),
+                names.begin() + static_cast<std::ptrdiff_t>(*first + 1));
+  if (names.empty() || !ends_in_cr(names.back())) return names;
+  const size_t keep = first ? 1 : 0;  // the name put first stays first
+  for (size_t i = names.size() - 1; i-- > keep;) {
+    if (ends_in_cr(names[i])) continue;
+    std::rotate(names.begin() + static_cast<std::ptrdiff_t>(i),
+                names.begin() + static_cast<std::ptrdiff_t>(i + 1), names.end());
+    return names;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<std::string>>> schema_lines(const normalization& n) {
+  std::vector<std::vector<std::string>> lines;
   for (const normalized_schema& s : n.schemas) {
-    std::string line;
-    for (size_t i = 0; i < s.columns.size(); ++i) {
-      line += (i ? "," : "") + n.attributes[s.columns[i]];
+    std::vector<std::string> names;
+    for (int32_t c : s.columns) names.push_back(n.attributes[static_cast<size_t>(c)]);
+    auto line = arranged(std::move(names), std::nullopt);
+    if (!line) return std::nullopt;
+    lines.push_back(std::move(*line));
+  }
+  if (lines.empty() || lines[0].empty() || !starts_with_mark(lines[0][0])) return lines;
+  // Another name of the first line goes first, or a line that can start
+  // with a name without the mark takes the first place.
+  for (size_t l = 0; l < lines.size(); ++l) {
+    for (size_t i = 0; i < lines[l].size(); ++i) {
+      if (starts_with_mark(lines[l][i])) continue;
+      auto line = arranged(lines[l], i);
+      if (!line) continue;
+      lines[l] = std::move(*line);
+      std::swap(lines[0], lines[l]);
+      return lines;
     }
+  }
+  return std::nullopt;
+}
+
+void render_normalization_input(const normalization& n, std::ostream& out) {
+  const auto lines = schema_lines(n);
+  if (!lines) return;
+  for (const auto& names : *lines) {
     // The empty name alone would make an empty line: two empty names read as
     // the same schema.
+    const std::string line = joined_names(names);
     out << (line.empty() ? "," : line) << '\n';
   }
   out << '\n';

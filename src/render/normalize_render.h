@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,17 @@ std::string normalize_json(std::string_view input, normal_form target);
 std::string normalize_input(std::string_view input, normal_form target);
 
 // The result as an input file of `lossless`: the schemas, an empty line,
-// the input's dependency lines.
+// the input's dependency lines; nothing when no order of the names reads
+// back as them (see schema_lines).
 void render_normalization_input(const normalization& n, std::ostream& out);
+
+// The schemas as the input format's lines, each its names, ordered so that
+// the reader takes the same names back: it drops a CR before a line end
+// and a byte order mark that starts the file, so a name ending in CR is not
+// put last on a line and a name starting with the mark not first in the
+// file. None when no order does: every name of a schema ends in CR, or
+// every name of every schema starts with the mark.
+std::optional<std::vector<std::vector<std::string>>> schema_lines(const normalization& n);
 std::string render_normalization_json(const normalization& n);
 // {"version": 1, "fault": {"line": N, "message": "..."}}
 std::string render_normalization_fault_json(const normalization& n);

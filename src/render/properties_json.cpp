@@ -7,11 +7,18 @@ namespace {
 
 class json_writer {
  public:
-  json_writer(const explanation& e, std::string& out) : e_(e), out_(out) {}
+  json_writer(const explanation& e, std::string& out, uint64_t limit)
+      : e_(e), out_(out), limit_(limit) {}
+
+  // Stops once the JSON passes its limit: checked at each item of a list.
+  void within() const {
+    if (out_.size() > limit_) throw output_too_large{};
+  }
 
   void names(const attribute_set& s) {
     out_ += '[';
     for (size_t i = 0; i < s.size(); ++i) {
+      if (i % 64 == 63) within();
       if (i) out_ += ", ";
       append_json_string(out_, e_.attributes[static_cast<size_t>(s[i])]);
     }
@@ -20,6 +27,7 @@ class json_writer {
   void sets(const std::vector<attribute_set>& list) {
     out_ += '[';
     for (size_t i = 0; i < list.size(); ++i) {
+      within();
       if (i) out_ += ", ";
       names(list[i]);
     }
@@ -35,6 +43,7 @@ class json_writer {
   void fds(const std::vector<dependency>& list) {
     out_ += '[';
     for (size_t i = 0; i < list.size(); ++i) {
+      within();
       out_ += i ? ",\n    " : "\n    ";
       fd(list[i]);
     }
@@ -70,6 +79,7 @@ class json_writer {
     }
     out_ += ", \"found\": [";
     for (size_t i = 0; i < k.origins.size(); ++i) {
+      within();
       if (i) out_ += ", ";
       if (k.origins[i].key < 0) {
         out_ += "{\"key\": null, \"dependency\": null}";
@@ -108,6 +118,7 @@ class json_writer {
  private:
   const explanation& e_;
   std::string& out_;
+  uint64_t limit_;
 };
 
 const char* action_name(cover_step::action a) {
@@ -127,9 +138,9 @@ const char* action_name(cover_step::action a) {
 }  // namespace
 
 std::string parts_json(const explanation& e, const explain_parts& parts,
-                       const explained_properties& p) {
+                       const explained_properties& p, uint64_t limit) {
   std::string out;
-  json_writer j(e, out);
+  json_writer j(e, out, limit);
   if (!parts.closures.empty()) {
     out += ",\n\"closures\": [";
     for (size_t i = 0; i < p.closures.size(); ++i) {
@@ -140,6 +151,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       j.names(c.closure);
       out += ", \"steps\": [";
       for (size_t s = 0; s < c.steps.size(); ++s) {
+        j.within();
         out += s ? ", {\"dependency\": " : "{\"dependency\": ";
         j.number(c.steps[s].dependency);
         out += ", \"added\": ";
@@ -162,6 +174,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       j.fds(c.canonical);
       out += ",\n  \"split\": [";
       for (size_t i = 0; i < c.split.size(); ++i) {
+        j.within();
         out += i ? ",\n    " : "\n    ";
         out += "{\"left\": ";
         j.names(c.split[i].left);
@@ -173,6 +186,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       }
       out += "],\n  \"steps\": [";
       for (size_t i = 0; i < c.steps.size(); ++i) {
+        j.within();
         const cover_step& s = c.steps[i];
         out += i ? ",\n    {\"action\": \"" : "\n    {\"action\": \"";
         out += action_name(s.what);
@@ -208,6 +222,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
     j.normal_form_of(*p.relation);
     out += ",\n  \"schemas\": [";
     for (size_t s = 0; s < p.schemas.size(); ++s) {
+      j.within();
       out += s ? ",\n  " : "\n  ";
       j.normal_form_of(p.schemas[s]);
     }
@@ -219,6 +234,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
     out += !all ? "null" : *all ? "true" : "false";
     out += ", \"dependencies\": [";
     for (size_t d = 0; d < p.preservation.size(); ++d) {
+      j.within();
       const preservation_result& r = p.preservation[d];
       out += d ? ",\n  {\"dependency\": " : "\n  {\"dependency\": ";
       j.number(static_cast<int64_t>(d));
@@ -236,6 +252,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       j.names(r.missing);
       out += ", \"steps\": [";
       for (size_t s = 0; s < r.steps.size(); ++s) {
+        j.within();
         out += s ? ", {\"schema\": " : "{\"schema\": ";
         j.number(r.steps[s].schema);
         out += ", \"added\": ";
@@ -246,6 +263,7 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
     }
     out += "]}";
   }
+  j.within();
   return out;
 }
 

@@ -27,10 +27,12 @@ class wording {
  public:
   wording(const explanation& e, const part_hooks& h) : e_(e), h_(h) {}
 
-  std::string names(const attribute_set& s, const char* separator = ",") const {
+  // Apart by `separator`, or as a list without blanks.
+  std::string names(const attribute_set& s, const char* separator = nullptr) const {
+    const std::string between = separator ? std::string(separator) : h_.words.comma;
     std::string text;
     for (size_t i = 0; i < s.size(); ++i) {
-      text += (i ? separator : "") + h_.words.name(e_.attributes[static_cast<size_t>(s[i])]);
+      text += (i ? between : std::string()) + h_.words.column(s[i]);
     }
     return text;
   }
@@ -43,21 +45,15 @@ class wording {
     return text.empty() ? "none" : text;
   }
   std::string fd(const dependency& d) const {
-    return names(d.left) + h_.words.arrow + names(d.right);
+    return names(d.left) + h_.words.fd_arrow() + names(d.right);
   }
   std::string fd(const attribute_set& left, int32_t right) const {
-    return names(left) + h_.words.arrow + names({right});
+    return names(left) + h_.words.fd_arrow() + names({right});
   }
   // "dependency 3 (A->B)", the dependency as the input writes it.
   std::string input_fd(int32_t d) const {
-    const input_dependency& dep = e_.dependencies[static_cast<size_t>(d)];
-    std::string left, right;
-    for (size_t i = 0; i < dep.left.size(); ++i)
-      left += (i ? "," : "") + h_.words.name(dep.left[i]);
-    for (size_t i = 0; i < dep.right.size(); ++i) {
-      right += (i ? "," : "") + h_.words.name(dep.right[i]);
-    }
-    return "dependency " + h_.words.number(d) + " (" + left + h_.words.arrow + right + ")";
+    return "dependency " + h_.words.number(d) + " (" +
+           dependency_shown(static_cast<size_t>(d), h_.words) + ")";
   }
   const std::string& arrow() const { return h_.words.arrow; }
   std::string schema(size_t s) const {
@@ -302,7 +298,9 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
   if (left_out != 0) {
     h.paragraph("The steps and Z of " + std::to_string(left_out) +
                 " dependencies are not shown: with them, the steps would show more than " +
-                std::to_string(properties_limits{}.shown_preservation) + " attributes.");
+                std::to_string(properties_limits{}.shown_preservation) + " attributes, or " +
+                std::to_string(properties_limits{}.shown_preservation_name_bytes) +
+                " bytes of names.");
   }
   const std::optional<bool> all = preserving(p);
   h.paragraph(!all   ? "Whether the decomposition preserves the dependencies is not decided."
@@ -336,9 +334,22 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
     return;
   }
   part_hooks h;
-  std::function<void()> chase = [&] { render_explanation(e, format, options, out); };
+  const name_labels labels(e);
+  // The legend comes first when the chase's input section, which writes
+  // it, is not the first thing written.
+  const bool legend_first = !parts.chase || (format != explain_format::latex && parts.count() > 1);
+  render_options chase_options = options;
+  chase_options.legend_written = legend_first;
+  std::function<void()> chase = [&] { render_explanation(e, format, chase_options, out); };
   bool with_summary = true;
   bool first = true;  // nothing written yet
+  // LaTeX: the parts' lines end ragged, as the chase's do, from the first
+  // thing written besides the chase.
+  bool grouped = false;
+  auto group = [&] {
+    if (!grouped) out << "\\begingroup\\raggedright\n";
+    grouped = true;
+  };
   switch (format) {
     case explain_format::text: {
       h.words = plain_words();
@@ -351,7 +362,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       chase = [&] {
         if (!first) out << '\n';
         first = false;
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
       };
       h.paragraph = [&](const std::string& text) { out << "  " << text << '\n'; };
       h.list = [&](const list_items& items) {
@@ -375,7 +386,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << '\n';
       };
       chase = [&] {
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
         first = false;
       };
       break;
@@ -386,6 +397,7 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
       h.open_brace = "$\\{$";
       h.close_brace = "$\\}$";
       h.heading = [&](const std::string& title) {
+        group();
         out << (first ? "" : "\n") << "\\subsection*{" << title << "}\n\n";
         first = true;
       };
@@ -403,12 +415,18 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
         out << "\\end{itemize}\n\n";
       };
       chase = [&] {
-        render_explanation(e, format, options, out);
+        render_explanation(e, format, chase_options, out);
         first = false;
       };
       break;
   }
   // The parts number dependencies and schemas as the chase does.
   h.words.number_from = options.number_from;
+  h.words.labels = &labels;
+  if (legend_first) {
+    if (format == explain_format::latex) group();
+    write_legend(labels, format, out);
+  }
   render_parts(e, parts, p, h, with_summary, chase);
+  if (grouped) out << "\\par\\endgroup\n";
 }

@@ -5,6 +5,7 @@
 #ifndef LOSSLESS_PROPERTIES_RENDER_H_
 #define LOSSLESS_PROPERTIES_RENDER_H_
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -26,8 +27,23 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
 std::string properties_json(const explanation& e, const explain_parts& parts,
                             const explained_properties& p);
 
-// The parts' keys alone, each after ",\n", for the end of a JSON object.
+// The parts' keys alone, each after ",\n", for the end of a JSON object;
+// throws output_too_large once they pass `limit` bytes.
 std::string parts_json(const explanation& e, const explain_parts& parts,
-                       const explained_properties& p);
+                       const explained_properties& p, uint64_t limit = UINT64_MAX);
+
+// The bytes of the input as read: its schema lines, its dependency lines,
+// a declared R and the names of every --closure, each with a byte after it.
+uint64_t input_bytes(const input_reading& e, const explain_parts& parts);
+// The most bytes the explanation of an input of `input_bytes` bytes may
+// take: 100 times it, plus 10 MiB.
+uint64_t output_bound(uint64_t input_bytes);
+
+// Writes into `out` what render_with_properties writes, unless it would
+// take more than `limit` bytes: then `out` is empty and the result false.
+// The renderer stops as soon as the limit is passed.
+bool render_within(const explanation& e, const explain_parts& parts, const explained_properties& p,
+                   explain_format format, const render_options& options, uint64_t limit,
+                   std::string& out);
 
 #endif  // LOSSLESS_PROPERTIES_RENDER_H_

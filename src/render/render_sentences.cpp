@@ -41,6 +41,11 @@ std::string explain_json(std::string_view input) {
   }
 }
 
+std::string byte_as_hex(unsigned char byte) {
+  static const char hex[] = "0123456789abcdef";
+  return std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
+}
+
 std::string input_file_text(const input_reading& e) {
   if (!e.file_text.empty()) return e.file_text;
   std::string text;
@@ -74,7 +79,7 @@ std::vector<char> written_cells(const explanation& e, size_t first, size_t end) 
 
 std::string schema_name(const explanation& e, int32_t row, const render_words& words) {
   const auto r = static_cast<size_t>(row);
-  return r < e.schema_names.size() && !e.schema_names[r].empty() ? words.name(e.schema_names[r])
+  return r < e.schema_names.size() && !e.schema_names[r].empty() ? words.shown(e.schema_names[r])
                                                                  : std::string();
 }
 
@@ -86,9 +91,22 @@ std::string schema_name_prefix(const explanation& e, int32_t row, const render_w
 std::string joined(const std::vector<std::string>& names, const render_words& words) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
-    text += (i ? "," : "") + words.name(names[i]);
+    text += (i ? words.comma : std::string()) + words.shown(names[i]);
   }
   return text;
+}
+
+std::string joined_columns(const std::vector<int32_t>& columns, const render_words& words) {
+  std::string text;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    text += (i ? words.comma : std::string()) + words.column(columns[i]);
+  }
+  return text;
+}
+
+std::string dependency_shown(size_t d, const render_words& words) {
+  return joined_columns(words.labels->written_left(d), words) + words.fd_arrow() +
+         joined_columns(words.labels->written_right(d), words);
 }
 
 namespace {
@@ -111,22 +129,21 @@ std::string rows_text(const std::vector<int32_t>& rows, const render_words& word
 std::string step_sentence(const explanation& e, const explained_write& w,
                           const render_words& words) {
   const input_dependency& d = e.dependencies[w.dependency];
-  std::vector<std::string> left;
-  for (int32_t c : d.left_columns) left.push_back(e.attributes[c]);
-  std::string text = "step " + words.number(w.step) + ": " + joined(d.left, words) + words.arrow +
-                     joined(d.right, words) + " (dependency " + words.number(w.dependency) +
-                     "), column " + words.name(e.attributes[w.column]);
+  const std::string left = joined_columns(d.left_columns, words);
+  std::string text = "step " + words.number(w.step) + ": " +
+                     dependency_shown(static_cast<size_t>(w.dependency), words) + " (dependency " +
+                     words.number(w.dependency) + "), column " + words.column(w.column);
   if (w.group >= 0) {
-    text += "; rows " + rows_text(e.groups[w.group], words) + " agree on " + joined(left, words);
+    text += "; rows " + rows_text(e.groups[w.group], words) + " agree on " + left;
   } else if (!w.renaming) {
-    text += "; the rows that agree with row " + words.number(w.v) + " on " + joined(left, words);
+    text += "; the rows that agree with row " + words.number(w.v) + " on " + left;
   }
   if (w.renaming) {
     const std::string from = words.symbol(w.from, w.column);
     const std::string to = words.symbol(w.to, w.column);
     text += "; rows " + words.number(w.u) + " and " + words.number(w.v) +
-            (w.group >= 0 ? "" : " agree on " + joined(left, words) + " and") + " hold " + from +
-            " and " + to + ": every " + from + " of the column becomes " + to;
+            (w.group >= 0 ? "" : " agree on " + left + " and") + " hold " + from + " and " + to +
+            ": every " + from + " of the column becomes " + to;
   }
   return text;
 }

@@ -111,4 +111,41 @@ TEST(Messages, QuoteCutsAt200BytesUnlessACharacterCrossesIt) {
   }
 }
 
+// What steers a terminal or the direction of text is quoted wherever the
+// console shows input text: C0 controls as \xNN, C1 controls, bidirectional
+// controls and line separators as \uNNNN; other characters, and bytes that
+// only start such a character, are left as they are.
+TEST(Messages, SteeringCharactersQuoted) {
+  struct quote_case {
+    const char* title;
+    std::string text, quoted;
+  };
+  const quote_case cases[] = {
+      {"CSI as a C1 control",
+       "A\xC2\x9B"
+       "2J",
+       "A\\u009b2J"},
+      {"next line, the last C1 control", "\xC2\x85x\xC2\x9F", "\\u0085x\\u009f"},
+      {"right-to-left override and pop",
+       "\xE2\x80\xAE"
+       "abc\xE2\x80\xAC",
+       "\\u202eabc\\u202c"},
+      {"marks and isolates", "\xE2\x80\x8E\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C",
+       "\\u200e\\u200f\\u2066\\u2069\\u061c"},
+      {"line and paragraph separators",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       "a\\u2028b\\u2029"},
+      {"letters and symbols stay", "\xC3\xA9\xE2\x80\x94\xE2\x86\x92\xC2\xA0",
+       "\xC3\xA9\xE2\x80\x94\xE2\x86\x92\xC2\xA0"},
+      {"a C1 lead byte alone stays", "\xC2", "\xC2"},
+      {"a cut sequence stays", "\xE2\x80", "\xE2\x80"},
+  };
+  for (const quote_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(escape_control_bytes(c.text), c.quoted);
+    EXPECT_EQ(console_quote(c.text), c.quoted);
+  }
+}
+
 }  // namespace

@@ -23,14 +23,7 @@ namespace {
 // without the limit, and only the details are left out, from the first dependency that passes it
 // on.
 TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
-  std::string input;
-  for (int i = 0; i < 30; ++i)
-    input += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-  input += "\n";
-  for (int i = 0; i < 30; ++i)
-    input += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-  for (int k = 0; k < 200; ++k) input += "A0->A30\n";
-  const explanation e = explain(input);
+  const explanation e = explain(chain_with_repeats_input(30, 200));
   explain_parts parts;
   parts.chase = false;
   parts.preservation = true;

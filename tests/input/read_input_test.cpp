@@ -47,6 +47,8 @@ TEST(ReadInput, WarningsAndHints) {
        {},
        "the arrow of a dependency is"},
       {"nothing points to the unknown name", "A,B\n\nA->Q\n", {}, ""},
+      {"an empty file", "", {1}, ""},
+      {"empty lines only", "\n\n", {1}, ""},
   };
   for (const mistake_case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -115,6 +117,15 @@ TEST(ReadInput, SlipsSaidAtTheirLines) {
        std::string(exercise_schemas) + exercise_dependencies,
        {6, 7, 8, 9, 10, 10},
        "the schema line \"A->C\" holds \"->\""},
+      {"the same letter in two normalisations",
+       "\xC3\xA9,B\nB,e\xCC\x81\n\nB->\xC3\xA9\n",
+       {2},
+       "differ only in Unicode normalisation or in characters that show nothing (U+0065 U+0301"},
+      {"a zero-width space inside a name",
+       "Name,Dept\nDe\xE2\x80\x8Bpt,Floor\n\nDept->Floor\nDe\xE2\x80\x8Bpt->Floor\n",
+       {2},
+       "U+0044 U+0065 U+200B U+0070 U+0074"},
+      {"a letter and the letter with an accent", "e,B\nB,\xC3\xA9\n\nB->e\nB->\xC3\xA9\n", {}, ""},
       // Close names that a dependency uses, or that several schemas hold,
       // are meant: no warning.
       {"close names in dependencies", "Emp1,Emp2\nEmp2,Dept\n\nEmp2->Dept\nEmp1->Emp2\n", {}, ""},

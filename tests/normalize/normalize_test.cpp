@@ -61,6 +61,12 @@ std::vector<std::string> problems(const normalization& n) {
     }
   }
   expect(joined == all, "the schemas' union is not R");
+  for (size_t a = 0; a < schemas.size(); ++a) {
+    for (size_t b = 0; b < schemas.size(); ++b) {
+      expect(a == b || (schemas[a] & ~schemas[b]) != 0,
+             "schema " + std::to_string(a) + " lies within schema " + std::to_string(b));
+    }
+  }
   std::vector<int32_t> preserved, lost;
   for (size_t d = 0; d < f.size(); ++d) {
     const bool kept = (f[d].right & ~checker::preserved_closure(f, schemas, f[d].left)) == 0;
@@ -122,6 +128,7 @@ TEST(Normalize, CheckerCatchesPlantedFaults) {
   };
   const planted faults[] = {
       {"a schema missing", [](normalization& n) { n.schemas.pop_back(); }},
+      {"a schema twice", [](normalization& n) { n.schemas.push_back(n.schemas[0]); }},
       {"schemas joined",
        [](normalization& n) {
          n.schemas[0].columns = set_union(n.schemas[0].columns, n.schemas[1].columns);
@@ -153,6 +160,19 @@ struct textbook_case {
 // Known decompositions. Where a textbook lists the schemas in another order,
 // or splits on another violation first, only the order of its choices
 // differs: the note says so.
+// Splits that give the same part twice, or a part within another: each
+// schema once in the result (found by a search over generated inputs).
+TEST(Normalize, EachSchemaOnce) {
+  for (const char* input : {",A,B,C,E\n,A,C,D\n\nA,E,C->B\nE,A->E\nE,->,C\nE,B->B\nA->E\n"
+                            "B->B\nD,A->\n",
+                            ",\n,A,B,C,D,E,F,G\n\nE,,D->F,A\nF->B\nD->\nF,,G->E\nG,E->F,E\n->\n"}) {
+    SCOPED_TRACE(input);
+    const normalization n = normalize(input, normal_form::boyce_codd);
+    ASSERT_FALSE(n.refused()) << n.fault_message;
+    EXPECT_EQ(joined(problems(n)), "");
+  }
+}
+
 TEST(Normalize, TextbookCases) {
   const textbook_case cases[] = {
       // Street, city, zip: the relation is in 3NF, not in BCNF; BCNF loses
@@ -213,6 +233,11 @@ TEST(Normalize, TextbookCases) {
     SCOPED_TRACE(c.name);
     const normalization n = normalize(c.input, c.target);
     ASSERT_FALSE(n.refused()) << n.fault_message;
+    // A textbook case is read as meant: a warning would cry wolf (but for
+    // the one that says a case without dependencies has none).
+    for (const input_warning& w : n.warnings) {
+      if (!n.dependencies.empty()) ADD_FAILURE() << w.line << ": " << w.message;
+    }
     std::vector<std::string> schemas;
     for (const normalized_schema& s : n.schemas) {
       std::string line;

@@ -1,5 +1,7 @@
-// The memory that the tool counts on: the machine's available memory and
-// the control groups' limits, read from a made-up system tree.
+// What the tool asks of the operating system: file names in UTF-8 and
+// their UTF-16 spelling on Windows; the memory that the tool counts on, the
+// machine's available memory and the control groups' limits, read from a
+// made-up system tree.
 #include "platform.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,87 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "utf16.h"
+
+namespace {
+
+// The bytes of a text in hex, for the failure messages.
+std::string hex(const std::string& text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += {' ', digits[byte >> 4], digits[byte & 15]};
+  }
+  return shown;
+}
+
+TEST(Platform, Utf16AndUtf8SpellTheSameName) {
+  struct spelling_case {
+    const char* title;
+    std::u16string utf16;
+    std::string utf8;
+  };
+  const spelling_case cases[] = {
+      {"nothing", u"", ""},
+      {"ASCII", u"input.txt", "input.txt"},
+      {"a NUL kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+      {"two bytes: o with double acute", u"out_\u0151.txt", "out_\xc5\x91.txt"},
+      {"three bytes: CJK", u"\u4e2d\u6587.txt", "\xe4\xb8\xad\xe6\x96\x87.txt"},
+      {"four bytes: a surrogate pair", u"\xd83d\xde00", "\xf0\x9f\x98\x80"},
+      {"the last of one byte, the first of two", u"\x7f\x80", "\x7f\xc2\x80"},
+      {"the last of two bytes, the first of three", u"\x7ff\x800", "\xdf\xbf\xe0\xa0\x80"},
+      {"the last of three bytes", u"\xffff", "\xef\xbf\xbf"},
+      {"the first and last of four bytes", u"\xd800\xdc00\xdbff\xdfff",
+       "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+      {"a lone high surrogate at the end", u"a\xd800", "a\xed\xa0\x80"},
+      {"a lone low surrogate", u"\xdc00z", "\xed\xb0\x80z"},
+      {"a high surrogate before no low one", u"\xdbff\x41", "\xed\xaf\xbf\x41"},
+      {"low before high: two lone ones", u"\xdfff\xd800", "\xed\xbf\xbf\xed\xa0\x80"},
+      {"two high surrogates, then the pair's low", u"\xd800\xd83d\xde00",
+       "\xed\xa0\x80\xf0\x9f\x98\x80"},
+  };
+  for (const spelling_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(utf8_from_utf16(c.utf16), c.utf8) << hex(utf8_from_utf16(c.utf16));
+    const std::optional<std::u16string> back = utf16_from_utf8(c.utf8);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == c.utf16);
+  }
+}
+
+TEST(Platform, Utf8ThatSpellsNoTextHasNoUtf16) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a continuation byte alone", "a\x80"},
+      {"a continuation byte after a whole character", "\xc5\x91\xbf"},
+      {"a two-byte lead cut off", "ab\xc5"},
+      {"a three-byte lead cut off", "\xe4\xb8"},
+      {"a four-byte lead cut off", "\xf0\x9f\x98"},
+      {"a lead followed by no continuation", "\xc5\x41"},
+      {"a three-byte sequence broken in the middle", "\xe4\x41\xad"},
+      {"an overlong NUL", "\xc0\x80"},
+      {"an overlong two-byte form", "\xc1\xbf"},
+      {"an overlong three-byte form", "\xe0\x9f\xbf"},
+      {"an overlong four-byte form", "\xf0\x8f\xbf\xbf"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80"},
+      {"a five-byte lead", "\xf8\x88\x80\x80\x80"},
+      {"a lead past 0xf7 before three continuation bytes", "\xf9\x80\x80\x80"},
+      {"the byte 0xff", "\xff"},
+      {"a surrogate pair written one by one", "\xed\xa0\xbd\xed\xb8\x80"},
+  };
+  for (const auto& [title, utf8] : cases) {
+    SCOPED_TRACE(title);
+    EXPECT_FALSE(utf16_from_utf8(utf8).has_value());
+  }
+}
+
+}  // namespace
 
 #ifndef _WIN32
 
@@ -113,6 +193,38 @@ TEST(Platform, MemoryLeftUnderLimits) {
     const fake_system system(c.files);
     EXPECT_EQ(memory_left_under(system.root()), c.expected);
   }
+}
+
+// Linux names are bytes: each is taken as it is, whether or not it is UTF-8.
+TEST(Platform, NamesAreTheirBytes) {
+  char arg0[] = "lossless", arg1[] = "in_\xc5\x91.txt", arg2[] = "\xff";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  EXPECT_EQ(utf8_arguments(3, argv), (std::vector<std::string>{arg0, arg1, arg2}));
+
+  const fake_system folder({{std::string("sub/keep.txt"), std::string("kept\n")}});
+  const std::string names[] = {"out_\xc5\x91.txt", "\xe4\xb8\xad.txt", "\xff\xfe.txt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(hex(name));
+    const std::string path = folder.root() + "/" + name;
+    std::ofstream out;
+    open_file(out, path, std::ios::binary);
+    ASSERT_TRUE(out.is_open());
+    out << name;
+    out.close();
+    EXPECT_TRUE(fs::exists(fs::path(path)));
+    std::ifstream in;
+    open_file(in, path);
+    ASSERT_TRUE(in.is_open());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), name);
+    EXPECT_TRUE(same_file(path, folder.root() + "/sub/../" + name));
+    EXPECT_FALSE(same_file(path, folder.root() + "/sub/keep.txt"));
+    EXPECT_FALSE(is_directory(path));
+  }
+  EXPECT_TRUE(is_directory(folder.root() + "/sub"));
+  EXPECT_FALSE(is_directory(folder.root() + "/none"));
+  std::ifstream missing;
+  open_file(missing, folder.root() + "/none");
+  EXPECT_FALSE(missing.is_open());
 }
 
 TEST(Platform, AvailableMemoryIsNoMoreThanTheMachineHas) {

@@ -70,4 +70,51 @@ TEST(NormalizeRender, InputFormat) {
   }
 }
 
+// The reader drops a CR before a line end and a byte order mark that
+// starts the file: the input format orders names so that none is lost, or
+// has no order to give.
+TEST(NormalizeRender, NamesTheReaderWouldChange) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct order_case {
+    const char* title;
+    std::vector<std::string> attributes;
+    std::vector<attribute_set> schemas;
+    bool writable;
+  };
+  const order_case cases[] = {
+      {"a name ending in CR last", {"A", "B\r"}, {{0, 1}}, true},
+      {"two of three names ending in CR", {"A", "B\r", "C\r"}, {{0, 1, 2}}, true},
+      {"the empty name and one ending in CR", {"", "X\r"}, {{0, 1}}, true},
+      {"every name of a schema ending in CR", {"A", "X\r", "Y\r"}, {{0}, {1, 2}}, false},
+      {"a name with the mark first", {mark + "A", "B"}, {{0, 1}}, true},
+      {"the mark first in the first schema only", {mark + "A", "B"}, {{0}, {1}}, true},
+      {"the mark and a CR together", {mark + "A", "B\r"}, {{0, 1}}, true},
+      {"every name starting with the mark", {mark + "A", mark + "B"}, {{0, 1}}, false},
+  };
+  for (const order_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    normalization n;
+    n.attributes = c.attributes;
+    for (const attribute_set& columns : c.schemas) {
+      normalized_schema schema;
+      schema.columns = columns;
+      n.schemas.push_back(schema);
+    }
+    ASSERT_EQ(schema_lines(n).has_value(), c.writable);
+    if (!c.writable) continue;
+    std::ostringstream written;
+    render_normalization_input(n, written);
+    std::istringstream again(written.str());
+    std::ostringstream echo;
+    const v_matrix m(again, echo);
+    std::set<std::set<std::string>> read(m.schemas.begin(), m.schemas.end()), expected;
+    for (const attribute_set& columns : c.schemas) {
+      std::set<std::string> names;
+      for (int32_t a : columns) names.insert(c.attributes[static_cast<size_t>(a)]);
+      expected.insert(names);
+    }
+    EXPECT_EQ(read, expected);
+  }
+}
+
 }  // namespace

@@ -63,14 +63,7 @@ TEST(Render, SayWhatIsLeftOut) {
     SCOPED_TRACE("preservation's details");
     // The schemas {Ai, Ai+1}, i < 30, with Ai->Ai+1 and A0->A30 written
     // 200 times: 160 dependencies' details past 5,000 attributes shown.
-    std::string input;
-    for (int i = 0; i < 30; ++i)
-      input += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
-    input += "\n";
-    for (int i = 0; i < 30; ++i)
-      input += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
-    for (int k = 0; k < 200; ++k) input += "A0->A30\n";
-    const explanation e = explain(input);
+    const explanation e = explain(chain_with_repeats_input(30, 200));
     explain_parts parts;
     parts.chase = false;
     parts.preservation = true;
@@ -100,10 +93,10 @@ TEST(Render, InputFaultsAsJson) {
       {"\nA,B\n\n\nA->B\nB->C\n",
        "{\"version\": 1,\n\"fault\": {\"line\": 6, \"message\": \"\\\"C\\\" is "
        "not an attribute of any schema\"}}\n"},
-      // Not UTF-8: each stray byte becomes U+FFFD.
+      // Not UTF-8: each stray byte becomes the text \xNN.
       {"A\n\nA->\xff\xc3\n",
-       "{\"version\": 1,\n\"fault\": {\"line\": 3, \"message\": \"\\\"\xEF\xBF\xBD"
-       "\xEF\xBF\xBD\\\" is not an attribute of any schema\"}}\n"},
+       "{\"version\": 1,\n\"fault\": {\"line\": 3, \"message\": \"\\\"\\\\xff"
+       "\\\\xc3\\\" is not an attribute of any schema\"}}\n"},
   };
   for (const fault_case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -113,8 +106,8 @@ TEST(Render, InputFaultsAsJson) {
 
 TEST(Render, NamesInJsonAreUtf8) {
   // Valid sequences pass; every byte of a broken or overlong one, a
-  // surrogate, or a stray continuation byte becomes U+FFFD; controls and
-  // quotes are escaped.
+  // surrogate, or a stray continuation byte becomes the text \xNN, as in
+  // every format; controls and quotes are escaped.
   const std::string input =
       "\xC3\xA9,\xE2\x82\xAC,\xF0\x9F\x98\x80,\xC0\xAF,\xED\xA0\x80,\x80,"
       "\xE2\x82,\",\\,\t\n\n";
@@ -122,22 +115,22 @@ TEST(Render, NamesInJsonAreUtf8) {
   // Attributes in byte order: the tab, the quote, the backslash, then the
   // rest by their first byte.
   const std::string attributes =
-      "\"attributes\": [\"\\u0009\", \"\\\"\", \"\\\\\", \"\xEF\xBF\xBD\", "
-      "\"\xEF\xBF\xBD\xEF\xBF\xBD\", \"\xC3\xA9\", \"\xEF\xBF\xBD\xEF\xBF\xBD\", "
-      "\"\xE2\x82\xAC\", \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\", "
+      "\"attributes\": [\"\\u0009\", \"\\\"\", \"\\\\\", \"\\\\x80\", "
+      "\"\\\\xc0\\\\xaf\", \"\xC3\xA9\", \"\\\\xe2\\\\x82\", "
+      "\"\xE2\x82\xAC\", \"\\\\xed\\\\xa0\\\\x80\", "
       "\"\xF0\x9F\x98\x80\"]";
   EXPECT_NE(json.find(attributes), std::string::npos) << json.substr(0, 300);
 }
 
 TEST(Render, ColumnsBesideNamesInJson) {
-  // \xfe and \xff both become U+FFFD: only their columns tell them apart.
+  // \xfe and \xff are written apart, and the columns beside the names.
   const std::string json = explain_json("\xfe,X\n\xff,X\n\nX,X->\xff\n\xfe->X\n");
   const char* const expected[] = {
-      "\"attributes\": [\"X\", \"\xEF\xBF\xBD\", \"\xEF\xBF\xBD\"]",
+      "\"attributes\": [\"X\", \"\\\\xfe\", \"\\\\xff\"]",
       "\"schema_columns\": [[0, 1], [0, 2]]",
-      "{\"left\": [\"X\", \"X\"], \"left_columns\": [0, 0], \"right\": [\"\xEF\xBF\xBD\"], "
+      "{\"left\": [\"X\", \"X\"], \"left_columns\": [0, 0], \"right\": [\"\\\\xff\"], "
       "\"right_columns\": [2], \"line\": 4}",
-      "{\"left\": [\"\xEF\xBF\xBD\"], \"left_columns\": [1], \"right\": [\"X\"], "
+      "{\"left\": [\"\\\\xfe\"], \"left_columns\": [1], \"right\": [\"X\"], "
       "\"right_columns\": [0], \"line\": 5}",
   };
   for (const char* part : expected) {
@@ -165,6 +158,16 @@ TEST(Render, RenderersKeepNamesAsWritten) {
        "A->\"\"  (line 4)", "A->  ("},
       {"markdown: the empty name as \"\"", "A,\nA,B\n\nA->\n", explain_format::markdown, "\"\"",
        "->  ("},
+      {"text: a byte of no character as \\xNN", "\xfe,X\n\nX->\xfe\n", explain_format::text,
+       "\\xfe", "\xfe"},
+      {"markdown: a byte of no character as \\xNN", "\xfe,X\n\nX->\xfe\n", explain_format::markdown,
+       "\\\\xfe", "\xfe"},
+      {"latex: a byte of no character as \\xNN", "\xfe,X\n\nX->\xfe\n", explain_format::latex,
+       "\\textbackslash{}xfe", "\xfe"},
+      {"markdown: blanks that would merge", "x  y,X\n\nX->x  y\n", explain_format::markdown,
+       "x\xE2\x90\xA3\xE2\x90\xA3y", "x  y"},
+      {"latex: blanks that would merge", "x  y,X\n\nX->x  y\n", explain_format::latex,
+       "x\\textvisiblespace{}\\textvisiblespace{}y", "x  y"},
       {"latex: !` and ?` stay", "!`,?`\n\n!`->?`\n", explain_format::latex, "!{}`{}", "!`"},
       {"latex: blanks at the ends", "  P,Q \n\nQ ->  P\n", explain_format::latex,
        "\\textvisiblespace{}\\textvisiblespace{}P", "&   P &"},

@@ -70,6 +70,22 @@ inline std::string random_input(std::mt19937& rng, const random_input_shape& sha
   return text;
 }
 
+// The schemas {Ai, Ai+1} for i = 0..n-1 with the dependencies Ai->Ai+1 for
+// i = 0..n-1, then A0->An written `repeats` times: each of those reaches
+// n + 1 attributes in n steps of preservation, each step with its schema.
+inline std::string chain_with_repeats_input(int n, int repeats) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n";
+  }
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    text += "A" + std::to_string(i) + "->A" + std::to_string(i + 1) + "\n";
+  }
+  for (int k = 0; k < repeats; ++k) text += "A0->A" + std::to_string(n) + "\n";
+  return text;
+}
+
 // The schemas {Ai, Ai+1} for i = 0..n-1 with the dependencies Ai->Ai+1 from
 // i = n-1 down to 1: every pass moves one step, about n passes (lossless).
 inline std::string chain_input(int n) {

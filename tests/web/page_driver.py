@@ -84,6 +84,15 @@ def explain(path, *extra):
                           capture_output=True, check=False)
 
 
+def explain_text(text, *extra):
+    """lossless-explain on this text, saved as a file: its run, and the
+    prefix its lines on standard error start with (`lossless-explain:
+    FILE:`)."""
+    with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
+        f.write(text.encode())
+        f.flush()
+        return explain(f.name, *extra), f"lossless-explain: {f.name}:"
+
 
 session = None  # (driver, download folder) while Chromium runs
 

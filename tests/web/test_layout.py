@@ -1,5 +1,5 @@
 """The web page's layout at desktop size and on a phone, every control reached
-by keyboard; and the pictures of the page the README shows."""
+by keyboard; and the pictures of the page its guide shows."""
 
 import os
 
@@ -7,7 +7,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import PHONE, SIZES, PageTest
+from page_driver import PHONE, SIZES, PageTest, base64url
+from test_reading import SLIPS
 
 
 class Layout(PageTest):
@@ -83,8 +84,10 @@ class Layout(PageTest):
             self.assertIn(control, reached)
 
     def test_screenshot(self):
-        """Not a check: pictures of the page for the README, at desktop size
-        (--screenshot) and as a phone (the same name ending in -phone)."""
+        """Not a check: pictures of the page for the guide, at desktop size
+        (--screenshot) and as a phone (the same name ending in -phone); and
+        of a slip's warnings beside the verdict (the name ending in
+        -warnings, and -warnings-phone)."""
         if not page_driver.options.screenshot:
             self.skipTest("no --screenshot")
         base, extension = os.path.splitext(page_driver.options.screenshot)
@@ -103,5 +106,21 @@ class Layout(PageTest):
                         self.driver.save_screenshot(base + "-phone" + extension)
                     else:
                         self.driver.save_screenshot(page_driver.options.screenshot)
+            finally:
+                self.driver.set_window_size(1280, 1000)
+        for size in SIZES:
+            if size == "desktop":
+                self.driver.set_window_size(1280, 900)
+            try:
+                with self.at_size(size):
+                    # Opened from a link, as a file would be: no example is edited.
+                    self.open(self.url + "#input=" +
+                              base64url(SLIPS["the relation line copied first"].encode()))
+                    self.settled()
+                    self.js("document.activeElement.blur()")
+                    suffix = "-warnings" + ("-phone" if size == "phone" else "")
+                    if size == "phone":
+                        self.js("document.getElementById('result-section').scrollIntoView()")
+                    self.driver.save_screenshot(base + suffix + extension)
             finally:
                 self.driver.set_window_size(1280, 1000)

@@ -11,7 +11,8 @@ Further arguments go to unittest (a test class or test, -k PATTERN).
 
 The tests are in the modules beside this runner, one a part of the page
 (test_input, test_verdict, test_steps, test_editor, test_properties,
-test_normalize, test_copy, test_share, test_layout, test_requests); all
+test_normalize, test_copy, test_share, test_layout, test_requests,
+test_reading); all
 of them share the one browser of page_driver.
 """
 
@@ -26,6 +27,7 @@ from test_input import Input  # noqa: F401
 from test_layout import Layout  # noqa: F401
 from test_normalize import Normalize  # noqa: F401
 from test_properties import Properties  # noqa: F401
+from test_reading import Reading  # noqa: F401
 from test_requests import Requests  # noqa: F401
 from test_share import Share  # noqa: F401
 from test_steps import Steps  # noqa: F401

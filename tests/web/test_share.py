@@ -1,13 +1,14 @@
-"""The web page's share links: the input's bytes in the link and back, a bad
-link or an input too long for one said so."""
+"""The web page's share links: the input's bytes and the declared R in the
+link and back, a bad link or an input too long for one said so."""
 
 import base64
+import json
 import time
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import PageTest, base64url, lossless_verdict, run_lossless
+from page_driver import PageTest, base64url, explain_text, lossless_verdict, run_lossless
 
 
 class Share(PageTest):
@@ -36,6 +37,36 @@ class Share(PageTest):
                 self.assertEqual(self.js("return document.getElementById('share-link').value"),
                                  link)
                 self.assertEqual(self.download(), run_lossless(data)[0])
+
+    def test_the_relation_r_round_trips_in_the_link(self):
+        data = b"A,D\nA,B\nB,E\nC,D,E\nA,E\n\nA->C\nB->C\nC->D\nD,E->C\nC,E->A\n"
+        field = "return document.getElementById('relation-input').value"
+        for relation in ["A,B,C,D,E,F", "A,B,C,D,E,Év"]:
+            with self.subTest(relation=relation):
+                self.open(self.url + "#input=" + base64url(data))
+                self.assertEqual(self.js(field), "")
+                self.assertEqual(self.verdict(), lossless_verdict(data))
+                before = self.request()
+                self.driver.find_element(By.ID, "relation-input").send_keys(relation)
+                self.settled(before)
+                with_r = self.verdict()
+                self.driver.find_element(By.ID, "share").click()
+                link = self.js("return document.getElementById('share-link').value")
+                self.assertEqual(link, self.url + "#input=" + base64url(data) +
+                                 "&relation=" + base64url(relation.encode()))
+                self.open(link)
+                self.assertEqual(self.js(field), relation)
+                self.assertEqual(self.verdict(), with_r)
+                # R holds an attribute that no schema holds: the verdict is
+                # lossless-explain's over R, no longer that of lossless.
+                run, _ = explain_text(data.decode(), "--format", "json", "--relation", relation)
+                self.assertEqual(with_r, "true" if json.loads(run.stdout)["lossless"] else "false")
+                self.assertNotEqual(with_r, lossless_verdict(data))
+        # A relation that is not base64url spoils the link.
+        self.open(self.url + "#input=" + base64url(data) + "&relation=not*base64")
+        self.assertIn("not valid base64url",
+                      self.js("return document.getElementById('status').textContent"))
+        self.assertEqual(self.js("return document.getElementById('input').value"), "")
 
     def test_an_edited_input_keeps_its_cr_lf_line_ends(self):
         data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"

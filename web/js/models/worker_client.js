@@ -2,16 +2,24 @@
 // answers for the latest input to the page; a newer input cancels the
 // computation of an older one by terminating a busy worker.
 //
-// Messages. To the worker: { id, bytes, cell_limit }. From it, each with the
-// request's id and `last` on the request's last answer, in this order:
-//   run        { verdict, output }: the verdict of lossless, 1 lossless, 0
-//              lossy, -1 none for a fault of the input, -2 none for want of
-//              memory; the bytes lossless writes to its output file
+// Every message for the input carries `relation`, R as the page declares it
+// (models/reading.js): the worker sets it in the module before its calls.
+//
+// Messages. To the worker: { id, bytes, cell_limit, relation }. From it, each
+// with the request's id and `last` on the request's last answer, in this
+// order:
+//   run        { verdict, output, textbook }: the verdict of lossless (which
+//              reads no R), 1 lossless, 0 lossy, -1 none for a fault of the
+//              input, -2 none for want of memory; the bytes lossless writes
+//              to its output file; whether the input looks written in
+//              textbook notation
 //   explain    { explanation }: the summary of the explanation (the JSON
 //              less its passes, tableaux and groups, with the pass menu's
 //              entries, the proof's writes and the first window of writes;
-//              kept_explanation.js), or its refusal (the input's fault,
-//              or a size or memory refusal when `run` gave a verdict)
+//              kept_explanation.js), its verdict over R when R is declared;
+//              or its refusal (the input's fault, or a size or memory
+//              refusal when `run` gave a verdict: one for size keeps the
+//              verdict as `lossless`)
 //   properties { properties }: after an explanation with a verdict, the
 //              JSON of its other properties (preservation, normal forms,
 //              keys) with the input's names and dependencies, or null when
@@ -20,12 +28,15 @@
 //              and the tableau has more cells than cell_limit
 //   error      { message }: the computation failed; always the last
 // A rendering is asked for with { render_id, bytes, format, names,
-// number_from } (format "markdown", "latex" numbered from number_from, "closure" for the closure of `names` as JSON, "3nf"
-// or "bcnf" for the input normalised) and answered with { render_id, kind:
-// "rendered", status, text, json }: status 0 with the text (the normalised
-// input, its steps in json), 1 for a closure's name that is no attribute
-// (the text is that name), -1 when the input is refused or the computation
-// failed.
+// number_from, relation } (format "markdown", "latex" numbered from
+// number_from, "closure" for the closure of `names` as JSON, "3nf" or
+// "bcnf" for the input normalised, "textbook" for the input in textbook
+// notation rewritten into the file format) and answered with { render_id,
+// kind: "rendered", status, text, json }: status 0 with the text (the
+// normalised input, its steps in json; the rewriting's JSON, { file_text,
+// relation }), 1 for a closure's name that is no attribute (the text is that
+// name), -1 when the input is refused or the computation failed (for
+// "textbook", the text is then the JSON of its fault).
 // A window of writes is asked for with { window_id, id, position } (id: the
 // request whose explanation is shown) and answered with { window_id, kind:
 // "window", window }: { start, writes, cells }, the writes that hold the
@@ -36,7 +47,7 @@
 // request's last answer has been handed over (the page marks both for its
 // tests).
 
-function create_worker_client({ source, cell_limit, on_answer, on_started, on_settled }) {
+function create_worker_client({ source, cell_limit, reading, on_answer, on_started, on_settled }) {
   const worker_url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
   let worker = null;
   // The latest request: its id, when it started, whether its input is empty
@@ -98,7 +109,7 @@ function create_worker_client({ source, cell_limit, on_answer, on_started, on_se
       request.empty = bytes.length === 0;
       on_started(request.id);
       const copy = bytes.slice();
-      worker.postMessage({ id: request.id, bytes: copy, cell_limit }, [copy.buffer]);
+      worker.postMessage({ id: request.id, bytes: copy, cell_limit, relation: reading.relation() }, [copy.buffer]);
     },
 
     // A promise of the worker's { status, text } for these bytes in
@@ -108,7 +119,8 @@ function create_worker_client({ source, cell_limit, on_answer, on_started, on_se
       const render_id = ++rendering_id;
       const copy = bytes.slice();
       const answer = new Promise((resolve, reject) => renderings.set(render_id, { resolve, reject }));
-      worker.postMessage({ render_id, bytes: copy, format, names, number_from }, [copy.buffer]);
+      worker.postMessage({ render_id, bytes: copy, format, names, number_from, relation: reading.relation() },
+        [copy.buffer]);
       return answer;
     },
 

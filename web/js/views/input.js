@@ -390,6 +390,16 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
     for (const band of warning_bands.children) place_band(band, Number(band.dataset.line));
   }
 
+  function select_line(line) {
+    const all_text = text();
+    const start = line_start(all_text, line - 1);
+    let end = all_text.indexOf("\n", start);
+    if (end === -1) end = all_text.length;
+    editor.focus();
+    place(all_text, { start, end, direction: "forward" },
+      { top: Math.max(0, (line - 3) * editor_line_height) });
+  }
+
   return {
     // Puts loaded bytes in the editor, the start in sight; the caller then
     // treats it as an edit.
@@ -442,15 +452,11 @@ function create_input({ editor, scroller, lines_box, gutter, fault_band, warning
       sync_scroll();
     },
 
-    // Selects the fault's line and scrolls it into sight.
+    // Selects line `line` (from 1) and scrolls it into sight.
+    select_line,
+
     select_fault_line() {
-      const all_text = text();
-      const start = line_start(all_text, fault_line - 1);
-      let end = all_text.indexOf("\n", start);
-      if (end === -1) end = all_text.length;
-      editor.focus();
-      place(all_text, { start, end, direction: "forward" },
-        { top: Math.max(0, (fault_line - 3) * editor_line_height) });
+      select_line(fault_line);
     },
   };
 }

@@ -1,5 +1,6 @@
-// The share box: the link to the input (models/share_link.js), put in the
-// address bar and on the clipboard, or why there is none.
+// The share box: the link to the input and the declared relation R
+// (models/share_link.js), put in the address bar and on the clipboard, or
+// why there is none.
 
 function create_share({ box, field, message }) {
   return {
@@ -7,10 +8,10 @@ function create_share({ box, field, message }) {
       box.hidden = true;
     },
 
-    // Shows the link to these bytes, puts it in the address bar and copies
-    // it, or says why there is none.
-    async show(bytes) {
-      const link = share_link(location.href, bytes);
+    // Shows the link to these bytes and R's text (empty: none), puts it in
+    // the address bar and copies it, or says why there is none.
+    async show(bytes, relation) {
+      const link = share_link(location.href, bytes, relation);
       box.hidden = false;
       if (link.length > link_limit) {
         field.value = "";
