@@ -109,6 +109,7 @@ class name_order {
   }
 
  private:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   static attribute_set mapped(const attribute_set& s, const std::vector<int32_t>& to) {
     attribute_set r;
     r.reserve(s.size());

@@ -59,6 +59,7 @@ dependency_set::dependency_set(int32_t width, std::vector<dependency> fds)
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool dependency_set::run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip,
                          uint64_t cap) const {
   if (++epoch_ == 0) {  // wrapped: forget every old mark

@@ -173,7 +173,7 @@ TEST(ExplainProperties, TheRunStaysWithinItsBudget) {
   parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
   parts.closures = {"X0"};
   properties_limits room;
-  room.each.work = 1000000;
+  room.each.work = 300000;
   room.total_work = UINT64_MAX / 2;
   const explained_properties reference = explain_properties(e, parts, room);
   ASSERT_EQ(reference.schemas.size(), 100u);
