@@ -1,7 +1,8 @@
 // The dependency theory: a closure, the minimal cover and preservation on R
 // of 200 attributes with 1,000 dependencies; the keys of independent pairs
 // A_i->B_i, B_i->A_i (2^pairs keys), up to the key limit; every part of
-// lossless-explain on the textbook input and on a large random one.
+// lossless-explain on the textbook input and on a large random one; a
+// summary's parts on many schemas.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,9 +114,8 @@ void all_parts(benchmark::State& state, const std::string& input) {
   explain_parts parts;
   parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
   parts.closures.push_back(e.attributes.empty() ? "" : e.attributes[0]);
-  std::string unknown;
   for (auto _ : state) {
-    const explained_properties p = explain_properties(e, parts, unknown);
+    const explained_properties p = explain_properties(e, parts);
     benchmark::DoNotOptimize(p.schemas.data());
   }
 }
@@ -142,6 +142,41 @@ void BM_all_parts_large(benchmark::State& state) {
   all_parts(state, input);
 }
 BENCHMARK(BM_all_parts_large)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The parts of a summary (keys, normal forms, preservation) of 2,000
+// schemas of two attributes each, none shared, and 44,000 random
+// dependencies over the 4,000 attributes (about 800 KB, as gen_input.py's
+// hostile `schemas`): every projection meets most of F, and the run's
+// budget bounds them all.
+void BM_summary_parts_many_schemas(benchmark::State& state) {
+  std::mt19937 rng(1);
+  std::string input;
+  for (int a = 0; a < 4000; a += 2) {
+    input += "X" + std::to_string(a) + ",X" + std::to_string(a + 1) + "\n";
+  }
+  input += '\n';
+  for (int d = 0; d < 44000; ++d) {
+    const auto left = 1 + rng() % 3;
+    for (unsigned k = 0; k < left; ++k) input += (k ? ",X" : "X") + std::to_string(rng() % 4000);
+    input += "->X" + std::to_string(rng() % 4000) + '\n';
+  }
+  const explanation e = explain(input);
+  if (e.refused()) state.SkipWithError(e.fault_message.c_str());
+  explain_parts parts;
+  parts.preservation = parts.normal_forms = parts.keys = true;
+  explained_properties p;
+  for (auto _ : state) {
+    p = explain_properties(e, parts);
+    benchmark::DoNotOptimize(p.schemas.data());
+  }
+  state.counters["steps"] = static_cast<double>(p.work);
+  state.counters["schemas_decided"] = static_cast<double>(std::count_if(
+      p.schemas.begin(), p.schemas.end(), [](const schema_report& r) { return r.decided; }));
+  state.counters["dependencies_decided"] =
+      static_cast<double>(std::count_if(p.preservation.begin(), p.preservation.end(),
+                                        [](const preservation_result& r) { return r.decided; }));
+}
+BENCHMARK(BM_summary_parts_many_schemas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

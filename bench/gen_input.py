@@ -69,6 +69,10 @@ Hostile kinds (N is chosen to fill BYTES):
   long_closures one schema of A0..A80 and a name X (most of BYTES); the
                 chain Ai->Ai+1, A80->X, then every Ai->Aj, j > i + 1: each
                 is redundant in the cover, its closure holding X
+  schemas       2,000 schemas of two attributes each, no attribute in two
+                (the chase writes nothing), and random dependencies over
+                the 4,000 attributes, 1 to 3 names on the left and one on
+                the right: every schema's projection meets most of F
 
 Examples:
   gen_input.py textbook
@@ -293,11 +297,23 @@ def hostile(kind, size):
         x = "X" * max(33, (size - used - 12) // 2)  # written twice
         deps.insert(n, ([a[n]], [x]))
         return [a + [x]], deps
+    if kind == "schemas":
+        rng = random.Random(1)
+        names = ["X%d" % i for i in range(4000)]
+        schemas = [names[i:i + 2] for i in range(0, len(names), 2)]
+        deps, used = [], len(render(schemas, []))
+        while True:
+            left = rng.sample(names, rng.randint(1, 3))
+            right = rng.choice(names)
+            used += len(",".join(left)) + len(right) + 3
+            if used > size:
+                return schemas, deps
+            deps.append((left, [right]))
     raise ValueError(kind)
 
 
 HOSTILE_KINDS = ["preservation", "pairs", "cover", "closure", "keys", "synthesis", "bcnf", "control",
-                 "padding", "long_steps", "long_closures"]
+                 "padding", "long_steps", "long_closures", "schemas"]
 
 
 def flip(rows, pairs):

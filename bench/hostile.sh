@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs lossless-explain (every --show part, --closure) and lossless-normalize
-# (3NF, BCNF) on gen_input.py's hostile inputs of up to 1 MB, in text and
-# JSON (and the other formats with HOSTILE_FORMATS), and prints one table
-# line per run: seconds, peak RSS, output bytes, status. Every run must end
-# within 10 s and 2 GiB of memory, its output within 100 times the input
-# plus 10 MiB (else refused); runs are stopped at 60 s and 8 GiB.
+# Runs lossless-explain (every --show part, --closure, the summary) and
+# lossless-normalize (3NF, BCNF) on gen_input.py's hostile inputs of up to
+# 1 MB, in text and JSON (and the other formats with HOSTILE_FORMATS), and
+# prints one table line per run: seconds, peak RSS, output bytes, status.
+# Every run must end within 10 s and 2 GiB of memory, its output within 100
+# times the input plus 10 MiB (else refused); runs are stopped at 60 s and
+# 8 GiB.
 #
 #   bench/hostile.sh [BUILD_DIR]      (default: build-bench-compare)
 #   HOSTILE_ONLY="padding long_steps" bench/hostile.sh   (those inputs alone)
@@ -38,6 +39,8 @@ cases=(
   "long_steps|preservation|"
   "long_closures|cover|"
   "closure|closure:A0*1000|"
+  "schemas|summary|3nf"
+  "schemas|normal-forms,preservation,keys,cover|"
 )
 
 run() {  # name, then the command; prints a table line
@@ -69,7 +72,11 @@ for entry in "${cases[@]}"; do
   input=$work/$kind.txt
   python3 "$root/bench/gen_input.py" hostile "$kind" 1048576 -o "$input"
   for format in $formats; do
-    if [[ $show == closure:*\** ]]; then
+    if [[ $show == summary ]]; then
+      # The summary computes every part; one run of it, whatever the formats.
+      [[ $format == "${formats%% *}" ]] &&
+        run "$kind explain --format summary" "$build/lossless-explain" --format summary "$input"
+    elif [[ $show == closure:*\** ]]; then
       closure=${show#closure:}
       asked=()
       for ((i = 0; i < ${closure#*\*}; ++i)); do asked+=(--closure "${closure%\**}"); done

@@ -181,8 +181,7 @@ int web_properties(const char* data, size_t size) {
     if (e.refused()) return -1;
     explain_parts parts;
     parts.preservation = parts.normal_forms = parts.keys = true;
-    std::string unknown;
-    const explained_properties properties = explain_properties(e, parts, unknown);
+    const explained_properties properties = explain_properties(e, parts);
     answer = properties_json(e, parts, properties);
     return 0;
   } catch (...) {
@@ -203,10 +202,9 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
     if (e.refused()) return -1;
     explain_parts parts;
     parts.closures.emplace_back(bytes_of(names, names_size));
-    std::string unknown;
-    const explained_properties properties = explain_properties(e, parts, unknown);
-    if (!unknown.empty() || properties.closures.empty()) {
-      answer = unknown;
+    const explained_properties properties = explain_properties(e, parts);
+    if (properties.unknown_closure) {
+      answer = *properties.unknown_closure;
       return 1;
     }
     answer = properties_json(e, parts, properties);

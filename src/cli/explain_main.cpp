@@ -111,7 +111,6 @@ struct explained_input {
   bool readable = false;
   explanation e;
   explained_properties properties;
-  std::string unknown_closure;  // a --closure name that is no attribute
 };
 
 explained_input explain_input(const std::string& name, const read_options& reading,
@@ -126,11 +125,13 @@ explained_input explain_input(const std::string& name, const read_options& readi
   x.e = explain(*in, reading);
   if (x.e.refused()) return x;
   if (columns_as_written) order_columns_as_written(x.e);
-  x.properties = explain_properties(x.e, parts, x.unknown_closure);
-  if (!parts.closures.empty() && x.properties.closures.empty() && x.unknown_closure.empty()) {
-    x.unknown_closure = parts.closures.front();
-  }
+  x.properties = explain_properties(x.e, parts);
   return x;
+}
+
+// The refusal of a --closure name that is no attribute.
+std::string unknown_closure_message(const std::string& name) {
+  return "--closure names \"" + name + "\", which is no attribute";
 }
 
 // Says on standard error what is wrong with the input, and its warnings;
@@ -148,8 +149,8 @@ bool report(const explained_input& x) {
              with_hints(x.e.fault_message, x.e.fault_hints));
     return false;
   }
-  if (!x.unknown_closure.empty()) {
-    complain(x.name, "--closure names \"" + x.unknown_closure + "\", which is no attribute");
+  if (x.properties.unknown_closure) {
+    complain(x.name, unknown_closure_message(*x.properties.unknown_closure));
     return false;
   }
   return true;
@@ -240,8 +241,8 @@ void write_summary(const explained_input& x, bool explained, std::ostream& out) 
 std::string json_refusal(const explained_input& x) {
   explanation refusal = x.e;
   if (!x.readable) refusal.fault_message = explain_cannot_be_read;
-  if (!x.unknown_closure.empty()) {
-    refusal.fault_message = "--closure names \"" + x.unknown_closure + "\", which is no attribute";
+  if (x.properties.unknown_closure) {
+    refusal.fault_message = unknown_closure_message(*x.properties.unknown_closure);
   }
   return render_json(refusal);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -39,19 +41,105 @@ bool parse_show_list(const std::string& list, explain_parts& parts, std::string&
   return true;
 }
 
+namespace {
+
+// The columns in byte order of their names, and back: the answers are
+// computed over the columns as `lossless` orders them, so that another
+// column order (--columns input) renames them and changes nothing else
+// (which left attribute a cover drops first, which key is found first).
+class name_order {
+ public:
+  explicit name_order(const explanation& e) : names_(e.attributes) {
+    const auto columns = static_cast<size_t>(e.columns);
+    column_at_.resize(columns);
+    for (size_t c = 0; c < columns; ++c) column_at_[c] = static_cast<int32_t>(c);
+    std::stable_sort(column_at_.begin(), column_at_.end(), [&](int32_t x, int32_t y) {
+      return names_[static_cast<size_t>(x)] < names_[static_cast<size_t>(y)];
+    });
+    place_of_.resize(columns);
+    identity_ = true;
+    for (size_t p = 0; p < columns; ++p) {
+      place_of_[static_cast<size_t>(column_at_[p])] = static_cast<int32_t>(p);
+      identity_ = identity_ && column_at_[p] == static_cast<int32_t>(p);
+    }
+  }
+
+  // The place of a name, or -1 when no attribute has it.
+  int32_t place(const std::string& name) const {
+    const auto at = std::lower_bound(
+        column_at_.begin(), column_at_.end(), name,
+        [&](int32_t c, const std::string& n) { return names_[static_cast<size_t>(c)] < n; });
+    if (at == column_at_.end() || names_[static_cast<size_t>(*at)] != name) return -1;
+    return static_cast<int32_t>(at - column_at_.begin());
+  }
+  const std::string& name_at(int32_t place) const {
+    return names_[static_cast<size_t>(column_at_[static_cast<size_t>(place)])];
+  }
+
+  // Columns to places, and places back to columns, each set ascending.
+  attribute_set to_places(const attribute_set& columns) const { return mapped(columns, place_of_); }
+  void to_columns(attribute_set& places) const {
+    if (!identity_) places = mapped(places, column_at_);
+  }
+  void to_columns(int32_t& place) const {
+    if (place >= 0) place = column_at_[static_cast<size_t>(place)];
+  }
+  void to_columns(dependency& d) const {
+    to_columns(d.left);
+    to_columns(d.right);
+  }
+  void to_columns(std::vector<dependency>& list) const {
+    for (dependency& d : list) to_columns(d);
+  }
+  void to_columns(std::optional<violation>& v) const {
+    if (!v) return;
+    to_columns(v->left);
+    to_columns(v->right);
+    to_columns(v->closure);
+  }
+  void to_columns(schema_report& r) const {
+    to_columns(r.schema);
+    to_columns(r.projection.cover);
+    for (attribute_set& k : r.keys.keys) to_columns(k);
+    for (key_origin& o : r.keys.origins) to_columns(o.by);
+    to_columns(r.keys.prime);
+    to_columns(r.bcnf);
+    to_columns(r.third);
+    to_columns(r.second);
+  }
+
+ private:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  static attribute_set mapped(const attribute_set& s, const std::vector<int32_t>& to) {
+    attribute_set r;
+    r.reserve(s.size());
+    for (int32_t a : s) r.push_back(to[static_cast<size_t>(a)]);
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  const std::vector<std::string>& names_;
+  std::vector<int32_t> column_at_;  // place in byte order -> column
+  std::vector<int32_t> place_of_;   // column -> place
+  bool identity_ = true;
+};
+
+}  // namespace
+
 explained_properties explain_properties(const explanation& e, const explain_parts& parts,
-                                        std::string& unknown, const properties_limits& limits) {
+                                        const properties_limits& limits) {
   explained_properties p;
+  const name_order order(e);
   std::vector<attribute_set> asked;
   for (const std::string& list : parts.closures) {
     attribute_set of;
     for (const std::string& name : split_at_commas(list)) {
-      const auto at = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
-      if (at == e.attributes.end() || *at != name) {
-        unknown = name;
+      const int32_t at = order.place(name);
+      if (at < 0) {
+        p.unknown_closure = name;
         return p;
       }
-      of.push_back(static_cast<int32_t>(at - e.attributes.begin()));
+      of.push_back(at);
     }
     std::sort(of.begin(), of.end());
     of.erase(std::unique(of.begin(), of.end()), of.end());
@@ -77,55 +165,88 @@ explained_properties explain_properties(const explanation& e, const explain_part
 
   std::vector<dependency> fds;
   fds.reserve(e.dependencies.size());
-  for (const input_dependency& d : e.dependencies) fds.push_back({d.left_columns, d.right_columns});
+  for (const input_dependency& d : e.dependencies) {
+    fds.push_back({order.to_places(d.left_columns), order.to_places(d.right_columns)});
+  }
+  std::vector<attribute_set> schemas;
+  schemas.reserve(e.schema_columns.size());
+  for (const auto& s : e.schema_columns) schemas.push_back(order.to_places(s));
   const dependency_set f(e.columns, std::move(fds));
-  // Each answer gets its own budget, within what is left of the totals.
-  size_t keys_held = 0, key_words_held = 0;
-  auto budget = [&] {
+
+  // The parts that share the run's steps, and what is left of them. The
+  // preservation, which most often needs little, comes before the schemas'
+  // normal forms, which can use what it leaves.
+  int parts_left =
+      parts.cover + (parts.keys || parts.normal_forms) + parts.normal_forms + parts.preservation;
+  auto steps_left = [&] { return limits.total_work - std::min(limits.total_work, f.work()); };
+  auto part_share = [&] { return steps_left() / static_cast<uint64_t>(std::max(parts_left--, 1)); };
+  // Each answer gets its own budget, within its share and what is left of
+  // the totals. What the keys of an answer hold counts against the totals.
+  struct key_holding {
+    size_t keys = 0, words = 0, name_bytes = 0;
+  };
+  key_holding held;
+  auto budget = [&](uint64_t share) {
     theory_limits each = limits.each;
-    each.work = std::min(each.work, limits.total_work - std::min(limits.total_work, f.work()));
-    each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, keys_held));
+    each.work = std::min({each.work, share, steps_left()});
+    each.keys = std::min(each.keys, limits.total_keys - std::min(limits.total_keys, held.keys));
     each.key_words = std::min(
-        each.key_words, limits.total_key_words - std::min(limits.total_key_words, key_words_held));
+        each.key_words, limits.total_key_words - std::min(limits.total_key_words, held.words));
     return each;
   };
   // The projections' covers are not shown: only their size is kept.
-  size_t key_name_bytes_held = 0;
-  auto analyse = [&](const attribute_set& s) {
-    theory_limits each = budget();
+  auto analyse = [&](const attribute_set& s, uint64_t share, key_holding& holds) {
+    theory_limits each = budget(share);
     // An attribute of a key held costs at most the longest name of S.
     size_t longest = 0;
-    for (int32_t c : s) longest = std::max(longest, e.attributes[static_cast<size_t>(c)].size());
+    for (int32_t c : s) longest = std::max(longest, order.name_at(c).size());
     const size_t name_bytes_left =
-        limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, key_name_bytes_held);
+        limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, held.name_bytes);
     each.key_words = std::min(each.key_words, name_bytes_left / (longest + 1));
     schema_report r = analyse_schema(f, s, each);
-    keys_held += r.keys.keys.size();
+    holds = {};
+    holds.keys = r.keys.keys.size();
     for (const attribute_set& k : r.keys.keys) {
-      key_words_held += k.size() + (s.size() + 63) / 64;
-      for (int32_t c : k) key_name_bytes_held += e.attributes[static_cast<size_t>(c)].size() + 1;
+      holds.words += k.size() + (s.size() + 63) / 64;
+      for (int32_t c : k) holds.name_bytes += order.name_at(c).size() + 1;
     }
+    held.keys += holds.keys;
+    held.words += holds.words;
+    held.name_bytes += holds.name_bytes;
     r.projection.cover = {};
+    order.to_columns(r);
     return r;
   };
 
   for (attribute_set& of : asked) {
     explained_closure c;
     c.closure = f.closure(of, &c.steps);
+    order.to_columns(c.closure);
+    for (closure_step& step : c.steps) order.to_columns(step.added);
+    order.to_columns(of);
     c.of = std::move(of);
     p.closures.push_back(std::move(c));
   }
   if (parts.cover) {
-    p.cover = minimal_cover(f, budget());
+    p.cover = minimal_cover(f, budget(part_share()));
+    cover_result& c = *p.cover;
+    order.to_columns(c.split);
+    for (cover_step& step : c.steps) {
+      order.to_columns(step.before);
+      order.to_columns(step.attribute);
+      order.to_columns(step.closure);
+    }
+    order.to_columns(c.minimal);
+    order.to_columns(c.canonical);
     // Long names make long closures: past the bytes allowed, the later
     // steps show none.
     size_t shown = 0;
-    for (cover_step& s : p.cover->steps) {
-      if (s.closure.empty()) continue;
-      shown += bytes_of(s.closure);
+    for (cover_step& step : c.steps) {
+      if (step.closure.empty()) continue;
+      shown += bytes_of(step.closure);
       if (shown > limits.shown_cover_name_bytes) {
-        attribute_set().swap(s.closure);
-        p.cover->closures_left_out = true;
+        attribute_set().swap(step.closure);
+        c.closures_left_out = true;
         shown = limits.shown_cover_name_bytes + 1;
       }
     }
@@ -133,13 +254,13 @@ explained_properties explain_properties(const explanation& e, const explain_part
   if (parts.keys || parts.normal_forms) {
     attribute_set all(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
-    p.relation = analyse(all);
-  }
-  if (parts.normal_forms) {
-    for (const auto& s : e.schema_columns) p.schemas.push_back(analyse(s));
+    key_holding holds;
+    p.relation = analyse(all, part_share(), holds);
   }
   if (parts.preservation) {
     p.preservation_shown = true;
+    // Each dependency in turn gets what is left of the part.
+    const uint64_t part_end = f.work() + part_share();
     preservation_cache cache;
     // Equal dependencies have equal answers: each is decided once.
     std::map<dependency, size_t> first_met;
@@ -149,7 +270,12 @@ explained_properties explain_properties(const explanation& e, const explain_part
       const bool with_steps =
           shown < limits.shown_preservation && shown_bytes < limits.shown_preservation_name_bytes;
       if (met.second) {
-        p.preservation.push_back(preserves(f, e.schema_columns, d, budget(), &cache, with_steps));
+        preservation_result r = preserves(
+            f, schemas, d, budget(part_end - std::min(part_end, f.work())), &cache, with_steps);
+        order.to_columns(r.reached);
+        order.to_columns(r.missing);
+        for (preservation_step& step : r.steps) order.to_columns(step.added);
+        p.preservation.push_back(std::move(r));
       } else {
         const preservation_result& earlier = p.preservation[met.first->second];
         preservation_result r;
@@ -185,6 +311,33 @@ explained_properties explain_properties(const explanation& e, const explain_part
       }
     }
   }
+  if (parts.normal_forms) {
+    // A schema that needs more than its share does not take it from the
+    // schemas after it: each gets an equal part of what is left. What they
+    // leave is then shared, in turn, among those that used up their share
+    // undecided, each tried again from the start.
+    const uint64_t part_end = f.work() + part_share();
+    auto part_left = [&] { return part_end - std::min(part_end, f.work()); };
+    std::vector<uint64_t> shares(schemas.size());
+    std::vector<key_holding> holds(schemas.size());
+    std::vector<size_t> short_of_steps;
+    for (size_t s = 0; s < schemas.size(); ++s) {
+      shares[s] = budget(part_left() / (schemas.size() - s)).work;
+      const uint64_t before = f.work();
+      p.schemas.push_back(analyse(schemas[s], shares[s], holds[s]));
+      if (!p.schemas[s].decided && f.work() - before >= shares[s]) short_of_steps.push_back(s);
+    }
+    for (size_t k = 0; k < short_of_steps.size(); ++k) {
+      const size_t s = short_of_steps[k];
+      const uint64_t share = budget(part_left() / (short_of_steps.size() - k)).work;
+      if (share <= shares[s]) continue;  // it would stop where it did
+      held.keys -= holds[s].keys;
+      held.words -= holds[s].words;
+      held.name_bytes -= holds[s].name_bytes;
+      p.schemas[s] = analyse(schemas[s], share, holds[s]);
+    }
+  }
+  p.work = f.work();
   return p;
 }
 

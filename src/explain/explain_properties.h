@@ -6,6 +6,7 @@
 #ifndef LOSSLESS_EXPLAIN_PROPERTIES_H_
 #define LOSSLESS_EXPLAIN_PROPERTIES_H_
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct explained_closure {
 };
 
 struct explained_properties {
+  // A --closure name that is no attribute (it may be the empty name); when
+  // set, nothing is computed.
+  std::optional<std::string> unknown_closure;
   std::vector<explained_closure> closures;
   std::optional<cover_result> cover;
   // R (every column): its keys and normal form; shown by keys and normal-forms.
@@ -52,10 +56,14 @@ struct explained_properties {
   // preservation: one per dependency of the input, in order
   std::vector<preservation_result> preservation;
   bool preservation_shown = false;
+  // Elementary steps of the dependency theory that the answers took, the
+  // budget's measure.
+  uint64_t work = 0;
 };
 
 // The limits every answer runs under, and the budget of all of them
-// together: past it, what is left is not decided.
+// together: past it, what is left is not decided. The parts asked for share
+// the steps (below); whatever a part leaves goes to the parts after it.
 struct properties_limits {
   theory_limits each;
   uint64_t total_work = 300000000;
@@ -76,11 +84,22 @@ struct properties_limits {
   size_t shown_cover_name_bytes = size_t{1} << 22;
 };
 
-// Computes the parts asked for (the chase is the explanation itself). A
-// closure that names no attribute gives an empty result and the name in
-// `unknown`; nothing else is computed then.
+// Computes the parts asked for (the chase is the explanation itself), in
+// the columns' byte order of names whatever order `e` has them in (the
+// answers of --columns input are those of sorted, renamed), each set in
+// `e`'s column order. A closure that names no attribute sets
+// `unknown_closure`, and nothing is computed.
+//
+// The steps left of `total_work` are shared when each part starts: the
+// cover, R's keys and normal form, the preservation and the schemas'
+// normal forms, in that order, each get an equal share of them with the
+// parts still to come. Each dependency's preservation gets what is left of
+// its part, in turn; each schema an equal share of what is left of its
+// part with the schemas after it, and then what the schemas left goes, in
+// equal shares again, to those that ran out of steps, tried once more. No
+// answer gets more than `each.work`.
 explained_properties explain_properties(const explanation& e, const explain_parts& parts,
-                                        std::string& unknown, const properties_limits& limits = {});
+                                        const properties_limits& limits = {});
 
 // Whether every dependency is preserved: true, false, or nullopt when some
 // was not decided and none is lost.

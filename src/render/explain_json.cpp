@@ -78,15 +78,28 @@ void append_numbers(std::string& out, const std::vector<int32_t>& numbers) {
   out += ']';
 }
 
+// The columns in byte order of their names: the attributes themselves are
+// in the order written with --columns input.
+std::vector<int32_t> columns_by_name(const explanation& e) {
+  std::vector<int32_t> by_name(e.attributes.size());
+  for (size_t c = 0; c < by_name.size(); ++c) by_name[c] = static_cast<int32_t>(c);
+  std::sort(by_name.begin(), by_name.end(), [&](int32_t x, int32_t y) {
+    return e.attributes[static_cast<size_t>(x)] < e.attributes[static_cast<size_t>(y)];
+  });
+  return by_name;
+}
+
 // The column of every name, in the names' order: names that are not UTF-8
-// can look alike in JSON, their columns cannot.
-void append_columns(std::string& out, const explanation& e, const std::vector<std::string>& names) {
+// can look alike in JSON, their columns cannot. Every name is an attribute.
+void append_columns(std::string& out, const explanation& e, const std::vector<int32_t>& by_name,
+                    const std::vector<std::string>& names) {
   std::vector<int32_t> columns;
   columns.reserve(names.size());
   for (const std::string& name : names) {
-    // The attributes are in byte order, and every name is one of them.
-    const auto at = std::lower_bound(e.attributes.begin(), e.attributes.end(), name);
-    columns.push_back(static_cast<int32_t>(at - e.attributes.begin()));
+    const auto at = std::lower_bound(
+        by_name.begin(), by_name.end(), name,
+        [&](int32_t c, const std::string& n) { return e.attributes[static_cast<size_t>(c)] < n; });
+    columns.push_back(*at);
   }
   append_numbers(out, columns);
 }
@@ -209,16 +222,17 @@ void append_json_input(std::string& out, const explanation& e) {
     append_numbers(out, e.schema_columns[r]);
   }
   out += "],\n\"dependencies\": [";
+  const std::vector<int32_t> by_name = columns_by_name(e);
   for (size_t d = 0; d < e.dependencies.size(); ++d) {
     out += d ? ",\n  " : "\n  ";
     out += "{\"left\": ";
     append_json_names(out, e.dependencies[d].left);
     out += ", \"left_columns\": ";
-    append_columns(out, e, e.dependencies[d].left);
+    append_columns(out, e, by_name, e.dependencies[d].left);
     out += ", \"right\": ";
     append_json_names(out, e.dependencies[d].right);
     out += ", \"right_columns\": ";
-    append_columns(out, e, e.dependencies[d].right);
+    append_columns(out, e, by_name, e.dependencies[d].right);
     out += ", \"line\": ";
     append_number(out, e.dependencies[d].line);
     out += '}';

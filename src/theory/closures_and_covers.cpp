@@ -2,6 +2,7 @@
 // dependency) and the minimal cover, with the steps that justify it.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,7 +16,6 @@ void make_set(attribute_set& s) {
   s.erase(std::unique(s.begin(), s.end()), s.end());
 }
 
-// Sets of attributes of one schema as bits, for the many subset tests of the
 }  // namespace
 
 bool is_subset(const attribute_set& a, const attribute_set& b) {
@@ -59,8 +59,9 @@ dependency_set::dependency_set(int32_t width, std::vector<dependency> fds)
   }
 }
 
-void dependency_set::run(const attribute_set& x, std::vector<closure_step>* steps,
-                         int32_t skip) const {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+bool dependency_set::run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip,
+                         uint64_t cap) const {
   if (++epoch_ == 0) {  // wrapped: forget every old mark
     std::fill(reached_.begin(), reached_.end(), 0);
     std::fill(counted_.begin(), counted_.end(), 0);
@@ -90,6 +91,10 @@ void dependency_set::run(const attribute_set& x, std::vector<closure_step>* step
     if (d != skip && !disabled_[static_cast<size_t>(d)]) fire(d);
   }
   for (size_t next = 0; next < order_.size(); ++next) {
+    if (work > cap) {
+      work_ += work;
+      return false;
+    }
     const auto& uses = uses_[static_cast<size_t>(order_[next])];
     work += uses.size();
     for (int32_t d : uses) {
@@ -103,11 +108,20 @@ void dependency_set::run(const attribute_set& x, std::vector<closure_step>* step
     }
   }
   work_ += work;
+  return work <= cap;
 }
 
 attribute_set dependency_set::closure(const attribute_set& x, std::vector<closure_step>* steps,
                                       int32_t skip) const {
   run(x, steps, skip);
+  attribute_set result = order_;
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+std::optional<attribute_set> dependency_set::bounded_closure(const attribute_set& x,
+                                                             uint64_t max_work) const {
+  if (!run(x, nullptr, -1, max_work)) return std::nullopt;
   attribute_set result = order_;
   std::sort(result.begin(), result.end());
   return result;
@@ -162,6 +176,7 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
       attribute_set rest = d.left;
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
       if (f.implies(rest, d.right)) {
+        if (f.work() > budget_end) return result;  // before the closure shown
         result.steps.push_back({cover_step::action::extraneous, d, d.left[i], shown(f, rest, -1)});
         d.left = std::move(rest);
       } else {
@@ -169,6 +184,7 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
       }
     }
   }
+  if (f.work() > budget_end) return result;
   dependency_set g(f.width(), current);
   const uint64_t g_budget_end = budget_end - std::min(budget_end, f.work());
   for (size_t d = 0; d < current.size(); ++d) {
@@ -178,6 +194,10 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits)
     }
     const auto skip = static_cast<int32_t>(d);
     if (g.implies(current[d].left, current[d].right, skip)) {
+      if (g.work() > g_budget_end) {
+        f.count_work(g.work());
+        return result;
+      }
       result.steps.push_back(
           {cover_step::action::redundant, current[d], -1, shown(g, current[d].left, skip)});
       g.disable(skip);

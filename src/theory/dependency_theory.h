@@ -72,6 +72,9 @@ class dependency_set {
   // Dependency `skip` (and every disabled one) is left out.
   attribute_set closure(const attribute_set& x, std::vector<closure_step>* steps = nullptr,
                         int32_t skip = -1) const;
+  // X+, or nothing when it needs more than `max_work` steps (those taken,
+  // a few past it at most, still count).
+  std::optional<attribute_set> bounded_closure(const attribute_set& x, uint64_t max_work) const;
   // Whether every attribute of `y` is in X+.
   bool implies(const attribute_set& x, const attribute_set& y, int32_t skip = -1) const;
   // The dependencies with attribute `a` on the left, ascending; those with
@@ -95,7 +98,9 @@ class dependency_set {
   void count_work(uint64_t steps) const { work_ += steps; }
 
  private:
-  void run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip) const;
+  // False when it stopped past `cap` steps.
+  bool run(const attribute_set& x, std::vector<closure_step>* steps, int32_t skip,
+           uint64_t cap = UINT64_MAX) const;
 
   int32_t width_;
   std::vector<dependency> fds_;
@@ -110,6 +115,14 @@ class dependency_set {
   mutable uint32_t epoch_ = 0;
   mutable uint64_t work_ = 0;
 };
+
+// Steps counted for sorting n items, or for n look-ups in a tree of n: n
+// times log2 n, rounded up.
+inline uint64_t sort_work(uint64_t n) {
+  uint64_t log = 1;
+  while (log < 64 && (uint64_t{1} << log) < n) ++log;
+  return n * log;
+}
 
 // Set operations on attribute sets.
 bool is_subset(const attribute_set& a, const attribute_set& b);
@@ -257,6 +270,13 @@ struct preservation_cache {
   std::vector<std::vector<int32_t>> holders;
   const std::vector<std::vector<int32_t>>& holders_of(const std::vector<attribute_set>& schemas,
                                                       int32_t width);
+  // Whether the closure of the empty set holds anything, found once.
+  std::optional<bool> empty_closure_grows;
+  bool empty_set_adds(const dependency_set& f);
+  // Scratch of one call, left cleared: per attribute whether it is in Z,
+  // per schema the size of its part of Z at its last turn.
+  std::vector<char> in_z;
+  std::vector<size_t> seen_part;
 };
 // Per attribute 0 .. width - 1, the indices of the schemas holding it.
 std::vector<std::vector<int32_t>> schemas_by_attribute(const std::vector<attribute_set>& schemas,

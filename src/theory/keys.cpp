@@ -46,9 +46,19 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
                           const std::vector<dependency>& s_cover, const theory_limits& limits) {
   key_result result;
   const uint64_t budget_end = f.work() + limits.work;
-  uint64_t work = 0;
-  std::vector<int32_t> local(static_cast<size_t>(f.width()), -1);
+  uint64_t work = s.size();
+  if (limits.work == 0) return result;
+  // Each attribute of S by its place in S, in the set's scratch array: no
+  // array of the width per call.
+  std::vector<int32_t>& local = f.attribute_places();
   for (size_t i = 0; i < s.size(); ++i) local[static_cast<size_t>(s[i])] = static_cast<int32_t>(i);
+  struct clear_places {
+    std::vector<int32_t>& places;
+    const attribute_set& s;
+    ~clear_places() {
+      for (int32_t a : s) places[static_cast<size_t>(a)] = -1;
+    }
+  } clear_at_end{local, s};
   // Attributes on no right side of the cover are in every key.
   std::vector<char> derivable(s.size(), 0);
   for (const dependency& d : s_cover) {
@@ -123,6 +133,7 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
   };
   result.complete = search();
   // Sorted, with the origins following their keys.
+  work += sort_work(result.keys.size()) * (held / std::max<size_t>(result.keys.size(), 1) + 1);
   std::vector<size_t> order(result.keys.size()), rank(order.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
@@ -137,6 +148,15 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
   }
   result.keys = std::move(sorted.keys);
   result.origins = std::move(sorted.origins);
-  for (const attribute_set& key : result.keys) result.prime = set_union(result.prime, key);
+  // The prime attributes marked by their places in S: a union per key would
+  // copy them once per key.
+  std::vector<char> prime(s.size(), 0);
+  for (const attribute_set& key : result.keys) {
+    for (int32_t a : key) prime[static_cast<size_t>(local[static_cast<size_t>(a)])] = 1;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (prime[i]) result.prime.push_back(s[i]);
+  }
+  f.count_work(work + held + s.size());
   return result;
 }

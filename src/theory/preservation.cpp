@@ -17,6 +17,11 @@ std::vector<std::vector<int32_t>> schemas_by_attribute(const std::vector<attribu
   return holders;
 }
 
+bool preservation_cache::empty_set_adds(const dependency_set& f) {
+  if (!empty_closure_grows) empty_closure_grows = !f.closure({}).empty();
+  return *empty_closure_grows;
+}
+
 const std::vector<std::vector<int32_t>>& preservation_cache::holders_of(
     const std::vector<attribute_set>& schemas, int32_t width) {
   if (holders.empty()) holders = schemas_by_attribute(schemas, width);
@@ -28,28 +33,72 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
                               preservation_cache* cache, bool with_steps) {
   preservation_result r;
   const uint64_t budget_end = f.work() + limits.work;
-  std::vector<char> in_z(static_cast<size_t>(f.width()), 0);
-  attribute_set z = d.left;
-  for (int32_t a : z) in_z[static_cast<size_t>(a)] = 1;
-  auto holds_right = [&] {
-    return std::all_of(d.right.begin(), d.right.end(),
-                       [&](int32_t a) { return in_z[static_cast<size_t>(a)]; });
+  if (limits.work == 0) return r;
+  // Per attribute whether it is in Z, per schema the size of its part of Z
+  // at its last turn: the cache's arrays, cleared where this call set them
+  // (arrays of the width and of the schemas made per call would cost more
+  // than most calls), or arrays of this call's own, paid for.
+  std::vector<char> own_in_z;
+  std::vector<size_t> own_seen_part;
+  if (cache == nullptr) {
+    // An entry set costs about an eighth of a step.
+    f.count_work((static_cast<uint64_t>(f.width()) + schemas.size()) / 8);
+    own_in_z.assign(static_cast<size_t>(f.width()), 0);
+    own_seen_part.assign(schemas.size(), SIZE_MAX);
+  } else {
+    cache->in_z.resize(static_cast<size_t>(f.width()), 0);
+    cache->seen_part.resize(schemas.size(), SIZE_MAX);
+  }
+  std::vector<char>& in_z = cache != nullptr ? cache->in_z : own_in_z;
+  std::vector<size_t>& seen_part = cache != nullptr ? cache->seen_part : own_seen_part;
+  attribute_set z = d.left;       // with steps: Z, in the order reached
+  std::vector<int32_t> set_in_z;  // what was set in in_z, to clear
+  std::vector<size_t> turned;     // schemas whose seen_part was set, to clear
+  struct clear_marks {
+    std::vector<char>& in_z;
+    std::vector<size_t>& seen_part;
+    const std::vector<int32_t>& set_in_z;
+    const std::vector<size_t>& turned;
+    ~clear_marks() {
+      for (int32_t a : set_in_z) in_z[static_cast<size_t>(a)] = 0;
+      for (size_t i : turned) seen_part[i] = SIZE_MAX;
+    }
+  } clear_at_end{in_z, seen_part, set_in_z, turned};
+  auto enter = [&](int32_t a) {
+    if (in_z[static_cast<size_t>(a)]) return false;
+    in_z[static_cast<size_t>(a)] = 1;
+    set_in_z.push_back(a);
+    return true;
   };
+  for (int32_t a : z) enter(a);
+  // Attributes of Y not yet in Z, kept up to date as Z grows.
+  size_t right_missing = 0;
+  for (int32_t a : d.right) right_missing += !in_z[static_cast<size_t>(a)];
+  f.count_work(z.size() + d.right.size());
+  auto holds_right = [&] { return right_missing == 0; };
   // A schema whose part of Z has not grown since its last turn adds nothing:
   // each round visits, in order, only the schemas that gained attributes of
   // Z since their last turn (every schema in the first round). The schemas
   // of an empty part add nothing unless the empty set's closure is not.
   std::vector<std::vector<int32_t>> own_holders;
-  if (cache == nullptr) own_holders = schemas_by_attribute(schemas, f.width());
+  if (cache == nullptr) {
+    uint64_t size = static_cast<uint64_t>(f.width()) / 8;
+    for (const attribute_set& schema : schemas) size += schema.size();
+    f.count_work(size);
+    own_holders = schemas_by_attribute(schemas, f.width());
+  }
   const std::vector<std::vector<int32_t>>& holders =
       cache != nullptr ? cache->holders_of(schemas, f.width()) : own_holders;
-  std::vector<size_t> seen_part(schemas.size(), SIZE_MAX);
   std::set<size_t> round, next;
-  if (!f.closure({}).empty()) {
+  const bool empty_set_adds = cache != nullptr ? cache->empty_set_adds(f) : !f.closure({}).empty();
+  if (empty_set_adds) {
+    f.count_work(sort_work(schemas.size()));
     for (size_t i = 0; i < schemas.size(); ++i) round.insert(round.end(), i);
   } else {
     for (int32_t a : z) {
-      for (int32_t i : holders[static_cast<size_t>(a)]) round.insert(static_cast<size_t>(i));
+      const std::vector<int32_t>& h = holders[static_cast<size_t>(a)];
+      f.count_work(sort_work(h.size()) + 1);
+      for (int32_t i : h) round.insert(static_cast<size_t>(i));
     }
   }
   while (!round.empty() && !holds_right()) {
@@ -66,6 +115,7 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
       }
       // A schema wholly within Z adds nothing either.
       if (part.size() == seen_part[i] || part.size() == schemas[i].size()) continue;
+      if (seen_part[i] == SIZE_MAX) turned.push_back(i);
       seen_part[i] = part.size();
       attribute_set found;
       const attribute_set* within = nullptr;
@@ -86,10 +136,7 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
       }
       attribute_set added;
       for (int32_t a : *within) {
-        if (!in_z[static_cast<size_t>(a)]) {
-          in_z[static_cast<size_t>(a)] = 1;
-          added.push_back(a);
-        }
+        if (enter(a)) added.push_back(a);
       }
       if (added.empty()) continue;
       // What it added is within its own closure: its turn stays done. The
@@ -98,13 +145,15 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
       seen_part[i] += added.size();
       f.count_work(added.size());
       for (int32_t a : added) {
+        if (std::binary_search(d.right.begin(), d.right.end(), a)) --right_missing;
+        f.count_work(sort_work(holders[static_cast<size_t>(a)].size()));
         for (int32_t h : holders[static_cast<size_t>(a)]) {
           const auto k = static_cast<size_t>(h);
           if (k != i) (k > i ? round : next).insert(k);
         }
       }
       if (with_steps) {
-        z = set_union(z, added);
+        z.insert(z.end(), added.begin(), added.end());  // sorted at the end
         r.steps.push_back({static_cast<int32_t>(i), std::move(added)});
       }
     }
@@ -112,6 +161,8 @@ preservation_result preserves(const dependency_set& f, const std::vector<attribu
     next.clear();
   }
   if (with_steps) {
+    f.count_work(sort_work(z.size()));
+    std::sort(z.begin(), z.end());
     r.reached = std::move(z);
   } else {
     r.details_left_out = true;

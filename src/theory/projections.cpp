@@ -2,8 +2,7 @@
 // time (X -> B and B Y -> A give X Y -> A), under a work budget and a bound
 // on the dependencies held at once.
 #include <algorithm>
-#include <map>
-#include <set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,9 +14,14 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
                                    const theory_limits& limits, uint64_t& work) {
   projection_result result;
   const uint64_t budget_end = f.work() + limits.work;
+  // Every stage below is paid before it runs: a projection past its budget
+  // stops within a few steps of it, however large F is.
+  auto over_budget = [&] { return work + f.work() > budget_end; };
   // Only dependencies whose left side lies within S+ can ever act on a
   // subset of S.
-  const attribute_set reach = f.closure(s);
+  const std::optional<attribute_set> s_plus = f.bounded_closure(s, limits.work);
+  if (!s_plus) return result;
+  const attribute_set& reach = *s_plus;
   // Every attribute met below lies in S+: it is indexed by its place there,
   // so that nothing of the width of R is made per projection.
   std::vector<int32_t>& places = f.attribute_places();
@@ -36,50 +40,91 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
   for (int32_t a : s) in_s[place(a)] = 1;
 
   // Those are found through the attributes of S+, in the order of F.
+  uint64_t uses = f.dependencies_without_left().size();
+  for (int32_t a : reach) uses += f.dependencies_using(a).size();
+  work += reach.size() + sort_work(uses);
+  if (over_budget()) return result;
   std::vector<int32_t> acting = f.dependencies_without_left();
+  acting.reserve(uses);
   for (int32_t a : reach) {
-    const std::vector<int32_t>& uses = f.dependencies_using(a);
-    work += uses.size();
-    acting.insert(acting.end(), uses.begin(), uses.end());
+    const std::vector<int32_t>& by = f.dependencies_using(a);
+    acting.insert(acting.end(), by.begin(), by.end());
   }
   std::sort(acting.begin(), acting.end());
   acting.erase(std::unique(acting.begin(), acting.end()), acting.end());
-  std::vector<dependency> held;  // one right attribute each; dead: right -1
-  std::set<dependency> seen;
+  // Kept: those that add an attribute outside their left side. One into an
+  // attribute outside S that no kept left side names adds nothing to S: its
+  // attribute would be eliminated first, dropping it.
+  std::vector<char> on_left(reach.size(), 0);
+  std::vector<int32_t> adding;
   for (int32_t k : acting) {
     const dependency& d = f.dependencies()[static_cast<size_t>(k)];
-    work += d.left.size();
+    work += d.left.size() + d.right.size();
+    if (over_budget()) return result;
     if (!std::all_of(d.left.begin(), d.left.end(),
-                     [&](int32_t a) { return places[static_cast<size_t>(a)] >= 0; })) {
+                     [&](int32_t a) { return places[static_cast<size_t>(a)] >= 0; }) ||
+        is_subset(d.right, d.left)) {
       continue;
     }
+    adding.push_back(k);
+    for (int32_t a : d.left) on_left[place(a)] = 1;
+  }
+  // One right attribute each, as (dependency, attribute), in the order of F.
+  std::vector<std::pair<int32_t, int32_t>> singles;
+  uint64_t left_total = 0;
+  for (int32_t k : adding) {
+    const dependency& d = f.dependencies()[static_cast<size_t>(k)];
+    work += d.right.size();
+    if (over_budget()) return result;
     for (int32_t a : d.right) {
-      dependency single{d.left, {a}};
-      if (!std::binary_search(d.left.begin(), d.left.end(), a) && seen.insert(single).second) {
-        held.push_back(std::move(single));
+      const size_t i = place(a);
+      if ((in_s[i] || on_left[i]) && !std::binary_search(d.left.begin(), d.left.end(), a)) {
+        singles.emplace_back(k, a);
+        left_total += d.left.size();
       }
     }
   }
-  // One into an attribute outside S that no left side names adds nothing
-  // to S: its attribute would be eliminated first, dropping it.
-  std::vector<char> on_left(reach.size(), 0);
-  for (const dependency& d : held) {
-    work += d.left.size() + 1;
-    for (int32_t a : d.left) on_left[place(a)] = 1;
+  // Equal ones are held once, the first met: sorted, each comparison
+  // reading about a left side.
+  auto left_of = [&](const std::pair<int32_t, int32_t>& x) -> const attribute_set& {
+    return f.dependencies()[static_cast<size_t>(x.first)].left;
+  };
+  work += sort_work(singles.size()) * (left_total / std::max<size_t>(singles.size(), 1) + 1);
+  if (over_budget()) return result;
+  std::vector<size_t> order(singles.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto same = [&](size_t x, size_t y) {
+    return singles[x].second == singles[y].second && left_of(singles[x]) == left_of(singles[y]);
+  };
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    if (singles[x].second != singles[y].second) return singles[x].second < singles[y].second;
+    const attribute_set &lx = left_of(singles[x]), &ly = left_of(singles[y]);
+    return lx != ly ? lx < ly : x < y;
+  });
+  std::vector<char> first_met(singles.size(), 0);
+  size_t held_count = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || !same(order[i - 1], order[i])) {
+      first_met[order[i]] = 1;
+      ++held_count;
+    }
   }
-  held.erase(std::remove_if(held.begin(), held.end(),
-                            [&](const dependency& d) {
-                              const size_t i = place(d.right[0]);
-                              return !in_s[i] && !on_left[i];
-                            }),
-             held.end());
-  if (held.size() > limits.projection_dependencies) return result;
+  if (held_count > limits.projection_dependencies) return result;
+  std::vector<dependency> held;  // one right attribute each; dead: right -1
+  held.reserve(held_count);
+  for (size_t i = 0; i < singles.size(); ++i) {
+    if (!first_met[i]) continue;
+    held.push_back({left_of(singles[i]), {singles[i].second}});
+    work += held.back().left.size() + 1;
+    if (over_budget()) return result;
+  }
 
   // Whether some live dependency with the same right side has a left side
   // within `d`'s: then `d` adds nothing.
+  // Past the budget it answers true: the caller then stops.
   auto dominated = [&](const dependency& d, size_t skip) {
     for (size_t i = 0; i < held.size(); ++i) {
-      ++work;
+      if (++work + f.work() > budget_end) return true;
       if (i != skip && held[i].right == d.right && is_subset(held[i].left, d.left)) return true;
     }
     return false;
@@ -87,12 +132,14 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
 
   std::vector<uint64_t> into(reach.size(), 0), from(into);
   for (;;) {
+    if (over_budget()) return result;
     // Eliminate the attribute outside S with the fewest pairs to resolve;
     // one that no dependency held names needs nothing.
     int32_t b = -1;
     uint64_t best_pairs = UINT64_MAX;
     for (const dependency& d : held) {
       work += d.left.size() + 1;
+      if (over_budget()) return result;
       ++into[place(d.right[0])];
       for (int32_t a : d.left) ++from[place(a)];
     }
@@ -137,28 +184,30 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
       held.resize(kept);
       continue;
     }
-    if (work + f.work() > budget_end) return result;
-    std::vector<dependency> to_b, with_b, kept;
+    if (over_budget()) return result;
+    std::vector<dependency> to_b, with_b, rest_held;
     for (dependency& d : held) {
       if (d.right[0] == b) {
         to_b.push_back(std::move(d));
       } else if (std::binary_search(d.left.begin(), d.left.end(), b)) {
         with_b.push_back(std::move(d));
       } else {
-        kept.push_back(std::move(d));
+        rest_held.push_back(std::move(d));
       }
     }
-    held = std::move(kept);
+    held = std::move(rest_held);
     for (const dependency& x : to_b) {
       for (const dependency& y : with_b) {
         work += x.left.size() + y.left.size();
-        if (work + f.work() > budget_end) return result;
+        if (over_budget()) return result;
         attribute_set rest = y.left;
         rest.erase(std::lower_bound(rest.begin(), rest.end(), b));
         dependency r{set_union(x.left, rest), y.right};
         if (std::binary_search(r.left.begin(), r.left.end(), r.right[0])) continue;
         if (dominated(r, SIZE_MAX)) continue;
         // Drop the ones it makes useless.
+        work += held.size();
+        if (over_budget()) return result;
         held.erase(std::remove_if(held.begin(), held.end(),
                                   [&](const dependency& h) {
                                     return h.right == r.right && is_subset(r.left, h.left);

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "allocation_counter.h"
 #include "explain.h"
 #include "explain_properties.h"
 #include "random_input.h"
@@ -23,13 +27,12 @@ TEST(ExplainProperties, PreservationDetailsLeftOutPastTheLimit) {
   explain_parts parts;
   parts.chase = false;
   parts.preservation = true;
-  std::string unknown;
   properties_limits unlimited;
   unlimited.shown_preservation = SIZE_MAX;
-  const explained_properties all = explain_properties(e, parts, unknown, unlimited);
+  const explained_properties all = explain_properties(e, parts, unlimited);
   properties_limits limits;
   limits.shown_preservation = 5000;
-  const explained_properties cut = explain_properties(e, parts, unknown, limits);
+  const explained_properties cut = explain_properties(e, parts, limits);
   ASSERT_EQ(all.preservation.size(), 230u);
   ASSERT_EQ(cut.preservation.size(), 230u);
   size_t shown = 0, left_out = 0;
@@ -78,15 +81,14 @@ TEST(ExplainProperties, KeysStopAtTheBytesOfTheirNames) {
   explain_parts parts;
   parts.chase = false;
   parts.keys = true;
-  std::string unknown;
-  const explained_properties all = explain_properties(e, parts, unknown);
+  const explained_properties all = explain_properties(e, parts);
   ASSERT_TRUE(all.relation.has_value());
   EXPECT_TRUE(all.relation->keys.complete);
   EXPECT_EQ(all.relation->keys.keys.size(), 1024u);
 
   properties_limits limits;
   limits.total_key_name_bytes = 100000;
-  const explained_properties cut = explain_properties(e, parts, unknown, limits);
+  const explained_properties cut = explain_properties(e, parts, limits);
   ASSERT_TRUE(cut.relation.has_value());
   EXPECT_FALSE(cut.relation->keys.complete);
   EXPECT_FALSE(cut.relation->keys.keys.empty());
@@ -97,6 +99,113 @@ TEST(ExplainProperties, KeysStopAtTheBytesOfTheirNames) {
     for (int32_t c : k) bytes += e.attributes[static_cast<size_t>(c)].size() + 1;
   }
   EXPECT_LE(bytes, limits.total_key_name_bytes);
+}
+
+// A --closure name must be an attribute, the empty name too: an attribute
+// named "" exists only where a schema line holds an empty name. A name
+// that is no attribute leaves every part uncomputed; in the order written
+// (--columns input) every attribute is still found.
+TEST(ExplainProperties, ClosureNamesMustBeAttributes) {
+  struct closure_case {
+    const char* input;
+    bool columns_as_written;
+    const char* names;
+    std::optional<std::string> unknown;
+    std::vector<std::string> closure;  // by name, in column order
+  };
+  const char* floors = "Name,Dept\nDept,Floor\n\nDept->Floor\n";
+  const char* empty_name = "A,\nB\n\nA->B\n";
+  const closure_case cases[] = {
+      {floors, false, "", std::string(), {}},
+      {floors, true, "", std::string(), {}},
+      {floors, false, "Dept,", std::string(), {}},
+      {floors, false, ",Dept", std::string(), {}},
+      {floors, false, "Dept,Room", std::string("Room"), {}},
+      {floors, false, "Dept", std::nullopt, {"Dept", "Floor"}},
+      {floors, true, "Dept", std::nullopt, {"Dept", "Floor"}},
+      {floors, true, "Name", std::nullopt, {"Name"}},
+      {floors, true, "Floor,Name", std::nullopt, {"Name", "Floor"}},
+      {empty_name, false, "", std::nullopt, {""}},
+      {empty_name, true, "A,", std::nullopt, {"A", "", "B"}},
+  };
+  for (const closure_case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " --closure \"" + c.names + "\"" +
+                 (c.columns_as_written ? " --columns input" : ""));
+    explanation e = explain(c.input);
+    ASSERT_FALSE(e.refused());
+    if (c.columns_as_written) order_columns_as_written(e);
+    explain_parts parts;
+    parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
+    parts.closures = {c.names};
+    const explained_properties p = explain_properties(e, parts);
+    EXPECT_EQ(p.unknown_closure, c.unknown);
+    if (p.unknown_closure) {
+      EXPECT_TRUE(p.closures.empty() && !p.cover && !p.relation && p.schemas.empty() &&
+                  p.preservation.empty());
+      continue;
+    }
+    ASSERT_EQ(p.closures.size(), 1u);
+    std::vector<std::string> closure;
+    for (int32_t a : p.closures[0].closure) closure.push_back(e.attributes[static_cast<size_t>(a)]);
+    EXPECT_EQ(closure, c.closure);
+    EXPECT_TRUE(p.relation.has_value());
+    EXPECT_EQ(p.preservation.size(), e.dependencies.size());
+  }
+}
+
+// 100 schemas of two attributes each and 2,000 random dependencies over
+// them: each schema's normal form alone could take all of a small total.
+// Whatever the total, the whole run stays within about twice it (an answer
+// may pass its share by one closure, which its share paid for once), plus a
+// few closures of R; what it decides is what a run with room decides; and
+// it allocates no more than about one allocation per step of the total
+// beyond what reading F costs: a measure of work that the steps counted do
+// not give themselves.
+TEST(ExplainProperties, TheRunStaysWithinItsBudget) {
+  std::mt19937 rng(3);
+  const explanation e = explain(many_schemas_input(rng, 100, 2000));
+  ASSERT_FALSE(e.refused());
+  uint64_t input_size = static_cast<uint64_t>(e.columns) + e.schema_columns.size();
+  for (const input_dependency& d : e.dependencies) {
+    input_size += d.left_columns.size() + d.right_columns.size();
+  }
+  explain_parts parts;
+  parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
+  parts.closures = {"X0"};
+  properties_limits room;
+  room.each.work = 300000;
+  room.total_work = UINT64_MAX / 2;
+  const explained_properties reference = explain_properties(e, parts, room);
+  ASSERT_EQ(reference.schemas.size(), 100u);
+  for (const uint64_t total : {uint64_t{0}, uint64_t{200000}, uint64_t{2000000}}) {
+    SCOPED_TRACE(total);
+    ASSERT_GT(reference.work, 4 * total) << "the total is to bind";
+    properties_limits limits = room;
+    limits.total_work = total;
+    const uint64_t allocations = allocations_made();
+    const explained_properties p = explain_properties(e, parts, limits);
+    EXPECT_LE(p.work, 2 * total + 4 * input_size);
+    EXPECT_LE(allocations_made() - allocations, 4 * total + 30 * input_size);
+    ASSERT_EQ(p.schemas.size(), reference.schemas.size());
+    for (size_t s = 0; s < p.schemas.size(); ++s) {
+      SCOPED_TRACE(s);
+      const schema_report& r = p.schemas[s];
+      if (!r.decided) continue;
+      EXPECT_TRUE(reference.schemas[s].decided);
+      EXPECT_EQ(r.form, reference.schemas[s].form);
+      EXPECT_EQ(r.keys.keys, reference.schemas[s].keys.keys);
+    }
+    ASSERT_EQ(p.preservation.size(), reference.preservation.size());
+    for (size_t d = 0; d < p.preservation.size(); ++d) {
+      if (!p.preservation[d].decided) continue;
+      EXPECT_TRUE(reference.preservation[d].decided);
+      EXPECT_EQ(p.preservation[d].preserved, reference.preservation[d].preserved) << d;
+    }
+    ASSERT_TRUE(p.cover.has_value());
+    if (p.cover->complete) {
+      EXPECT_EQ(p.cover->minimal, reference.cover->minimal);
+    }
+  }
 }
 
 }  // namespace

@@ -132,8 +132,7 @@ TEST(Bounds, HostileShapesStayWithinTheBound) {
   for (const shape& s : shapes) {
     const explanation e = explain(s.input);
     ASSERT_FALSE(e.refused()) << s.name << ": " << e.fault_message;
-    std::string unknown;
-    const explained_properties p = explain_properties(e, s.parts, unknown);
+    const explained_properties p = explain_properties(e, s.parts);
     const uint64_t bound = output_bound(input_bytes(e, s.parts));
     for (const explain_format format : s.formats) {
       SCOPED_TRACE(s.name + std::string(", ") + format_name(format));
@@ -150,9 +149,8 @@ TEST(Bounds, HostileShapesStayWithinTheBound) {
 // once.
 TEST(Bounds, RepeatedClosuresOnce) {
   const explanation e = explain("A,B\nB,C\n\nA->B\nB->C\n");
-  std::string unknown;
   const explained_properties p =
-      explain_properties(e, showing(false, false, false, {"A", "B", "A", "A,B", "B,A"}), unknown);
+      explain_properties(e, showing(false, false, false, {"A", "B", "A", "A,B", "B,A"}));
   ASSERT_EQ(p.closures.size(), 3u);
   const std::vector<attribute_set> expected{{0}, {1}, {0, 1}};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(p.closures[i].of, expected[i]) << i;
@@ -199,9 +197,8 @@ TEST(Bounds, LongNamesByLabelsWithALegend) {
   };
   explain_parts parts = showing(true, true, true, {x});
   parts.keys = parts.normal_forms = true;
-  std::string unknown;
-  const explained_properties p = explain_properties(e, parts, unknown);
-  ASSERT_TRUE(unknown.empty());
+  const explained_properties p = explain_properties(e, parts);
+  ASSERT_FALSE(p.unknown_closure.has_value());
   for (const format_case& c : cases) {
     SCOPED_TRACE(format_name(c.format));
     std::ostringstream out;
@@ -233,14 +230,13 @@ TEST(Bounds, PastTheBoundRefused) {
   std::vector<std::string> closures;
   for (int i = 1; i <= 300; ++i) closures.push_back(a(i));
   const explain_parts parts = showing(false, false, false, closures);
-  std::string unknown;
-  const explained_properties p = explain_properties(e, parts, unknown);
+  const explained_properties p = explain_properties(e, parts);
   const uint64_t bound = output_bound(input_bytes(e, parts));
   const explanation textbook =
       explain("A,D\nA,B\nB,E\nC,D,E\nA,E\n\nA->C\nB->C\nC->D\nD,E->C\nC,E->A\n");
   explain_parts all = showing(true, true, true, {"A"});
   all.keys = all.normal_forms = true;
-  const explained_properties q = explain_properties(textbook, all, unknown);
+  const explained_properties q = explain_properties(textbook, all);
   for (const explain_format format : {explain_format::text, explain_format::markdown,
                                       explain_format::latex, explain_format::json}) {
     SCOPED_TRACE(format_name(format));

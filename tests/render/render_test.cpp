@@ -67,10 +67,9 @@ TEST(Render, SayWhatIsLeftOut) {
     explain_parts parts;
     parts.chase = false;
     parts.preservation = true;
-    std::string unknown;
     properties_limits limits;
     limits.shown_preservation = 5000;
-    const explained_properties cut = explain_properties(e, parts, unknown, limits);
+    const explained_properties cut = explain_properties(e, parts, limits);
     size_t left_out = 0;
     for (const preservation_result& r : cut.preservation) left_out += r.details_left_out;
     ASSERT_GT(left_out, 0u);

@@ -186,4 +186,23 @@ inline std::string slow_input(std::mt19937& rng, int n, int ballast, int repeats
   return text;
 }
 
+// Many schemas over one F, as bench/gen_input.py's hostile `schemas` kind:
+// `schemas` schemas of two attributes each, no attribute in two (the chase
+// writes nothing), and `fds` random dependencies over all the attributes,
+// 1 to 3 names on the left and one on the right: every schema's projection
+// meets most of F.
+inline std::string many_schemas_input(std::mt19937& rng, int schemas, int fds) {
+  auto x = [](unsigned i) { return "X" + std::to_string(i); };
+  const auto width = static_cast<unsigned>(2 * schemas);
+  std::string text;
+  for (unsigned i = 0; i < width; i += 2) text += x(i) + "," + x(i + 1) + "\n";
+  text += "\n";
+  for (int k = 0; k < fds; ++k) {
+    const unsigned left = 1 + rng() % 3;
+    for (unsigned i = 0; i < left; ++i) text += (i ? "," : "") + x(rng() % width);
+    text += "->" + x(rng() % width) + "\n";
+  }
+  return text;
+}
+
 #endif  // LOSSLESS_TESTS_RANDOM_INPUT_H_
