@@ -348,6 +348,7 @@ int run(command_line_reader& words) {
   if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1) &&
       (o.summary || o.as_input)) {
     complain(o.parts.closures.empty() ? "--show" : "--closure", idle);
+    o.parts.closures.clear();  // not computed, so not refused either
   }
   if (o.summary) {
     o.parts.preservation = true;
