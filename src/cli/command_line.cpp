@@ -101,6 +101,19 @@ std::istream* open_input(const std::string& name, std::ifstream& file) {
   return file.is_open() ? &file : nullptr;
 }
 
+bool help_or_version(const std::string& word, const char* program, const std::string& help,
+                     const char* version) {
+  if (word == "--help") {
+    std::cout << help;
+  } else if (word == "--version") {
+    std::cout << program << ' ' << version << '\n';
+  } else {
+    return false;
+  }
+  std::cout.flush();
+  return true;
+}
+
 int program_main(const char* program, int argc, char** argv,
                  int (*run)(command_line_reader& words)) {
   ensure_standard_streams();

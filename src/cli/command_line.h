@@ -56,6 +56,12 @@ std::string reading_options_help(size_t column);
 // it; nullptr when it cannot be read (a folder cannot).
 std::istream* open_input(const std::string& name, std::ifstream& file);
 
+// --help (writes `help`) and --version (writes the program and `version`)
+// on standard output: true when the word was one of them, and the run ends
+// with status 0.
+bool help_or_version(const std::string& word, const char* program, const std::string& help,
+                     const char* version);
+
 // The main of a program that reads through the front end: readies the
 // process (standard streams, the file size signal), runs `run` on the
 // command line's words, and says what ended it when an exception did

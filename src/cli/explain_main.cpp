@@ -288,13 +288,8 @@ int run(command_line_reader& words) {
         return wrong_command_line("- (standard input) is given twice: it can be read once");
       }
       o.inputs.push_back(arg);
-    } else if (arg == "--help") {
-      std::cout << usage << help << reading_options_help(20) << help_end;
-      std::cout.flush();
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
-      std::cout.flush();
+    } else if (help_or_version(arg, program, usage + (help + reading_options_help(20)) + help_end,
+                               LOSSLESS_VERSION)) {
       return 0;
     } else if (std::string error; reading_option(words, o.reading, error)) {
       if (!error.empty()) return wrong_command_line(error);

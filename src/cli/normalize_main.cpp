@@ -93,13 +93,8 @@ int run(command_line_reader& words) {
       if (have_input) return wrong_command_line("more than one INPUT");
       o.input = arg;
       have_input = true;
-    } else if (arg == "--help") {
-      std::cout << usage << help << reading_options_help(17) << help_end;
-      std::cout.flush();
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << program << ' ' << LOSSLESS_VERSION << '\n';
-      std::cout.flush();
+    } else if (help_or_version(arg, program, usage + (help + reading_options_help(17)) + help_end,
+                               LOSSLESS_VERSION)) {
       return 0;
     } else if (std::string error; reading_option(words, o.reading, error)) {
       if (!error.empty()) return wrong_command_line(error);
