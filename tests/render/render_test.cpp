@@ -122,6 +122,21 @@ TEST(Render, NamesInJsonAreUtf8) {
   EXPECT_NE(json.find(attributes), std::string::npos) << json.substr(0, 300);
 }
 
+// Characters that readers split lines at, and the other C1 controls, are
+// escaped: a JSON Lines record stays one line whatever splits it.
+TEST(Render, LineSeparatorsEscapedInJson) {
+  const std::string json = explain_json(
+      "A\xE2\x80\xA8"
+      "B,C\xC2\x85,D\xE2\x80\xA9\xC2\x9B\n\nC\xC2\x85->A\xE2\x80\xA8"
+      "B\n");
+  for (const char* name : {"\"A\\u2028B\"", "\"C\\u0085\"", "\"D\\u2029\\u009b\""}) {
+    EXPECT_NE(json.find(name), std::string::npos) << name << " in " << json.substr(0, 300);
+  }
+  for (const char* raw : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\x85", "\xC2\x9B"}) {
+    EXPECT_EQ(json.find(raw), std::string::npos) << "raw " << raw;
+  }
+}
+
 TEST(Render, ColumnsBesideNamesInJson) {
   // \xfe and \xff are written apart, and the columns beside the names.
   const std::string json = explain_json("\xfe,X\n\xff,X\n\nX,X->\xff\n\xfe->X\n");
