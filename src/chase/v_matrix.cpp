@@ -87,6 +87,15 @@ line_status read_line(std::istream& in, std::string& line, uint64_t max_bytes,
 
 }  // namespace
 
+std::string joined_names(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) text += ',';
+    text += names[i];
+  }
+  return text;
+}
+
 std::vector<std::string> split_names(const std::string& text) {
   std::vector<std::string> names;
   size_t start = 0;

@@ -23,6 +23,9 @@ std::string IntToString(int32_t n);
 // The names of a schema line or of a side of a dependency: the text split at
 // every comma (a text without a comma, the empty text included, is one name).
 std::vector<std::string> split_names(const std::string& text);
+// Its inverse: the names joined by commas, as a schema line or a side of a
+// dependency writes them.
+std::string joined_names(const std::vector<std::string>& names);
 
 // Call order: the constructor, kezd_feltolt, algoritmus until it returns false, check.
 //

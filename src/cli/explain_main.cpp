@@ -218,9 +218,7 @@ void write_summary(const explained_input& x, bool explained, std::ostream& out) 
   out << '\t';
   std::vector<std::string> findings;
   if (!x.e.dropped.empty()) {
-    std::string names;
-    for (const std::string& name : x.e.dropped) names += (names.empty() ? "" : ",") + name;
-    findings.push_back("drops " + console_quote(names));
+    findings.push_back("drops " + console_quote(joined_names(x.e.dropped)));
   }
   for (const redundant_schema& r : x.e.redundant) {
     findings.push_back("schema " + std::to_string(r.schema) + (r.same ? " same as " : " within ") +
@@ -383,9 +381,8 @@ int run(command_line_reader& words) {
       write_summary(x, explained, out);
     } else if (o.as_input) {
       if (explained && !x.e.dropped.empty()) {
-        std::string names;
-        for (const std::string& name : x.e.dropped) names += (names.empty() ? "" : ",") + name;
-        complain(x.name, "the input format cannot say that R holds \"" + console_quote(names) +
+        complain(x.name, "the input format cannot say that R holds \"" +
+                             console_quote(joined_names(x.e.dropped)) +
                              "\", which no schema holds");
         status = 1;
       } else if (explained) {

@@ -90,9 +90,7 @@ void add_name_hints(const std::string& name, const std::vector<std::string>& att
   }
   const std::vector<std::string> parts = names_written_together(name, attributes);
   if (!parts.empty()) {
-    std::string list;
-    for (const std::string& part : parts) list += (list.empty() ? "" : ",") + part;
-    hints.push_back("it is the attributes " + quoted(list) +
+    hints.push_back("it is the attributes " + quoted(joined_names(parts)) +
                     " written together: names are separated by commas");
     return;
   }
@@ -199,9 +197,7 @@ class near_names {
     }
     const std::vector<std::string> parts = names_written_together(name, attributes_);
     if (!parts.empty()) {
-      std::string list;
-      for (const std::string& part : parts) list += (list.empty() ? "" : ",") + part;
-      return "is the attributes " + quoted(list) + " written together";
+      return "is the attributes " + quoted(joined_names(parts)) + " written together";
     }
     return "";
   }
@@ -273,11 +269,6 @@ void find_look_alikes(const read_layout& layout, input_reading& e) {
 // a schema that holds every attribute beside others. `textbook_like`: the
 // input looks written in textbook notation, which a hint then says.
 void find_name_slips(const read_layout& layout, bool textbook_like, input_reading& e) {
-  auto line_text = [&](int64_t line) {
-    return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
-               ? layout.lines[static_cast<size_t>(line - 1)]
-               : std::string_view();
-  };
   // Per attribute, the schemas holding it and whether a dependency names it.
   std::vector<int32_t> holders(e.attributes.size(), 0);
   std::vector<char> in_dependency(e.attributes.size(), 0);
@@ -306,7 +297,7 @@ void find_name_slips(const read_layout& layout, bool textbook_like, input_readin
                           "\": names are written without a relation's or schema's name, "
                           "parentheses, braces, \":\" or \"=\"",
                       {}};
-      add_line_hints(line_text(line), w.hints);
+      add_line_hints(layout.line(line), w.hints);
       if (textbook_like) w.hints.emplace_back(textbook_hint);
       e.warnings.push_back(std::move(w));
       break;
@@ -321,7 +312,7 @@ void find_name_slips(const read_layout& layout, bool textbook_like, input_readin
     const int64_t line = layout.schema_line + r;
     const auto& written = e.written_schemas[static_cast<size_t>(r)];
     // A dependency read as a schema is said as such (find_input_mistakes).
-    const std::string_view text = line_text(line);
+    const std::string_view text = layout.line(line);
     if (text.find("->") != std::string_view::npos ||
         text.find(unicode_arrow) != std::string_view::npos) {
       continue;
@@ -355,7 +346,7 @@ void find_name_slips(const read_layout& layout, bool textbook_like, input_readin
   find_look_alikes(layout, e);
   for (const input_dependency& d : e.dependencies) {
     // A line without "->" is refused: the names read from it are no one's.
-    if (line_text(d.line).find("->") == std::string_view::npos) continue;
+    if (layout.line(d.line).find("->") == std::string_view::npos) continue;
     std::vector<std::string> names = d.left;
     names.insert(names.end(), d.right.begin(), d.right.end());
     line_slips(d.line, names);
@@ -372,8 +363,7 @@ void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading
                                                        : int64_t{0};
   };
   const int64_t declared_at = e.relation_line > 0 ? e.relation_line : row_line(0);
-  std::string r_text;
-  for (const std::string& name : e.relation) r_text += (r_text.empty() ? "" : ",") + name;
+  const std::string r_text = joined_names(e.relation);
   auto outside = [&](int64_t line, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
       if (r.count(name) != 0) continue;
@@ -403,10 +393,8 @@ void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading
     e.dropped.push_back(e.attributes[c]);
   }
   if (!e.dropped.empty()) {
-    std::string list;
-    for (const std::string& name : e.dropped) list += (list.empty() ? "" : ",") + name;
     e.warnings.push_back({declared_at,
-                          "the decomposition drops " + quoted(list) +
+                          "the decomposition drops " + quoted(joined_names(e.dropped)) +
                               ": no schema holds it, so no row of the tableau holds \"a\" in its "
                               "column and the decomposition is not lossless",
                           {}});
@@ -437,14 +425,9 @@ void find_relation_mistakes(const std::vector<int64_t>& row_lines, input_reading
 
 void find_input_mistakes(const read_layout& layout, const std::string* fault_name,
                          input_reading& e) {
-  auto line_text = [&](int64_t line) {
-    return line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
-               ? layout.lines[static_cast<size_t>(line - 1)]
-               : std::string_view();
-  };
   for (int32_t r = 0; r < e.rows; ++r) {
     const int64_t line = layout.schema_line + r;
-    const std::string_view text = line_text(line);
+    const std::string_view text = layout.line(line);
     const bool arrow = text.find("->") != std::string_view::npos;
     if (!arrow && text.find(unicode_arrow) == std::string_view::npos) continue;
     input_warning w{line,
@@ -484,7 +467,7 @@ void find_input_mistakes(const read_layout& layout, const std::string* fault_nam
                    [](const input_warning& x, const input_warning& y) { return x.line < y.line; });
   if (e.refused()) {
     if (fault_name != nullptr) add_name_hints(*fault_name, e.attributes, e.fault_hints);
-    add_line_hints(line_text(e.fault_line), e.fault_hints);
+    add_line_hints(layout.line(e.fault_line), e.fault_hints);
     if (textbook_like) e.fault_hints.emplace_back(textbook_hint);
   }
 }

@@ -21,6 +21,13 @@ struct read_layout {
   int64_t unread_line = 0;
   int64_t end_line = 0;
   std::string unread_text;  // the start of the unread line
+
+  // Line `number` (from 1) as read; empty past the lines read.
+  std::string_view line(int64_t number) const {
+    return number >= 1 && static_cast<size_t>(number) <= lines.size()
+               ? lines[static_cast<size_t>(number - 1)]
+               : std::string_view();
+  }
 };
 
 // Adds to `e` (read, not yet chased) its warnings and, when it is refused

@@ -134,11 +134,7 @@ int64_t read_file_format(std::istream& in, const v_matrix& m, const std::string&
                                     ? split_names(std::string(layout.lines[line]))
                                     : e.schemas[static_cast<size_t>(r)]);
   }
-  for (int64_t line : m.fd_lines) {
-    e.dependency_lines.emplace_back(line >= 1 && static_cast<size_t>(line) <= layout.lines.size()
-                                        ? layout.lines[static_cast<size_t>(line - 1)]
-                                        : std::string_view());
-  }
+  for (int64_t line : m.fd_lines) e.dependency_lines.emplace_back(layout.line(line));
   const bool read_whole = m.fault.kind == fault_kind::none ||
                           m.fault.kind == fault_kind::no_arrow ||
                           m.fault.kind == fault_kind::unknown_name;

@@ -97,9 +97,6 @@ std::string render_json(const explanation& e, uint64_t limit = UINT64_MAX);
 // What a renderer throws when its output passes the bytes it is allowed.
 struct output_too_large {};
 
-// The names joined by commas: a schema line, or a side of a dependency.
-std::string joined_names(const std::vector<std::string>& names);
-
 // The dependency as its line reads: left side, "->", right side.
 std::string dependency_text(const input_dependency& d);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "normalize_render.h"
+#include "v_matrix.h"
 
 namespace {
 

@@ -55,15 +55,6 @@ std::string input_file_text(const input_reading& e) {
   return text;
 }
 
-std::string joined_names(const std::vector<std::string>& names) {
-  std::string text;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) text += ',';
-    text += names[i];
-  }
-  return text;
-}
-
 std::string dependency_text(const input_dependency& d) {
   return joined_names(d.left) + "->" + joined_names(d.right);
 }
