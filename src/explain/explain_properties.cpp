@@ -32,13 +32,44 @@ bool parse_show_list(const std::string& list, explain_parts& parts, std::string&
     if (word == "normal-forms" || word == "all") parts.normal_forms = true;
     if (word == "keys" || word == "all") parts.keys = true;
     if (word == "cover" || word == "all") parts.cover = true;
+    if (word == "projections" || word == "all") parts.projections = true;
     if (word != "chase" && word != "preservation" && word != "normal-forms" && word != "keys" &&
-        word != "cover" && word != "all") {
+        word != "cover" && word != "projections" && word != "all") {
       wrong = word;
       return false;
     }
   }
   return true;
+}
+
+bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error) {
+  into = {};
+  into.text = text;
+  // Each form is told by how it is written; X->Y is the functional one.
+  const size_t arrow = text.find("->");
+  if (arrow == std::string::npos) {
+    error = "\"" + text + "\" is no dependency: write it X->Y";
+    return false;
+  }
+  into.kind = asked_dependency::form::functional;
+  const std::string left = text.substr(0, arrow), right = text.substr(arrow + 2);
+  if (right.empty() || right.find("->") != std::string::npos) {
+    error = "\"" + text + "\" is no dependency: write it X->Y";
+    return false;
+  }
+  if (!left.empty()) into.left = split_at_commas(left);
+  into.right = split_at_commas(right);
+  return true;
+}
+
+void set_work_limit(properties_limits& limits, uint64_t steps) {
+  limits.total_work = steps;
+  limits.each.work = std::min(steps, std::max<uint64_t>(50000000, steps / 6));
+}
+
+void set_key_limit(properties_limits& limits, size_t keys) {
+  limits.each.keys = keys;
+  limits.total_keys = std::max(limits.total_keys, keys);
 }
 
 namespace {
@@ -163,6 +194,39 @@ explained_properties explain_properties(const explanation& e, const explain_part
     return bytes;
   };
 
+  p.work_limit = limits.each.work;
+  p.key_limit = limits.each.keys;
+  // The names of --implies and --equivalent, as places.
+  auto places_of = [&](const std::vector<std::string>& names, const std::string& what,
+                       attribute_set& into) {
+    for (const std::string& name : names) {
+      const int32_t at = order.place(name);
+      if (at < 0) {
+        p.refusal = what + " names \"" + name + "\", which is no attribute";
+        return false;
+      }
+      into.push_back(at);
+    }
+    std::sort(into.begin(), into.end());
+    into.erase(std::unique(into.begin(), into.end()), into.end());
+    return true;
+  };
+  dependency asked_fd;
+  if (parts.implies && (!places_of(parts.implies->left, "--implies", asked_fd.left) ||
+                        !places_of(parts.implies->right, "--implies", asked_fd.right))) {
+    return p;
+  }
+  std::vector<dependency> other;
+  if (parts.equivalent) {
+    for (const input_dependency& d : parts.equivalent->dependencies) {
+      dependency g;
+      const std::string what = "--equivalent " + parts.equivalent->file + ":" +
+                               std::to_string(d.line);
+      if (!places_of(d.left, what, g.left) || !places_of(d.right, what, g.right)) return p;
+      other.push_back(std::move(g));
+    }
+  }
+
   std::vector<dependency> fds;
   fds.reserve(e.dependencies.size());
   for (const input_dependency& d : e.dependencies) {
@@ -213,7 +277,7 @@ explained_properties explain_properties(const explanation& e, const explain_part
     held.keys += holds.keys;
     held.words += holds.words;
     held.name_bytes += holds.name_bytes;
-    r.projection.cover = {};
+    if (!parts.projections && !parts.normal_forms) r.projection.cover = {};
     order.to_columns(r);
     return r;
   };
@@ -226,6 +290,27 @@ explained_properties explain_properties(const explanation& e, const explain_part
     order.to_columns(of);
     c.of = std::move(of);
     p.closures.push_back(std::move(c));
+  }
+  if (parts.implies) {
+    p.implied = implication(f, asked_fd);
+    order.to_columns(p.implied->closure);
+    for (closure_step& step : p.implied->steps) order.to_columns(step.added);
+    order.to_columns(asked_fd);
+    p.implied_dependency = asked_fd;
+  }
+  if (parts.equivalent) {
+    const dependency_set g(e.columns, other);
+    p.equivalence = equivalence(f, g);
+    if (!p.equivalence->equivalent) {
+      const auto at = static_cast<size_t>(p.equivalence->witness);
+      const dependency& d = (p.equivalence->in_f ? f : g).dependencies()[at];
+      p.witness_closure = (p.equivalence->in_f ? g : f).closure(d.left);
+      order.to_columns(p.witness_closure);
+      p.f_witness = d;
+      order.to_columns(p.f_witness);
+    }
+    p.other_set = g.dependencies();
+    order.to_columns(p.other_set);
   }
   if (parts.cover) {
     p.cover = minimal_cover(f, budget(part_share()));
@@ -335,6 +420,23 @@ explained_properties explain_properties(const explanation& e, const explain_part
       held.words -= holds[s].words;
       held.name_bytes -= holds[s].name_bytes;
       p.schemas[s] = analyse(schemas[s], share, holds[s]);
+    }
+  }
+  if (parts.projections || parts.normal_forms) {
+    // The normal forms projected each schema already; otherwise each gets
+    // an equal share of what is left.
+    for (size_t s = 0; s < schemas.size(); ++s) {
+      if (parts.normal_forms) {
+        p.projections.push_back(p.schemas[s].projection);
+        std::sort(p.projections.back().cover.begin(), p.projections.back().cover.end());
+        p.schemas[s].projection.cover.clear();
+        continue;
+      }
+      projection_result r =
+          project(f, schemas[s], budget(steps_left() / (schemas.size() - s)));
+      for (dependency& d : r.cover) order.to_columns(d);
+      std::sort(r.cover.begin(), r.cover.end());
+      p.projections.push_back(std::move(r));
     }
   }
   p.work = f.work();

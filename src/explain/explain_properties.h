@@ -15,6 +15,20 @@
 #include "dependency_theory.h"
 #include "explain.h"
 
+// A dependency asked about on the command line, by its form: what it is
+// written as decides how it is read and how it is decided.
+struct asked_dependency {
+  enum class form { functional };
+  form kind = form::functional;
+  std::string text;                      // as given
+  std::vector<std::string> left, right;  // functional: X -> Y, names as given
+};
+
+// Reads the text of a dependency asked about: X->Y, names separated by
+// commas as in a dependency line. On a text it cannot read, returns false
+// with the reason in `error`.
+bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error);
+
 // The parts of an explanation to show.
 struct explain_parts {
   bool chase = true;
@@ -22,18 +36,28 @@ struct explain_parts {
   bool normal_forms = false;
   bool keys = false;
   bool cover = false;
+  bool projections = false;
   // Each closure asked for: names as given, separated by commas.
   std::vector<std::string> closures;
+  // --implies: the dependency asked about, as read.
+  std::optional<asked_dependency> implies;
+  // --equivalent: G, the dependency section of another input, by names.
+  struct other_set {
+    std::string file;
+    std::vector<input_dependency> dependencies;
+  };
+  std::optional<other_set> equivalent;
 
   // How many parts are shown, closures counting as one.
   int count() const {
-    return chase + preservation + normal_forms + keys + cover + !closures.empty();
+    return chase + preservation + normal_forms + keys + cover + projections + !closures.empty() +
+           implies.has_value() + equivalent.has_value();
   }
 };
 
 // Reads a --show list: comma-separated chase, preservation, normal-forms,
-// keys, cover, all. On a word it does not know, returns false with the word
-// in `wrong`.
+// keys, cover, projections, all. On a word it does not know, returns false
+// with the word in `wrong`.
 bool parse_show_list(const std::string& list, explain_parts& parts, std::string& wrong);
 
 // The closures asked for, each set once: a set asked for again is not
@@ -48,6 +72,24 @@ struct explained_properties {
   // A --closure name that is no attribute (it may be the empty name); when
   // set, nothing is computed.
   std::optional<std::string> unknown_closure;
+  // A name of --implies or --equivalent that is no attribute: the refusal's
+  // words; when set, nothing is computed.
+  std::string refusal;
+  // projections: per schema, the cover of F projected on it.
+  std::vector<projection_result> projections;
+  // --implies, --equivalent.
+  std::optional<implication_result> implied;
+  std::optional<dependency> implied_dependency;  // in column order
+  std::optional<equivalence_result> equivalence;
+  std::vector<dependency> other_set;  // G, in column order
+  // The witness as a set of F has it (when in F), and its left side's
+  // closure under the other set.
+  dependency f_witness;
+  attribute_set witness_closure;
+  // The limits the answers ran under, for the sentences that say one was
+  // reached.
+  uint64_t work_limit = 0;
+  size_t key_limit = 0;
   std::vector<explained_closure> closures;
   std::optional<cover_result> cover;
   // R (every column): its keys and normal form; shown by keys and normal-forms.
@@ -83,6 +125,12 @@ struct properties_limits {
   // out, as past theory_limits::shown_closures attributes.
   size_t shown_cover_name_bytes = size_t{1} << 22;
 };
+
+// The limits set from the command line: the steps of all the answers
+// together (no one answer more than 50,000,000 of them or a sixth of them,
+// whichever is more), and the keys listed per schema.
+void set_work_limit(properties_limits& limits, uint64_t steps);
+void set_key_limit(properties_limits& limits, size_t keys);
 
 // Computes the parts asked for (the chase is the explanation itself), in
 // the columns' byte order of names whatever order `e` has them in (the

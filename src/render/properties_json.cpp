@@ -49,6 +49,18 @@ class json_writer {
     }
     out_ += ']';
   }
+  // "X->Y", the names apart by commas, as a JSON string.
+  void fd_text(const dependency& d) {
+    std::string text;
+    for (size_t i = 0; i < d.left.size(); ++i) {
+      text += (i ? "," : "") + e_.attributes[static_cast<size_t>(d.left[i])];
+    }
+    text += "->";
+    for (size_t i = 0; i < d.right.size(); ++i) {
+      text += (i ? "," : "") + e_.attributes[static_cast<size_t>(d.right[i])];
+    }
+    append_json_string(out_, text);
+  }
   void number(int64_t n) { out_ += std::to_string(n); }
   void boolean(bool b) { out_ += b ? "true" : "false"; }
   void text(const char* t) { out_ += t; }
@@ -227,6 +239,67 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       j.normal_form_of(p.schemas[s]);
     }
     out += "]}";
+  }
+  if (parts.projections || parts.normal_forms) {
+    out += ",\n\"projections\": [";
+    for (size_t s = 0; s < p.projections.size(); ++s) {
+      j.within();
+      const projection_result& r = p.projections[s];
+      out += s ? ",\n  {\"schema\": " : "\n  {\"schema\": ";
+      j.number(static_cast<int64_t>(s));
+      out += ", \"decided\": ";
+      j.boolean(r.complete);
+      out += ", \"cover\": ";
+      if (!r.complete) {
+        out += "null}";
+        continue;
+      }
+      out += '[';
+      for (size_t i = 0; i < r.cover.size(); ++i) {
+        if (i % 64 == 63) j.within();
+        if (i) out += ", ";
+        j.fd_text(r.cover[i]);
+      }
+      out += "]}";
+    }
+    out += ']';
+  }
+  if (parts.implies) {
+    out += ",\n\"implies\": {\"dependency\": ";
+    j.fd_text(*p.implied_dependency);
+    out += ", \"implied\": ";
+    j.boolean(p.implied->implied);
+    out += ", \"closure\": ";
+    j.names(p.implied->closure);
+    out += ", \"steps\": [";
+    for (size_t s = 0; s < p.implied->steps.size(); ++s) {
+      j.within();
+      out += s ? ", {\"dependency\": " : "{\"dependency\": ";
+      j.number(p.implied->steps[s].dependency);
+      out += ", \"added\": ";
+      j.names(p.implied->steps[s].added);
+      out += '}';
+    }
+    out += "]}";
+  }
+  if (parts.equivalent) {
+    const equivalence_result& r = *p.equivalence;
+    out += ",\n\"equivalent\": {\"equivalent\": ";
+    j.boolean(r.equivalent);
+    out += ", \"witness\": ";
+    if (r.equivalent) {
+      out += "null";
+    } else {
+      out += "{\"dependency\": ";
+      j.fd_text(r.in_f ? p.f_witness : p.other_set[static_cast<size_t>(r.witness)]);
+      out += r.in_f ? ", \"in\": \"F\"" : ", \"in\": \"G\"";
+      out += ", \"index\": ";
+      j.number(r.witness);
+      out += ", \"closure\": ";
+      j.names(p.witness_closure);
+      out += '}';
+    }
+    out += '}';
   }
   if (parts.preservation) {
     const std::optional<bool> all = preserving(p);

@@ -67,6 +67,18 @@ class wording {
   const part_hooks& h_;
 };
 
+// A cover's dependencies, apart by semicolons (a side may hold commas).
+std::string fd_list(const std::vector<dependency>& fds, const wording& w) {
+  std::string text;
+  for (size_t i = 0; i < fds.size(); ++i) text += (i ? "; " : "") + w.fd(fds[i]);
+  return text.empty() ? "none (only trivial dependencies hold)" : text;
+}
+
+std::string work_limit_reached(const explained_properties& p) {
+  return "past the work limit of " + std::to_string(p.work_limit) +
+         " steps (raise it with --work-limit)";
+}
+
 const char* form_name(normal_form form) { return normal_form_name(form); }
 
 std::string form_text(const schema_report& r) {
@@ -219,9 +231,13 @@ void keys(const explained_properties& p, const part_hooks& h, const wording& w) 
 }
 
 void normal_form_of(const schema_report& r, const std::string& title, bool relation,
-                    list_items& items, const wording& w) {
+                    const projection_result* projected, list_items& items, const wording& w) {
   const std::string of = relation ? "R" : "the schema";
   items.emplace_back(0, title + ": " + form_text(r) + ".");
+  if (projected && projected->complete) {
+    items.emplace_back(1, "Dependencies that hold on it (a cover of the projection): " +
+                              fd_list(projected->cover, w) + ".");
+  }
   if (!r.projection.complete) {
     items.emplace_back(
         1, "Not decided: projecting the dependencies on it needs more work than the limit allows.");
@@ -254,16 +270,81 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
   }
 }
 
-void normal_forms(const explained_properties& p, const part_hooks& h, const wording& w) {
+void normal_forms(const explained_properties& p, const explain_parts& parts, const part_hooks& h,
+                  const wording& w) {
   h.heading("Normal forms");
   h.paragraph("The dependencies that hold on a schema are those X" + h.words.arrow +
               "A of the closure of the dependencies with X and A in it.");
   list_items items;
-  normal_form_of(*p.relation, "R (every attribute)", true, items, w);
+  normal_form_of(*p.relation, "R (every attribute)", true, nullptr, items, w);
   for (size_t s = 0; s < p.schemas.size(); ++s) {
-    normal_form_of(p.schemas[s], w.schema(s), false, items, w);
+    // With the projections' own part, the covers are said there.
+    const projection_result* projected =
+        !parts.projections && s < p.projections.size() ? &p.projections[s] : nullptr;
+    normal_form_of(p.schemas[s], w.schema(s), false, projected, items, w);
   }
   h.list(items);
+}
+
+void projections(const explained_properties& p, const part_hooks& h, const wording& w) {
+  h.heading("Projected dependencies");
+  h.paragraph("On each schema S, a cover of the dependencies X" + h.words.arrow +
+              "A of the closure of the dependencies with X and A in S. Projecting can take "
+              "time exponential in the size of S: past the work limit a schema's is not "
+              "decided.");
+  list_items items;
+  for (size_t s = 0; s < p.projections.size(); ++s) {
+    const projection_result& r = p.projections[s];
+    if (!r.complete) {
+      items.emplace_back(0, w.schema(s) + ": not decided, " + work_limit_reached(p) + ".");
+      continue;
+    }
+    items.emplace_back(0, w.schema(s) + ":");
+    for (const dependency& d : r.cover) items.emplace_back(1, w.fd(d));
+    if (r.cover.empty()) items.emplace_back(1, "none: only trivial dependencies hold on it");
+  }
+  if (items.empty()) items.emplace_back(0, "No schemas.");
+  h.list(items);
+}
+
+void implication_of(const explained_properties& p, const part_hooks& h, const wording& w) {
+  const dependency& d = *p.implied_dependency;
+  const implication_result& r = *p.implied;
+  h.heading("Does F imply " + w.fd(d) + "?");
+  list_items items;
+  for (const closure_step& s : r.steps) {
+    items.emplace_back(0, w.input_fd(s.dependency) + " adds " + w.names(s.added, ", ") + ".");
+  }
+  if (items.empty()) items.emplace_back(0, "No dependency adds anything.");
+  h.list(items);
+  const attribute_set missing = set_difference(d.right, r.closure);
+  h.paragraph(w.set(d.left) + "+ = " + w.set(r.closure) + ": " +
+              (r.implied ? "it holds " + w.set(d.right) + ", so F implies " + w.fd(d) + "."
+                         : "it lacks " + w.set(missing) + ", so F does not imply " + w.fd(d) +
+                               "."));
+}
+
+void equivalence_of(const explained_properties& p, const explain_parts& parts,
+                    const part_hooks& h, const wording& w) {
+  const equivalence_result& r = *p.equivalence;
+  h.heading("Equivalence of F and G");
+  const std::string file = h.words.name(parts.equivalent->file);
+  h.paragraph("G: the dependencies of " + file + ": " + fd_list(p.other_set, w) +
+              ".");
+  if (r.equivalent) {
+    h.paragraph("F and G are equivalent: each implies every dependency of the other.");
+    return;
+  }
+  const auto at = static_cast<size_t>(r.witness);
+  const std::string witness =
+      r.in_f ? w.input_fd(r.witness)
+             : w.fd(p.other_set[at]) + " (line " +
+                   std::to_string(parts.equivalent->dependencies[at].line) + " of " + file + ")";
+  const dependency& d = r.in_f ? p.f_witness : p.other_set[at];
+  h.paragraph(std::string("F and G are not equivalent: ") + (r.in_f ? "G" : "F") +
+              " does not imply " + witness + " of " + (r.in_f ? "F" : "G") + ". Under " +
+              (r.in_f ? "G" : "F") + ", " + w.set(d.left) + "+ = " + w.set(p.witness_closure) +
+              ", which lacks " + w.set(set_difference(d.right, p.witness_closure)) + ".");
 }
 
 void preservation(const explained_properties& p, const part_hooks& h, const wording& w) {
@@ -316,7 +397,10 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   closures(p, h, w);
   if (parts.cover) cover(p, h, w);
   if (parts.keys) keys(p, h, w);
-  if (parts.normal_forms) normal_forms(p, h, w);
+  if (parts.normal_forms) normal_forms(p, parts, h, w);
+  if (parts.projections) projections(p, h, w);
+  if (parts.implies) implication_of(p, h, w);
+  if (parts.equivalent) equivalence_of(p, parts, h, w);
   if (parts.preservation) preservation(p, h, w);
 }
 

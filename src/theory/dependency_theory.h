@@ -2,7 +2,8 @@
 // covers, candidate keys, projections, normal forms and dependency
 // preservation, each with the steps that justify it. One header for the
 // layer; its sources follow its sections: closures_and_covers.cpp,
-// projections.cpp, keys.cpp, normal_forms.cpp, preservation.cpp.
+// projections.cpp, keys.cpp, normal_forms.cpp, preservation.cpp,
+// implication.cpp.
 //
 // Attributes are column indices 0 .. width - 1. A set of attributes is an
 // `attribute_set`: indices ascending, each once. R is every column; a schema
@@ -166,6 +167,26 @@ struct cover_result {
 // dependencies for redundancy in that order too: the same F gives the same
 // cover.
 cover_result minimal_cover(const dependency_set& f, const theory_limits& limits = {});
+
+// --- Implication and equivalence ---
+
+// Whether F implies X -> Y: Y within X+, with the closure that shows it.
+struct implication_result {
+  bool implied = false;
+  attribute_set closure;            // X+
+  std::vector<closure_step> steps;  // the dependencies of F that added to it
+};
+implication_result implication(const dependency_set& f, const dependency& d);
+
+// Whether F and G have the same closure: each implies every dependency of
+// the other. When not, `witness` is the first dependency of F that G does
+// not imply (`in_f`), else the first of G that F does not imply.
+struct equivalence_result {
+  bool equivalent = false;
+  int32_t witness = -1;  // index into the set it is in
+  bool in_f = true;
+};
+equivalence_result equivalence(const dependency_set& f, const dependency_set& g);
 
 // --- Projections and keys ---
 
