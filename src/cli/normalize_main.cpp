@@ -1,5 +1,5 @@
-// lossless-normalize [--to 3nf|bcnf] [--format F] [--output FILE] INPUT: a
-// decomposition of INPUT's relation into 3NF or BCNF, as an input file of
+// lossless-normalize [--to 3nf|bcnf|auto] [--format F] [--output FILE] INPUT:
+// a decomposition of INPUT's relation into 3NF or BCNF, as an input file of
 // lossless or explained step by step.
 #include <exception>
 #include <fstream>
@@ -22,8 +22,9 @@ namespace {
 
 const char program[] = "lossless-normalize";
 const char usage[] =
-    "usage: lossless-normalize [--to 3nf|bcnf] "
+    "usage: lossless-normalize [--to 3nf|bcnf|auto] "
     "[--format input|text|markdown|latex|json]\n"
+    "                          [--split-on X->Y]... [--no-merge] [--work-limit STEPS]\n"
     "                          [--output FILE] [--relation NAMES]\n"
     "                          [--notation file|textbook] INPUT\n";
 const char help[] =
@@ -32,7 +33,16 @@ const char help[] =
     "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
     "F its dependencies.\n"
     "\n"
-    "  --to N         3nf (the default) or bcnf\n"
+    "  --to N         3nf (the default), bcnf, or auto (BCNF when it preserves\n"
+    "                 every dependency, else 3NF, and says which and why)\n"
+    "  --split-on X->Y  bcnf: split first on X->Y, into X+ and X with the rest,\n"
+    "                 the first schema it violates; may be given more than once,\n"
+    "                 the splits in that order (after them, the first violation\n"
+    "                 of the cover of each schema's projection)\n"
+    "  --no-merge     3nf: one schema per left side of the cover, left sides that\n"
+    "                 determine each other not merged\n"
+    "  --work-limit STEPS  the steps the normalisation may take (default\n"
+    "                 50000000); past it the input is refused\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
     "                 latex or json (each step and the result's properties)\n"
@@ -45,7 +55,8 @@ const char help_end[] =
     "on standard error), 2 for a wrong command line.\n";
 
 struct options {
-  normal_form target = normal_form::third;
+  normalize_request request;
+  normalize_limits limits;
   normalize_format format = normalize_format::input;
   read_options reading;
   std::string output;  // empty: standard output
@@ -87,7 +98,7 @@ int run(command_line_reader& words) {
   while (words.next()) {
     const std::string& arg = words.word();
     const std::string twice =
-        words.repeated({"--to", "--format", "--output", "--relation", "--notation"});
+        words.repeated({"--to", "--format", "--output", "--relation", "--notation", "--work-limit"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");
@@ -101,9 +112,31 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--to")) {
       std::string name;
       if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
-      if (!parse_choice(targets, name, o.target)) {
+      o.request.automatic = name == "auto";
+      if (!o.request.automatic && !parse_choice(targets, name, o.request.target)) {
         return wrong_command_line("unknown normal form \"" + name + "\"");
       }
+    } else if (words.is_option("--split-on")) {
+      std::string text;
+      if (!words.value("--split-on", text)) return wrong_command_line("--split-on needs X->Y");
+      const size_t arrow = text.find("->");
+      if (arrow == std::string::npos || arrow + 2 == text.size()) {
+        return wrong_command_line("--split-on \"" + text + "\" is no dependency: write it X->Y");
+      }
+      normalize_request::chosen_split chosen;
+      chosen.text = text;
+      if (arrow > 0) chosen.left = relation_names(text.substr(0, arrow));
+      chosen.right = relation_names(text.substr(arrow + 2));
+      o.request.split_on.push_back(std::move(chosen));
+    } else if (arg == "--no-merge") {
+      o.request.merge = false;
+    } else if (words.is_option("--work-limit")) {
+      std::string text;
+      uint64_t steps = 0;
+      if (!words.value("--work-limit", text) || !parse_count(text, steps)) {
+        return wrong_command_line("--work-limit needs a whole number of at least 1");
+      }
+      o.limits.work = steps;
     } else if (words.is_option("--format")) {
       std::string name;
       if (!words.value("--format", name)) return wrong_command_line("--format needs a value");
@@ -119,6 +152,10 @@ int run(command_line_reader& words) {
     }
   }
   if (!have_input) return wrong_command_line("no INPUT");
+  if (!o.request.split_on.empty() &&
+      (o.request.automatic || o.request.target != normal_form::boyce_codd)) {
+    return wrong_command_line("--split-on is for --to bcnf");
+  }
 
   // Opening the output would empty the input before it is read.
   if (!o.output.empty() && o.output != "-" &&
@@ -133,13 +170,14 @@ int run(command_line_reader& words) {
     status = complain(o.input, explain_cannot_be_read);
     n.fault_message = explain_cannot_be_read;
   } else {
-    n = normalize(*in, o.reading, o.target);
+    n = normalize(*in, o.reading, o.request, o.limits);
     for (const input_warning& w : n.warnings) {
       complain(o.input + ":" + std::to_string(w.line),
                "warning: " + with_hints(w.message, w.hints));
     }
     if (n.refused()) {
-      status = complain(o.input + ":" + std::to_string(n.fault_line),
+      // Line 0: the command line's fault, not the input's.
+      status = complain(n.fault_line ? o.input + ":" + std::to_string(n.fault_line) : o.input,
                         with_hints(n.fault_message, n.fault_hints));
     }
   }

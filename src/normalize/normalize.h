@@ -28,11 +28,27 @@ struct normalize_limits {
   size_t projection_dependencies = 20000;
 };
 
+// What is asked besides the target: --to auto (BCNF when it preserves every
+// dependency, else 3NF), the 3NF groups merged or not, and the BCNF splits
+// chosen, in order (--split-on X->Y, names as given).
+struct normalize_request {
+  normal_form target = normal_form::third;
+  bool automatic = false;
+  bool merge = true;
+  struct chosen_split {
+    std::string text;
+    std::vector<std::string> left, right;
+  };
+  std::vector<chosen_split> split_on;
+};
+
 // 3NF: one schema per left side X of the minimal cover, X and every A with
-// X -> A in the cover.
+// X -> A in the cover; merged (the default), one per group of left sides
+// that determine each other, `left` the first and `merged` the others.
 struct synthesis_group {
   attribute_set left;
   attribute_set schema;
+  std::vector<attribute_set> merged;
 };
 
 // BCNF: `schema` is not in BCNF: X -> A holds on it and X is no superkey of
@@ -42,6 +58,7 @@ struct bcnf_split {
   attribute_set schema;
   violation found;
   attribute_set first, second;
+  int32_t chosen = -1;  // the --split-on it came from, or -1
 };
 
 // A schema of the result and its normal form: BCNF, or 3NF with a
@@ -84,12 +101,25 @@ struct normalization {
   int32_t key_group = -1;
   attribute_set key;
   std::vector<std::pair<int32_t, int32_t>> dropped;
+  // Merged: whether the groups were; the dependencies of the cover left
+  // out because the merged left sides (each determining the others) imply
+  // them.
+  bool merged = false;
+  std::vector<dependency> transitive;
   // The schema of the result that holds a key of R (the key group's, or
   // one it lies within).
   int32_t key_schema = -1;
 
   // BCNF: the splits in the order made.
   std::vector<bcnf_split> splits;
+
+  // --to auto: what was recommended, and why: the dependencies of F that
+  // the BCNF decomposition found loses (indices into `dependencies`), or
+  // that it was not found within the limit.
+  bool automatic = false;
+  normal_form recommended = normal_form::third;
+  std::vector<int32_t> bcnf_lost;
+  bool bcnf_refused = false;
 
   // The result, in its order (see normalize), and which dependencies of F
   // it preserves (indices into `dependencies`).
@@ -105,7 +135,10 @@ struct normalization {
 //
 // 3NF: the schemas are the groups in the order of the cover's left sides
 // (sorted as column lists), then the key schema when one is added, less the
-// dropped ones. The key added is R reduced in column order: an attribute is
+// dropped ones. Merged (Bernstein's synthesis), the left sides with the same
+// closure make one group, placed at the first of them; a dependency of the
+// cover that follows from the others and the merged left sides' mutual
+// dependencies is left out, so that no schema keeps a transitive one. The key added is R reduced in column order: an attribute is
 // dropped when the rest still determines R.
 //
 // BCNF: the list starts as R alone. The first schema of the list not in
@@ -119,5 +152,11 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
                         const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
+// As asked: a --split-on that violates no schema of the list as it stands
+// when its turn comes is refused (fault line 0: the command line's), with
+// the reason. The chosen splits come first, in order, each on the first
+// schema it violates; the usual choice goes on from there.
+normalization normalize(std::istream& in, const read_options& reading,
+                        const normalize_request& request, const normalize_limits& limits = {});
 
 #endif  // LOSSLESS_NORMALIZE_H_

@@ -155,6 +155,7 @@ struct textbook_case {
   const char* input;
   std::vector<std::string> schemas;  // as input lines, in the result's order
   std::vector<int32_t> lost;
+  bool merge = true;  // 3NF: left sides that determine each other merged
 };
 
 // Known decompositions. Where a textbook lists the schemas in another order,
@@ -188,13 +189,42 @@ TEST(Normalize, TextbookCases) {
        {"city,zip", "street,zip"},
        {0}},
       // Banker and branch (a 3NF synthesis with a group dropped; textbooks
-      // list the schema of customer and employee first).
-      {"customer banker branch, 3NF",
+      // list the schema of customer and employee first). Unmerged, as
+      // textbooks synthesise it.
+      {"customer banker branch, 3NF unmerged",
        normal_form::third,
        "customer_id,employee_id,branch_name,type\n\ncustomer_id,employee_id->type\n"
        "employee_id->branch_name\ncustomer_id,branch_name->employee_id\n",
        {"branch_name,customer_id,employee_id", "customer_id,employee_id,type"},
+       {},
+       false},
+      // Merged: {customer_id, employee_id} and {customer_id, branch_name}
+      // have the same closure, so one schema holds both left sides.
+      {"customer banker branch, 3NF merged",
+       normal_form::third,
+       "customer_id,employee_id,branch_name,type\n\ncustomer_id,employee_id->type\n"
+       "employee_id->branch_name\ncustomer_id,branch_name->employee_id\n",
+       {"branch_name,customer_id,employee_id,type"},
        {}},
+      // Customers whose id and e-mail determine each other: one customer
+      // table merged, two unmerged.
+      {"customer id and e-mail, 3NF merged",
+       normal_form::third,
+       "order_id,line,customer_id,customer_email,name,phone,product,quantity\n\n"
+       "customer_id->customer_email,name\ncustomer_email->customer_id,phone\n"
+       "order_id->customer_id\norder_id,line->product,quantity\n",
+       {"customer_email,customer_id,name,phone", "line,order_id,product,quantity",
+        "customer_id,order_id"},
+       {}},
+      {"customer id and e-mail, 3NF unmerged",
+       normal_form::third,
+       "order_id,line,customer_id,customer_email,name,phone,product,quantity\n\n"
+       "customer_id->customer_email,name\ncustomer_email->customer_id,phone\n"
+       "order_id->customer_id\norder_id,line->product,quantity\n",
+       {"customer_email,customer_id,phone", "customer_email,customer_id,name",
+        "line,order_id,product,quantity", "customer_id,order_id"},
+       {},
+       false},
       // Movies: a chain of transitive dependencies.
       {"movie studio president, 3NF",
        normal_form::third,
@@ -231,7 +261,11 @@ TEST(Normalize, TextbookCases) {
   };
   for (const textbook_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const normalization n = normalize(c.input, c.target);
+    normalize_request request;
+    request.target = c.target;
+    request.merge = c.merge;
+    std::istringstream in(c.input);
+    const normalization n = normalize(in, read_options{}, request);
     ASSERT_FALSE(n.refused()) << n.fault_message;
     // A textbook case is read as meant: a warning would cry wolf (but for
     // the one that says a case without dependencies has none).
