@@ -319,10 +319,9 @@ int run(command_line_reader& words) {
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
-    const std::string twice =
-        words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
-                        "--relation", "--notation", "--implies", "--equivalent", "--work-limit",
-                        "--key-limit"});
+    const std::string twice = words.repeated({"--format", "--show", "--output", "--number-from",
+                                              "--columns", "--relation", "--notation", "--implies",
+                                              "--equivalent", "--work-limit", "--key-limit"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
@@ -348,7 +347,8 @@ int run(command_line_reader& words) {
       if (!words.value("--closure", text)) return wrong_command_line("--closure needs names");
       o.parts.closures.push_back(text);
     } else if (words.is_option("--implies")) {
-      if (!words.value("--implies", text)) return wrong_command_line("--implies needs a dependency");
+      if (!words.value("--implies", text))
+        return wrong_command_line("--implies needs a dependency");
       std::string error;
       o.parts.implies.emplace();
       if (!parse_asked_dependency(text, *o.parts.implies, error)) {

@@ -97,8 +97,8 @@ int run(command_line_reader& words) {
   bool have_input = false;
   while (words.next()) {
     const std::string& arg = words.word();
-    const std::string twice =
-        words.repeated({"--to", "--format", "--output", "--relation", "--notation", "--work-limit"});
+    const std::string twice = words.repeated(
+        {"--to", "--format", "--output", "--relation", "--notation", "--work-limit"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");

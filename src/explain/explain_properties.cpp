@@ -220,8 +220,8 @@ explained_properties explain_properties(const explanation& e, const explain_part
   if (parts.equivalent) {
     for (const input_dependency& d : parts.equivalent->dependencies) {
       dependency g;
-      const std::string what = "--equivalent " + parts.equivalent->file + ":" +
-                               std::to_string(d.line);
+      const std::string what =
+          "--equivalent " + parts.equivalent->file + ":" + std::to_string(d.line);
       if (!places_of(d.left, what, g.left) || !places_of(d.right, what, g.right)) return p;
       other.push_back(std::move(g));
     }
@@ -278,6 +278,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
     held.words += holds.words;
     held.name_bytes += holds.name_bytes;
     if (!parts.projections && !parts.normal_forms) r.projection.cover = {};
+    // Sorted as the columns in byte order have it: another column order
+    // renames the list and keeps its order.
+    std::sort(r.projection.cover.begin(), r.projection.cover.end());
     order.to_columns(r);
     return r;
   };
@@ -428,14 +431,12 @@ explained_properties explain_properties(const explanation& e, const explain_part
     for (size_t s = 0; s < schemas.size(); ++s) {
       if (parts.normal_forms) {
         p.projections.push_back(p.schemas[s].projection);
-        std::sort(p.projections.back().cover.begin(), p.projections.back().cover.end());
         p.schemas[s].projection.cover.clear();
         continue;
       }
-      projection_result r =
-          project(f, schemas[s], budget(steps_left() / (schemas.size() - s)));
-      for (dependency& d : r.cover) order.to_columns(d);
+      projection_result r = project(f, schemas[s], budget(steps_left() / (schemas.size() - s)));
       std::sort(r.cover.begin(), r.cover.end());
+      for (dependency& d : r.cover) order.to_columns(d);
       p.projections.push_back(std::move(r));
     }
   }

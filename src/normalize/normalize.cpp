@@ -210,11 +210,11 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
 // of the first schema it violates: X and Y within it, Y not within X, and
 // X+ short of it.
 std::string chosen_schema(const dependency_set& g, const std::vector<attribute_set>& list,
-                          const dependency& d, const std::vector<std::string>& names,
-                          size_t& at) {
+                          const dependency& d, const std::vector<std::string>& names, size_t& at) {
   auto shown = [&](const attribute_set& s) {
     std::string text = "{";
-    for (size_t i = 0; i < s.size(); ++i) text += (i ? ", " : "") + names[static_cast<size_t>(s[i])];
+    for (size_t i = 0; i < s.size(); ++i)
+      text += (i ? ", " : "") + names[static_cast<size_t>(s[i])];
     return text + "}";
   };
   const attribute_set x_plus = g.closure(d.left);

@@ -138,8 +138,8 @@ struct normalization {
 // dropped ones. Merged (Bernstein's synthesis), the left sides with the same
 // closure make one group, placed at the first of them; a dependency of the
 // cover that follows from the others and the merged left sides' mutual
-// dependencies is left out, so that no schema keeps a transitive one. The key added is R reduced in column order: an attribute is
-// dropped when the rest still determines R.
+// dependencies is left out, so that no schema keeps a transitive one. The key added is R reduced in
+// column order: an attribute is dropped when the rest still determines R.
 //
 // BCNF: the list starts as R alone. The first schema of the list not in
 // BCNF is split on the first dependency of the sorted cover of its

@@ -56,10 +56,12 @@ void synthesis_steps(const normalization& n, const normalize_hooks& h) {
   }
   h.list(groups);
   if (!n.transitive.empty()) {
-    h.paragraph("Left out, as the merged left sides determining each other imply them (kept, "
-                "they would be transitive in their schema):");
+    h.paragraph(
+        "Left out, as the merged left sides determining each other imply them (kept, "
+        "they would be transitive in their schema):");
     std::vector<std::string> left_out;
-    for (const dependency& d : n.transitive) left_out.push_back(dependency_of(n, d.left, d.right, w));
+    for (const dependency& d : n.transitive)
+      left_out.push_back(dependency_of(n, d.left, d.right, w));
     h.list(left_out);
   }
   if (n.key_group >= 0) {
@@ -133,8 +135,9 @@ void recommendation(const normalization& n, const normalize_hooks& h) {
     return;
   }
   if (n.bcnf_refused) {
-    h.paragraph("The decomposition into BCNF was not found within the work limit: use 3NF, "
-                "which always preserves every dependency.");
+    h.paragraph(
+        "The decomposition into BCNF was not found within the work limit: use 3NF, "
+        "which always preserves every dependency.");
     return;
   }
   std::string lost;

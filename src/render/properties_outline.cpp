@@ -319,27 +319,26 @@ void implication_of(const explained_properties& p, const part_hooks& h, const wo
   h.list(items);
   const attribute_set missing = set_difference(d.right, r.closure);
   h.paragraph(w.set(d.left) + "+ = " + w.set(r.closure) + ": " +
-              (r.implied ? "it holds " + w.set(d.right) + ", so F implies " + w.fd(d) + "."
-                         : "it lacks " + w.set(missing) + ", so F does not imply " + w.fd(d) +
-                               "."));
+              (r.implied
+                   ? "it holds " + w.set(d.right) + ", so F implies " + w.fd(d) + "."
+                   : "it lacks " + w.set(missing) + ", so F does not imply " + w.fd(d) + "."));
 }
 
-void equivalence_of(const explained_properties& p, const explain_parts& parts,
-                    const part_hooks& h, const wording& w) {
+void equivalence_of(const explained_properties& p, const explain_parts& parts, const part_hooks& h,
+                    const wording& w) {
   const equivalence_result& r = *p.equivalence;
   h.heading("Equivalence of F and G");
   const std::string file = h.words.name(parts.equivalent->file);
-  h.paragraph("G: the dependencies of " + file + ": " + fd_list(p.other_set, w) +
-              ".");
+  h.paragraph("G: the dependencies of " + file + ": " + fd_list(p.other_set, w) + ".");
   if (r.equivalent) {
     h.paragraph("F and G are equivalent: each implies every dependency of the other.");
     return;
   }
   const auto at = static_cast<size_t>(r.witness);
-  const std::string witness =
-      r.in_f ? w.input_fd(r.witness)
-             : w.fd(p.other_set[at]) + " (line " +
-                   std::to_string(parts.equivalent->dependencies[at].line) + " of " + file + ")";
+  const std::string witness = r.in_f ? w.input_fd(r.witness)
+                                     : w.fd(p.other_set[at]) + " (line " +
+                                           std::to_string(parts.equivalent->dependencies[at].line) +
+                                           " of " + file + ")";
   const dependency& d = r.in_f ? p.f_witness : p.other_set[at];
   h.paragraph(std::string("F and G are not equivalent: ") + (r.in_f ? "G" : "F") +
               " does not imply " + witness + " of " + (r.in_f ? "F" : "G") + ". Under " +
