@@ -195,6 +195,7 @@ explained_properties explain_properties(const explanation& e, const explain_part
   };
 
   p.work_limit = limits.each.work;
+  p.total_work_limit = limits.total_work;
   p.key_limit = limits.each.keys;
   // The names of --implies and --equivalent, as places.
   auto places_of = [&](const std::vector<std::string>& names, const std::string& what,
@@ -425,6 +426,32 @@ explained_properties explain_properties(const explanation& e, const explain_part
       p.schemas[s] = analyse(schemas[s], share, holds[s]);
     }
   }
+  // The closures that prove the keys, within their budget of attributes.
+  size_t proof_attributes = 0;
+  auto proofs_of = [&](const schema_report& r) {
+    std::vector<key_proof> proofs;
+    const attribute_set s = order.to_places(r.schema);
+    for (const attribute_set& key : r.keys.keys) {
+      const size_t cost = (key.size() + 1) * s.size();
+      if (proof_attributes + cost > limits.shown_key_proofs) break;
+      proof_attributes += cost;
+      const attribute_set k = order.to_places(key);
+      key_proof proof;
+      proof.closure = set_intersection(f.closure(k), s);
+      order.to_columns(proof.closure);
+      for (size_t i = 0; i < key.size(); ++i) {
+        attribute_set less = key;
+        less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
+        attribute_set plus = set_intersection(f.closure(order.to_places(less)), s);
+        order.to_columns(plus);
+        proof.smaller.push_back(std::move(plus));
+      }
+      proofs.push_back(std::move(proof));
+    }
+    return proofs;
+  };
+  if (p.relation) p.relation_key_proofs = proofs_of(*p.relation);
+  for (const schema_report& r : p.schemas) p.schema_key_proofs.push_back(proofs_of(r));
   if (parts.projections || parts.normal_forms) {
     // The normal forms projected each schema already; otherwise each gets
     // an equal share of what is left.

@@ -68,6 +68,14 @@ struct explained_closure {
   std::vector<closure_step> steps;  // dependencies index explanation::dependencies
 };
 
+// Why a key is one: its closure within the schema is the schema, and no
+// subset one attribute smaller has that (so none smaller does: closures
+// grow with their sets).
+struct key_proof {
+  attribute_set closure;
+  std::vector<attribute_set> smaller;  // within S: of K less its i-th attribute (column order)
+};
+
 struct explained_properties {
   // A --closure name that is no attribute (it may be the empty name); when
   // set, nothing is computed.
@@ -88,13 +96,18 @@ struct explained_properties {
   attribute_set witness_closure;
   // The limits the answers ran under, for the sentences that say one was
   // reached.
-  uint64_t work_limit = 0;
+  uint64_t work_limit = 0, total_work_limit = 0;
   size_t key_limit = 0;
   std::vector<explained_closure> closures;
   std::optional<cover_result> cover;
   // R (every column): its keys and normal form; shown by keys and normal-forms.
   std::optional<schema_report> relation;
   std::vector<schema_report> schemas;  // normal-forms: one per schema
+  // The proofs of the keys listed, for R and for each schema; past
+  // `properties_limits::shown_key_proofs` attributes the later keys have
+  // none (their lists are shorter than their keys').
+  std::vector<key_proof> relation_key_proofs;
+  std::vector<std::vector<key_proof>> schema_key_proofs;
   // preservation: one per dependency of the input, in order
   std::vector<preservation_result> preservation;
   bool preservation_shown = false;
@@ -124,6 +137,8 @@ struct properties_limits {
   // with one for its separator); past it the later steps' closures are left
   // out, as past theory_limits::shown_closures attributes.
   size_t shown_cover_name_bytes = size_t{1} << 22;
+  // Attributes of the closures that prove the keys, together.
+  size_t shown_key_proofs = 1000000;
 };
 
 // The limits set from the command line: the steps of all the answers

@@ -78,7 +78,7 @@ class json_writer {
     names(v->closure);
     out_ += '}';
   }
-  void keys_of(const key_result& k) {
+  void keys_of(const key_result& k, const std::vector<key_proof>& proofs) {
     out_ += "\"keys\": ";
     sets(k.keys);
     out_ += ", \"complete\": ";
@@ -103,9 +103,18 @@ class json_writer {
       fd(k.origins[i].by);
       out_ += '}';
     }
+    out_ += "], \"proofs\": [";
+    for (size_t i = 0; i < proofs.size(); ++i) {
+      within();
+      out_ += i ? ", {\"closure\": " : "{\"closure\": ";
+      names(proofs[i].closure);
+      out_ += ", \"smaller\": ";
+      sets(proofs[i].smaller);
+      out_ += '}';
+    }
     out_ += ']';
   }
-  void normal_form_of(const schema_report& r) {
+  void normal_form_of(const schema_report& r, const std::vector<key_proof>& proofs) {
     out_ += "{\"form\": ";
     if (r.decided) {
       out_ += '"';
@@ -117,7 +126,7 @@ class json_writer {
     out_ += ", \"decided\": ";
     boolean(r.decided);
     out_ += ", ";
-    keys_of(r.keys);
+    keys_of(r.keys, proofs);
     out_ += ",\n    \"violations\": {\"BCNF\": ";
     violation_of(r.bcnf);
     out_ += ", \"3NF\": ";
@@ -226,17 +235,17 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
   }
   if (parts.keys) {
     out += ",\n\"keys\": {";
-    j.keys_of(p.relation->keys);
+    j.keys_of(p.relation->keys, p.relation_key_proofs);
     out += '}';
   }
   if (parts.normal_forms) {
     out += ",\n\"normal_forms\": {\"relation\": ";
-    j.normal_form_of(*p.relation);
+    j.normal_form_of(*p.relation, p.relation_key_proofs);
     out += ",\n  \"schemas\": [";
     for (size_t s = 0; s < p.schemas.size(); ++s) {
       j.within();
       out += s ? ",\n  " : "\n  ";
-      j.normal_form_of(p.schemas[s]);
+      j.normal_form_of(p.schemas[s], p.schema_key_proofs[s]);
     }
     out += "]}";
   }

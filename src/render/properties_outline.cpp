@@ -3,6 +3,7 @@
 // list), so that every format says the same sentences; the JSON is in
 // properties_json.cpp.
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -75,8 +76,8 @@ std::string fd_list(const std::vector<dependency>& fds, const wording& w) {
 }
 
 std::string work_limit_reached(const explained_properties& p) {
-  return "past the work limit of " + std::to_string(p.work_limit) +
-         " steps (raise it with --work-limit)";
+  return "past its share of the work limit (" + std::to_string(p.total_work_limit) +
+         " steps for every answer together; raise it with --work-limit)";
 }
 
 const char* form_name(normal_form form) { return normal_form_name(form); }
@@ -195,9 +196,48 @@ void cover(const explained_properties& p, const part_hooks& h, const wording& w)
   h.list(listed(c.canonical));
 }
 
-// How each key was found, and the prime attributes.
-void keys_of(const key_result& k, const std::string& of, list_items& items, int depth,
-             const wording& w) {
+// The closures that prove a key: K+ is all of S, and no K less one
+// attribute has that.
+std::string key_proof_text(const attribute_set& key, const key_proof& proof, const std::string& of,
+                           const wording& w) {
+  std::string text = " " + w.set(key) + "+ = " + w.set(proof.closure) + ", all of " + of;
+  if (key.empty()) return text + "; nothing is smaller.";
+  text += key.size() == 1 ? "; the one subset one attribute smaller, "
+                          : "; its subsets one attribute smaller, ";
+  for (size_t i = 0; i < key.size(); ++i) {
+    attribute_set less = key;
+    less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
+    text += (i ? (i + 1 == key.size() ? " and " : ", ") : "") + w.set(less) + "+ = " +
+            w.set(proof.smaller[i]);
+  }
+  return text + (key.size() == 1 ? ", is not: it is minimal." : ", are not: it is minimal.");
+}
+
+// What the sides of the dependencies that hold on S say of its keys: an
+// attribute on no right side is in every key, one on right sides only in
+// none.
+void sides_of(const std::vector<dependency>& fds, const attribute_set& s, list_items& items,
+              int depth, const wording& w) {
+  attribute_set on_left, on_right;
+  for (const dependency& d : fds) {
+    on_left = set_union(on_left, d.left);
+    on_right = set_union(on_right, set_difference(d.right, d.left));
+  }
+  const attribute_set every = set_difference(s, on_right);
+  const attribute_set none = set_intersection(set_difference(on_right, on_left), s);
+  if (!every.empty()) {
+    items.emplace_back(depth, "On no right side: " + w.set(every) +
+                                  ", so in every key (nothing else determines them).");
+  }
+  if (!none.empty()) {
+    items.emplace_back(depth, "On right sides only: " + w.set(none) +
+                                  ", so in no key (the rest of a key would determine them).");
+  }
+}
+
+// How each key was found and why it is one, and the prime attributes.
+void keys_of(const key_result& k, const std::vector<key_proof>& proofs, const std::string& of,
+             const explained_properties& p, list_items& items, int depth, const wording& w) {
   for (size_t i = 0; i < k.keys.size(); ++i) {
     const key_origin& o = k.origins[i];
     std::string how =
@@ -206,82 +246,116 @@ void keys_of(const key_result& k, const std::string& of, list_items& items, int 
             : "from the key " + w.set(k.keys[static_cast<size_t>(o.key)]) + " and " + w.fd(o.by) +
                   ": " + w.set(o.by.left) + " with the key's attributes outside " +
                   w.set(o.by.right) + ", reduced";
-    items.emplace_back(depth, "Key " + w.set(k.keys[i]) + ": " + how + ".");
+    items.emplace_back(depth, "Key " + w.set(k.keys[i]) + ": " + how + "." +
+                                  (i < proofs.size() ? key_proof_text(k.keys[i], proofs[i], of, w)
+                                                     : std::string()));
   }
   if (k.complete) {
     items.emplace_back(depth, "No other key: for each key K and each dependency X" + w.arrow() +
                                   "Y, X with the attributes of K outside Y holds a key listed.");
     items.emplace_back(depth, "Prime attributes: " + w.set(k.prime) + ".");
   } else {
-    items.emplace_back(depth,
-                       "The list is incomplete: the search stopped at the limit (" +
-                           std::to_string(theory_limits{}.keys) +
-                           " keys, or its work limit); which attributes are prime is not decided.");
+    items.emplace_back(depth, "The list is incomplete: the search stopped at the limit of " +
+                                  std::to_string(p.key_limit) +
+                                  " keys (raise it with --key-limit) or " +
+                                  work_limit_reached(p) +
+                                  "; which attributes are prime is not decided.");
   }
 }
 
-void keys(const explained_properties& p, const part_hooks& h, const wording& w) {
+// The input's dependencies, as the theory has them.
+std::vector<dependency> input_fds(const explanation& e) {
+  std::vector<dependency> fds;
+  for (const input_dependency& d : e.dependencies) fds.push_back({d.left_columns, d.right_columns});
+  return fds;
+}
+
+attribute_set every_column(const explanation& e) {
+  attribute_set all(static_cast<size_t>(e.columns));
+  for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
+  return all;
+}
+
+void keys(const explanation& e, const explained_properties& p, const part_hooks& h,
+          const wording& w) {
   h.heading("Keys of R");
   const key_result& k = p.relation->keys;
   h.paragraph(std::string(k.complete ? "The candidate keys of R" : "Candidate keys of R found") +
               " (every attribute): " + w.sets(k.keys) + ".");
   list_items items;
-  keys_of(k, "R", items, 0, w);
+  sides_of(input_fds(e), every_column(e), items, 0, w);
+  keys_of(k, p.relation_key_proofs, "R", p, items, 0, w);
   h.list(items);
 }
 
+// The first key that holds X as a proper subset, when one listed does.
+std::optional<attribute_set> key_above(const key_result& k, const attribute_set& x) {
+  for (const attribute_set& key : k.keys) {
+    if (key.size() > x.size() && is_subset(x, key)) return key;
+  }
+  return std::nullopt;
+}
+
 void normal_form_of(const schema_report& r, const std::string& title, bool relation,
-                    const projection_result* projected, list_items& items, const wording& w) {
+                    const projection_result* projected, const std::vector<dependency>* holding,
+                    const std::vector<key_proof>& proofs, const explained_properties& p,
+                    list_items& items, const wording& w) {
   const std::string of = relation ? "R" : "the schema";
+  const std::string within = relation ? "" : " within the schema";
   items.emplace_back(0, title + ": " + form_text(r) + ".");
   if (projected && projected->complete) {
     items.emplace_back(1, "Dependencies that hold on it (a cover of the projection): " +
                               fd_list(projected->cover, w) + ".");
   }
   if (!r.projection.complete) {
-    items.emplace_back(
-        1, "Not decided: projecting the dependencies on it needs more work than the limit allows.");
+    items.emplace_back(1, "Not decided: projecting the dependencies on it is " +
+                              work_limit_reached(p) + ".");
     return;
   }
+  if (holding) sides_of(*holding, r.schema, items, 1, w);
   if (r.keys.keys.empty()) {
-    items.emplace_back(
-        1, "Its keys are not decided: the search needs more work than the limit allows.");
+    items.emplace_back(1, "Its keys are not decided: the search is " + work_limit_reached(p) + ".");
   } else {
-    keys_of(r.keys, of, items, 1, w);
+    keys_of(r.keys, proofs, of, p, items, 1, w);
   }
   if (r.bcnf) {
-    items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " holds, and " +
-                              w.set(r.bcnf->left) + "+ within " + of + " is " +
-                              w.set(r.bcnf->closure) + ": no superkey.");
+    items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " with " +
+                              w.set(r.bcnf->left) + "+ = " + w.set(r.bcnf->closure) + within +
+                              ", not a superkey.");
   }
   if (r.third) {
-    items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " holds, " +
-                              w.set(r.third->left) + "+ within " + of + " is " +
-                              w.set(r.third->closure) + ": no superkey, and " +
-                              w.names({r.third->right}) + " is not prime.");
+    items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " with " +
+                              w.set(r.third->left) + "+ = " + w.set(r.third->closure) + within +
+                              ", not a superkey, and " + w.names({r.third->right}) +
+                              " not prime.");
   }
   if (r.second) {
-    items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " holds, " +
-                              w.set(r.second->left) + " is a proper subset of a key, and " +
-                              w.names({r.second->right}) + " is not prime.");
+    const std::optional<attribute_set> key = key_above(r.keys, r.second->left);
+    items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " with " +
+                              w.set(r.second->left) + " a proper subset of " +
+                              (key ? "the key " + w.set(*key) : std::string("a key")) + " and " +
+                              w.names({r.second->right}) + " not prime.");
   }
   if (!r.decided && r.bcnf) {
     items.emplace_back(1, "3NF and 2NF are not decided: they need every key.");
   }
 }
 
-void normal_forms(const explained_properties& p, const explain_parts& parts, const part_hooks& h,
-                  const wording& w) {
+void normal_forms(const explanation& e, const explained_properties& p, const explain_parts& parts,
+                  const part_hooks& h, const wording& w) {
   h.heading("Normal forms");
   h.paragraph("The dependencies that hold on a schema are those X" + h.words.arrow +
               "A of the closure of the dependencies with X and A in it.");
   list_items items;
-  normal_form_of(*p.relation, "R (every attribute)", true, nullptr, items, w);
+  const std::vector<dependency> fds = input_fds(e);
+  normal_form_of(*p.relation, "R (every attribute)", true, nullptr, &fds, p.relation_key_proofs, p,
+                 items, w);
   for (size_t s = 0; s < p.schemas.size(); ++s) {
+    const projection_result* cover = s < p.projections.size() ? &p.projections[s] : nullptr;
+    const std::vector<dependency>* holding = cover && cover->complete ? &cover->cover : nullptr;
     // With the projections' own part, the covers are said there.
-    const projection_result* projected =
-        !parts.projections && s < p.projections.size() ? &p.projections[s] : nullptr;
-    normal_form_of(p.schemas[s], w.schema(s), false, projected, items, w);
+    normal_form_of(p.schemas[s], w.schema(s), false, parts.projections ? nullptr : cover, holding,
+                   p.schema_key_proofs[s], p, items, w);
   }
   h.list(items);
 }
@@ -395,8 +469,8 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   if (parts.chase) chase();
   closures(p, h, w);
   if (parts.cover) cover(p, h, w);
-  if (parts.keys) keys(p, h, w);
-  if (parts.normal_forms) normal_forms(p, parts, h, w);
+  if (parts.keys) keys(e, p, h, w);
+  if (parts.normal_forms) normal_forms(e, p, parts, h, w);
   if (parts.projections) projections(p, h, w);
   if (parts.implies) implication_of(p, h, w);
   if (parts.equivalent) equivalence_of(p, parts, h, w);
