@@ -530,6 +530,13 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
     }
     case explain_format::markdown:
       h.words = markdown_words();
+      // The document's heading comes before its summary.
+      if (parts.count() > 1) {
+        out << (options.title.empty() ? "# The lossless-join test, step by step"
+                                      : "## " + markdown_name(options.title))
+            << "\n\n";
+        chase_options.title_written = true;
+      }
       h.open_brace = "{";
       h.close_brace = "}";
       // After the chase, whose output ends without an empty line.
