@@ -24,6 +24,7 @@ const char program[] = "lossless-normalize";
 const char usage[] =
     "usage: lossless-normalize [--to 3nf|bcnf|auto] "
     "[--format input|text|markdown|latex|json]\n"
+    "                          [--format summary] [--columns sorted|input]\n"
     "                          [--split-on X->Y]... [--no-merge] [--work-limit STEPS]\n"
     "                          [--output FILE] [--relation NAMES]\n"
     "                          [--notation file|textbook] INPUT\n";
@@ -45,7 +46,11 @@ const char help[] =
     "                 50000000); past it the input is refused\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
-    "                 latex or json (each step and the result's properties)\n"
+    "                 latex or json (each step and the result's properties), or\n"
+    "                 summary (one line: INPUT, the normal form, the schemas,\n"
+    "                 the keys of R, whether every dependency is preserved)\n"
+    "  --columns C    names in byte order (sorted, the default) or in the order\n"
+    "                 they first appear in the schema lines (input)\n"
     "  --output FILE  write to FILE instead of standard output\n";
 const char help_end[] =
     "  --help         print this help\n"
@@ -55,6 +60,8 @@ const char help_end[] =
     "on standard error), 2 for a wrong command line.\n";
 
 struct options {
+  bool summary = false;
+  bool columns_as_written = false;
   normalize_request request;
   normalize_limits limits;
   normalize_format format = normalize_format::input;
@@ -91,6 +98,30 @@ const std::pair<const char*, normalize_format> formats[] = {
     {"markdown", normalize_format::markdown},
     {"latex", normalize_format::latex},
     {"json", normalize_format::json}};
+
+// One line of --format summary, fields apart by tabs: the input; the
+// normal form reached (3NF, BCNF) or refused; the schemas, apart by
+// semicolons; the candidate keys of R, apart by semicolons (";?" after an
+// incomplete list); preserving or not preserving.
+std::string summary_line(const std::string& input, const normalization& n) {
+  std::string line = (input == "-" ? std::string("standard input") : escape_control_bytes(input));
+  if (n.refused()) return line + "\trefused\n";
+  auto names = [&](const attribute_set& s) {
+    std::string text;
+    for (size_t i = 0; i < s.size(); ++i) {
+      text += (i ? "," : "") + console_quote(n.attributes[static_cast<size_t>(s[i])]);
+    }
+    return text;
+  };
+  line += n.target == normal_form::boyce_codd ? "\tBCNF\t" : "\t3NF\t";
+  for (size_t i = 0; i < n.schemas.size(); ++i) line += (i ? ";" : "") + names(n.schemas[i].columns);
+  line += '\t';
+  for (size_t k = 0; k < n.relation_keys.size(); ++k) {
+    line += (k ? ";" : "") + names(n.relation_keys[k]);
+  }
+  if (!n.relation_keys_complete) line += n.relation_keys.empty() ? "?" : ";?";
+  return line + (n.lost.empty() ? "\tpreserving\n" : "\tnot preserving\n");
+}
 
 int run(command_line_reader& words) {
   options o;
@@ -140,9 +171,17 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--format")) {
       std::string name;
       if (!words.value("--format", name)) return wrong_command_line("--format needs a value");
-      if (!parse_choice(formats, name, o.format)) {
+      o.summary = name == "summary";
+      if (!o.summary && !parse_choice(formats, name, o.format)) {
         return wrong_command_line("unknown format \"" + name + "\"");
       }
+      if (o.summary) o.format = normalize_format::text;
+    } else if (words.is_option("--columns")) {
+      std::string text;
+      if (!words.value("--columns", text) || (text != "sorted" && text != "input")) {
+        return wrong_command_line("--columns needs sorted or input");
+      }
+      o.columns_as_written = text == "input";
     } else if (words.is_option("--output")) {
       if (!words.value("--output", o.output) || o.output.empty()) {
         return wrong_command_line("--output needs a file name");
@@ -170,7 +209,9 @@ int run(command_line_reader& words) {
     status = complain(o.input, explain_cannot_be_read);
     n.fault_message = explain_cannot_be_read;
   } else {
+    o.request.keys = o.summary;
     n = normalize(*in, o.reading, o.request, o.limits);
+    if (o.columns_as_written && !n.refused()) order_columns_as_written(n);
     for (const input_warning& w : n.warnings) {
       complain(o.input + ":" + std::to_string(w.line),
                "warning: " + with_hints(w.message, w.hints));
@@ -181,23 +222,27 @@ int run(command_line_reader& words) {
                         with_hints(n.fault_message, n.fault_hints));
     }
   }
-  if (!n.refused() && o.format == normalize_format::input && !schema_lines(n)) {
+  if (!n.refused() && !o.summary && o.format == normalize_format::input && !schema_lines(n)) {
     return complain(o.input,
                     "the input format cannot write these names so that they read back the same: "
                     "a schema's every name ends in a CR, or every name starts with a byte order "
                     "mark");
   }
-  // A refusal in JSON is its fault object, as lossless-explain writes it.
-  if (n.refused() && o.format != normalize_format::json) return status;
+  // A refusal in JSON is its fault object, as lossless-explain writes it;
+  // in a summary, its line.
+  if (n.refused() && o.format != normalize_format::json && !o.summary) return status;
   std::ostringstream rendered;
-  if (n.refused()) {
+  if (o.summary) {
+    rendered << summary_line(o.input, n);
+  } else if (n.refused()) {
     rendered << render_normalization_fault_json(n);
   } else {
     render_normalization(n, o.format, rendered);
   }
   std::string text = rendered.str();
   const bool to_standard_output = o.output.empty() || o.output == "-";
-  if (to_standard_output && o.format == normalize_format::input && stdout_is_terminal()) {
+  if (to_standard_output && !o.summary && o.format == normalize_format::input &&
+      stdout_is_terminal()) {
     // On a terminal the names' control bytes show as \xNN; written to a
     // file or a pipe, the input is as it was, to be read back.
     std::istringstream lines(text);

@@ -381,6 +381,7 @@ normalization normalize(std::istream& in, const read_options& reading,
     return n;
   }
   n.attributes = std::move(e.attributes);
+  n.written_schemas = std::move(e.written_schemas);
   n.dependencies = std::move(e.dependencies);
   std::vector<dependency> fds;
   for (const input_dependency& d : n.dependencies) fds.push_back({d.left_columns, d.right_columns});
@@ -399,6 +400,17 @@ normalization normalize(std::istream& in, const read_options& reading,
   // The cover has F's closures, and fewer dependencies to take them with.
   const dependency_set g(m.col_count, cover.minimal);
   const work_budget budget(limits, f, g);
+  if (request.keys) {
+    theory_limits key_limits;
+    key_limits.keys = limits.keys;
+    key_limits.work = limits.work;
+    attribute_set r(static_cast<size_t>(g.width()));
+    std::iota(r.begin(), r.end(), 0);
+    const dependency_set k(m.col_count, cover.minimal);
+    const key_result keys = candidate_keys(k, r, cover.minimal, key_limits);
+    n.relation_keys = keys.keys;
+    n.relation_keys_complete = keys.complete;
+  }
   std::vector<dependency> chosen;
   for (const normalize_request::chosen_split& asked : request.split_on) {
     chosen.emplace_back();
@@ -429,9 +441,71 @@ normalization normalize(std::istream& in, const read_options& reading,
   third.recommended = normal_form::third;
   third.warnings = std::move(n.warnings);
   third.attributes = std::move(n.attributes);
+  third.written_schemas = std::move(n.written_schemas);
+  third.relation_keys = std::move(n.relation_keys);
+  third.relation_keys_complete = n.relation_keys_complete;
   third.dependencies = std::move(n.dependencies);
   third.dependency_lines = std::move(n.dependency_lines);
   third.cover = std::move(n.cover);
   synthesize(third, g3, cover, budget3, schema_line, limits, request.merge);
   return third;
+}
+
+void order_columns_as_written(normalization& n) {
+  // at[c]: the new place of column c.
+  const size_t columns = n.attributes.size();
+  std::vector<int32_t> at(columns, -1);
+  std::vector<std::string> attributes;
+  attributes.reserve(columns);
+  for (const auto& names : n.written_schemas) {
+    for (const std::string& name : names) {
+      const auto found = std::lower_bound(n.attributes.begin(), n.attributes.end(), name);
+      const auto c = static_cast<size_t>(found - n.attributes.begin());
+      if (found == n.attributes.end() || *found != name || at[c] >= 0) continue;
+      at[c] = static_cast<int32_t>(attributes.size());
+      attributes.push_back(name);
+    }
+  }
+  if (attributes.size() != columns) return;  // R declared with names no schema holds
+  auto set = [&](attribute_set& s) {
+    for (int32_t& c : s) c = at[static_cast<size_t>(c)];
+    std::sort(s.begin(), s.end());
+  };
+  auto fd = [&](dependency& d) {
+    set(d.left);
+    set(d.right);
+  };
+  auto one = [&](int32_t& c) {
+    if (c >= 0) c = at[static_cast<size_t>(c)];
+  };
+  for (input_dependency& d : n.dependencies) {
+    set(d.left_columns);
+    set(d.right_columns);
+  }
+  for (dependency& d : n.cover) fd(d);
+  for (synthesis_group& g : n.groups) {
+    set(g.left);
+    set(g.schema);
+    for (attribute_set& left : g.merged) set(left);
+  }
+  set(n.key);
+  for (dependency& d : n.transitive) fd(d);
+  for (bcnf_split& s : n.splits) {
+    set(s.schema);
+    set(s.found.left);
+    one(s.found.right);
+    set(s.found.closure);
+    set(s.first);
+    set(s.second);
+  }
+  for (normalized_schema& s : n.schemas) {
+    set(s.columns);
+    if (s.bcnf_violation) {
+      set(s.bcnf_violation->left);
+      one(s.bcnf_violation->right);
+      set(s.bcnf_violation->closure);
+    }
+  }
+  for (attribute_set& k : n.relation_keys) set(k);
+  n.attributes = std::move(attributes);
 }

@@ -24,6 +24,7 @@
 // are left undecided are said to be so.
 struct normalize_limits {
   uint64_t work = 50000000;
+  size_t keys = 10000;  // candidate keys of R listed, when asked for
   // Dependencies held at once while projecting F on one schema.
   size_t projection_dependencies = 20000;
 };
@@ -35,6 +36,7 @@ struct normalize_request {
   normal_form target = normal_form::third;
   bool automatic = false;
   bool merge = true;
+  bool keys = false;  // the candidate keys of R too
   struct chosen_split {
     std::string text;
     std::vector<std::string> left, right;
@@ -84,6 +86,13 @@ struct normalization {
 
   normal_form target = normal_form::third;
   std::vector<std::string> attributes;         // R, in column order
+  // The schema lines' names as written, for the columns as they first
+  // appear (--columns input).
+  std::vector<std::vector<std::string>> written_schemas;
+  // Asked for (--format summary): the candidate keys of R, and whether the
+  // list is whole (the search stops at the key limit or the work limit).
+  std::vector<attribute_set> relation_keys;
+  bool relation_keys_complete = false;
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
@@ -158,5 +167,11 @@ normalization normalize(std::string_view input, normal_form target,
 // schema it violates; the usual choice goes on from there.
 normalization normalize(std::istream& in, const read_options& reading,
                         const normalize_request& request, const normalize_limits& limits = {});
+
+// Puts the columns in the order the names first appear in the schema lines,
+// renumbering every set of the normalisation (each set ascending again; the
+// lists keep their order: the answers are those of the columns in byte
+// order of names, renamed).
+void order_columns_as_written(normalization& n);
 
 #endif  // LOSSLESS_NORMALIZE_H_
