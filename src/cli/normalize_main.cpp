@@ -22,9 +22,9 @@ namespace {
 
 const char program[] = "lossless-normalize";
 const char usage[] =
-    "usage: lossless-normalize [--to 3nf|bcnf|auto] "
-    "[--format input|text|markdown|latex|json]\n"
-    "                          [--format summary] [--columns sorted|input]\n"
+    "usage: lossless-normalize [--to 3nf|bcnf|auto]\n"
+    "                          [--format input|text|markdown|latex|json|summary]\n"
+    "                          [--columns sorted|input]\n"
     "                          [--split-on X->Y]... [--no-merge] [--work-limit STEPS]\n"
     "                          [--output FILE] [--relation NAMES]\n"
     "                          [--notation file|textbook] INPUT\n";

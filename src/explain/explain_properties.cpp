@@ -439,12 +439,13 @@ explained_properties explain_properties(const explanation& e, const explain_part
       key_proof proof;
       proof.closure = set_intersection(f.closure(k), s);
       order.to_columns(proof.closure);
-      for (size_t i = 0; i < key.size(); ++i) {
-        attribute_set less = key;
+      for (size_t i = 0; i < k.size(); ++i) {
+        attribute_set less = k;
         less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
-        attribute_set plus = set_intersection(f.closure(order.to_places(less)), s);
-        order.to_columns(plus);
-        proof.smaller.push_back(std::move(plus));
+        key_proof::smaller_closure c{k[i], set_intersection(f.closure(less), s)};
+        order.to_columns(c.without);
+        order.to_columns(c.closure);
+        proof.smaller.push_back(std::move(c));
       }
       proofs.push_back(std::move(proof));
     }

@@ -73,7 +73,13 @@ struct explained_closure {
 // grow with their sets).
 struct key_proof {
   attribute_set closure;
-  std::vector<attribute_set> smaller;  // within S: of K less its i-th attribute (column order)
+  // Within S, the closure of K less attribute `without`, for each of its
+  // attributes in the columns' byte order of names.
+  struct smaller_closure {
+    int32_t without;
+    attribute_set closure;
+  };
+  std::vector<smaller_closure> smaller;
 };
 
 struct explained_properties {

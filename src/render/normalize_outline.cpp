@@ -57,8 +57,9 @@ void synthesis_steps(const normalization& n, const normalize_hooks& h) {
   h.list(groups);
   if (!n.transitive.empty()) {
     h.paragraph(
-        "Left out, as the merged left sides determining each other imply them (kept, "
-        "they would be transitive in their schema):");
+        "Left out: with the merged left sides determining each other, the rest of "
+        "the cover implies these (kept, they would make a dependency transitive in "
+        "their schema):");
     std::vector<std::string> left_out;
     for (const dependency& d : n.transitive)
       left_out.push_back(dependency_of(n, d.left, d.right, w));

@@ -108,9 +108,15 @@ class json_writer {
       within();
       out_ += i ? ", {\"closure\": " : "{\"closure\": ";
       names(proofs[i].closure);
-      out_ += ", \"smaller\": ";
-      sets(proofs[i].smaller);
-      out_ += '}';
+      out_ += ", \"smaller\": [";
+      for (size_t a = 0; a < proofs[i].smaller.size(); ++a) {
+        out_ += a ? ", {\"without\": " : "{\"without\": ";
+        append_json_string(out_, e_.attributes[static_cast<size_t>(proofs[i].smaller[a].without)]);
+        out_ += ", \"closure\": ";
+        names(proofs[i].smaller[a].closure);
+        out_ += '}';
+      }
+      out_ += "]}";
     }
     out_ += ']';
   }

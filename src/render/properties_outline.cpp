@@ -204,11 +204,14 @@ std::string key_proof_text(const attribute_set& key, const key_proof& proof, con
   if (key.empty()) return text + "; nothing is smaller.";
   text += key.size() == 1 ? "; the one subset one attribute smaller, "
                           : "; its subsets one attribute smaller, ";
-  for (size_t i = 0; i < key.size(); ++i) {
-    attribute_set less = key;
-    less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t i = 0; i < proof.smaller.size(); ++i) {
+    const key_proof::smaller_closure& c = proof.smaller[i];
+    attribute_set less;
+    for (int32_t a : key) {
+      if (a != c.without) less.push_back(a);
+    }
     text += (i ? (i + 1 == key.size() ? " and " : ", ") : "") + w.set(less) + "+ = " +
-            w.set(proof.smaller[i]);
+            w.set(c.closure);
   }
   return text + (key.size() == 1 ? ", is not: it is minimal." : ", are not: it is minimal.");
 }

@@ -351,11 +351,14 @@ TEST(ExplainProperties, KeyProofsAndProjectionsAgainstTheChecker) {
         const attribute_set& key = p.schemas[s].keys.keys[i];
         EXPECT_EQ(checker::to_mask(proofs[i].closure), schema);
         ASSERT_EQ(proofs[i].smaller.size(), key.size());
-        for (size_t a = 0; a < key.size(); ++a) {
-          const checker::mask less = checker::to_mask(key) & ~(checker::mask{1} << key[a]);
-          EXPECT_EQ(checker::to_mask(proofs[i].smaller[a]), checker::closure(f, less) & schema);
-          EXPECT_NE(checker::to_mask(proofs[i].smaller[a]), schema);
+        checker::mask without = 0;
+        for (const key_proof::smaller_closure& c : proofs[i].smaller) {
+          without |= checker::mask{1} << c.without;
+          const checker::mask less = checker::to_mask(key) & ~(checker::mask{1} << c.without);
+          EXPECT_EQ(checker::to_mask(c.closure), checker::closure(f, less) & schema);
+          EXPECT_NE(checker::to_mask(c.closure), schema);
         }
+        EXPECT_EQ(without, checker::to_mask(key)) << "an attribute of the key left untried";
       }
       const projection_result& r = p.projections[s];
       ASSERT_TRUE(r.complete);
