@@ -48,6 +48,10 @@ struct theory_limits {
   size_t key_words = size_t{1} << 22;
   // Attributes of the closures that the cover's steps show, together.
   size_t shown_closures = 1000000;
+  // A schema of at most 20 attributes may be projected by the closures of
+  // its 2^|S| subsets: the elimination gets this many times their cost
+  // first (0: the subsets at once).
+  uint64_t elimination_share = 4;
 };
 
 // Which dependency added which attributes to a closure, in the order added.
@@ -199,7 +203,10 @@ struct projection_result {
 
 // Projects F on S by eliminating the attributes outside S one at a time
 // (each pair X -> B, B Y -> A gives X Y -> A), keeping no dependency whose
-// left side contains another's with the same right side.
+// left side contains another's with the same right side. A schema of at
+// most 20 attributes whose elimination passes `elimination_share` times the
+// cost of its subsets is projected by them instead: X -> A for each X within
+// S and A in X+ that no smaller subset of X reaches.
 projection_result project(const dependency_set& f, const attribute_set& s,
                           const theory_limits& limits = {});
 

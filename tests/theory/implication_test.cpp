@@ -124,7 +124,8 @@ TEST(Implication, GeneratedSetsAgainstTheChecker) {
 }
 
 // The projection on S is equivalent to the checker's (every X -> X+ within
-// S for X within S), and names only attributes of S.
+// S for X within S), and names only attributes of S, whether by elimination
+// or by the subsets of S.
 TEST(Implication, ProjectionsAgainstTheChecker) {
   std::mt19937 rng(1207);
   for (int input = 0; input < 4000; ++input) {
@@ -132,8 +133,12 @@ TEST(Implication, ProjectionsAgainstTheChecker) {
     const dependency_set f(width, generate(rng, width, 7));
     const std::vector<checker::fd> ref = to_masks(f.dependencies());
     const auto s = static_cast<mask>(rng() % (mask{1} << width));
-    SCOPED_TRACE("input " + std::to_string(input) + ", schema mask " + std::to_string(s));
-    const projection_result p = project(f, to_set(s));
+    // By elimination, and by the subsets of S.
+    theory_limits limits;
+    limits.elimination_share = input % 2 == 0 ? 4 : 0;
+    SCOPED_TRACE("input " + std::to_string(input) + ", schema mask " + std::to_string(s) +
+                 ", share " + std::to_string(limits.elimination_share));
+    const projection_result p = project(f, to_set(s), limits);
     ASSERT_TRUE(p.complete);
     const std::vector<checker::fd> cover = to_masks(p.cover);
     for (const checker::fd& d : cover) {
