@@ -43,7 +43,7 @@ const char help[] =
     "  --no-merge     3nf: one schema per left side of the cover, left sides that\n"
     "                 determine each other not merged\n"
     "  --work-limit STEPS  the steps the normalisation may take (default\n"
-    "                 50000000); past it the input is refused\n"
+    "                 500000000); past it the input is refused\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
     "                 latex or json (each step and the result's properties), or\n"

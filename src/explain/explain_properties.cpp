@@ -64,7 +64,7 @@ bool parse_asked_dependency(const std::string& text, asked_dependency& into, std
 
 void set_work_limit(properties_limits& limits, uint64_t steps) {
   limits.total_work = steps;
-  limits.each.work = std::min(steps, std::max<uint64_t>(50000000, steps / 6));
+  limits.each.work = steps;
 }
 
 void set_key_limit(properties_limits& limits, size_t keys) {

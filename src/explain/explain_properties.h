@@ -126,7 +126,14 @@ struct explained_properties {
 // together: past it, what is left is not decided. The parts asked for share
 // the steps (below); whatever a part leaves goes to the parts after it.
 struct properties_limits {
-  theory_limits each;
+  // One answer may take the whole budget: a machine of today answers in a
+  // few seconds what it allows (the 2,292 keys of 200 attributes with
+  // 1,000 dependencies in 0.7 s; 50,000,000 stopped them at 784).
+  theory_limits each = [] {
+    theory_limits t;
+    t.work = 300000000;
+    return t;
+  }();
   uint64_t total_work = 300000000;
   size_t total_keys = 100000;
   size_t total_key_words = size_t{1} << 24;  // as theory_limits::key_words
@@ -148,8 +155,8 @@ struct properties_limits {
 };
 
 // The limits set from the command line: the steps of all the answers
-// together (no one answer more than 50,000,000 of them or a sixth of them,
-// whichever is more), and the keys listed per schema.
+// together (one answer may take them all, when the parts before it leave
+// them), and the keys listed per schema.
 void set_work_limit(properties_limits& limits, uint64_t steps);
 void set_key_limit(properties_limits& limits, size_t keys);
 

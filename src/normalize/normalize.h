@@ -23,7 +23,9 @@
 // decomposition into BCNF is refused; the normal forms of a 3NF result that
 // are left undecided are said to be so.
 struct normalize_limits {
-  uint64_t work = 50000000;
+  // 400 attributes with 2,000 dependencies need 200,000,000 for the cover
+  // (0.3 s); 500,000,000 take a few seconds at most.
+  uint64_t work = 500000000;
   size_t keys = 10000;  // candidate keys of R listed, when asked for
   // Dependencies held at once while projecting F on one schema.
   size_t projection_dependencies = 20000;
@@ -85,7 +87,7 @@ struct normalization {
   std::vector<input_warning> warnings;
 
   normal_form target = normal_form::third;
-  std::vector<std::string> attributes;         // R, in column order
+  std::vector<std::string> attributes;  // R, in column order
   // The schema lines' names as written, for the columns as they first
   // appear (--columns input).
   std::vector<std::vector<std::string>> written_schemas;
