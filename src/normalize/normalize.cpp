@@ -238,9 +238,22 @@ std::string chosen_schema(const dependency_set& g, const std::vector<attribute_s
          " is a superkey of each";
 }
 
+// The dependencies of a cover of S's projection that violate BCNF on S.
+std::vector<dependency> violations_of(const dependency_set& g, const attribute_set& s,
+                                      const std::vector<dependency>& s_cover) {
+  std::vector<dependency> found;
+  for (const dependency& d : s_cover) {
+    if (!g.implies(d.left, s)) found.push_back(d);
+  }
+  return found;
+}
+
 // S split on X -> (X+ within S): X+ within S, and X with the rest of S.
 bcnf_split cut_on(const dependency_set& g, const attribute_set& s, const violation& v) {
-  bcnf_split cut{s, v, set_intersection(g.closure(v.left), s), {}};
+  bcnf_split cut;
+  cut.schema = s;
+  cut.found = v;
+  cut.first = set_intersection(g.closure(v.left), s);
   cut.second = set_union(v.left, set_difference(s, cut.first));
   return cut;
 }
@@ -269,6 +282,9 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
     const int32_t right = set_difference(chosen[c].right, chosen[c].left).front();
     bcnf_split cut = cut_on(g, list[at], {chosen[c].left, right, x_plus});
     cut.chosen = static_cast<int32_t>(c);
+    const projection_result p = project(g, list[at], budget.left());
+    if (!p.complete || budget.spent()) return refuse();
+    cut.choices = violations_of(g, list[at], p.cover);
     list[at] = cut.first;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at + 1), cut.second);
     n.splits.push_back(std::move(cut));
@@ -285,6 +301,7 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
       continue;
     }
     bcnf_split cut = cut_on(g, s, *v);
+    cut.choices = violations_of(g, s, p.cover);
     list[i] = cut.first;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
     n.splits.push_back(std::move(cut));

@@ -63,6 +63,9 @@ struct bcnf_split {
   violation found;
   attribute_set first, second;
   int32_t chosen = -1;  // the --split-on it came from, or -1
+  // Every dependency X -> A of the cover of S's projection whose X is no
+  // superkey of S: the splits that could have been chosen here.
+  std::vector<dependency> choices;
 };
 
 // A schema of the result and its normal form: BCNF, or 3NF with a

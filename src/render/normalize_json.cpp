@@ -90,7 +90,12 @@ void append_steps(std::string& out, const normalization& n) {
     append_set(out, n, s.second);
     out += "], \"chosen\": ";
     out += s.chosen < 0 ? std::string("null") : std::to_string(s.chosen);
-    out += '}';
+    out += ", \"choices\": [";
+    for (size_t c = 0; c < s.choices.size(); ++c) {
+      if (c) out += ", ";
+      append_dependency(out, n, s.choices[c].left, s.choices[c].right);
+    }
+    out += "]}";
   }
 }
 

@@ -471,6 +471,13 @@ TEST(Normalize, ChosenSplitsAndTheRecommendationAgainstTheChecker) {
       ASSERT_FALSE(n.splits.empty());
       const mask plus = checker::closure(f, v.first);
       EXPECT_EQ(n.splits[0].chosen, 0);
+      // Every choice offered at a split violates BCNF on its schema.
+      for (const bcnf_split& split : n.splits) {
+        EXPECT_FALSE(split.choices.empty());
+        for (const dependency& d : split.choices) {
+          EXPECT_TRUE(checker::violates(f, to_mask(split.schema), 3, to_mask(d.left), d.right[0]));
+        }
+      }
       EXPECT_EQ(to_mask(n.splits[0].first), plus);
       EXPECT_EQ(to_mask(n.splits[0].second), v.first | (all & ~plus));
     }
