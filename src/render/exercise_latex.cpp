@@ -2,6 +2,7 @@
 // exercise on a page of its own, the key's summary block first, then the
 // chase in short (the initial and the final tableau, a line a write), and
 // the full derivations of lossless-explain only when asked.
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -19,38 +20,89 @@ const char preamble[] =
     "\\begin{document}\n";
 
 sheet_words latex_sheet_words() {
-  return {&latex_words(), "\\{", "\\}", "$", "$"};
+  return {&latex_words(), "\\{", "\\}", "$", "$", true};
 }
 
-// Tables of more columns in smaller type, so that they keep to the line.
-const char* table_size(size_t columns) {
-  return columns <= 7 ? "" : columns <= 10 ? "\\small" : columns <= 13 ? "\\footnotesize" : "\\tiny";
+// Estimated widths in points at 10 pt: a name by its letters (capitals
+// wider), a symbol b_{r,c} by its subscript's digits.
+double name_width(const std::string& name) {
+  double width = 0;
+  for (unsigned char c : name) {
+    if ((c & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    width += c >= 'A' && c <= 'Z' ? 7.6 : c >= '0' && c <= '9' ? 5.0 : c < 128 ? 5.2 : 7.6;
+  }
+  return width;
+}
+double digits(size_t n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+struct tableau_layout {
+  const char* size;
+  std::vector<std::pair<size_t, size_t>> pieces;  // column ranges
+};
+
+// The largest size in which the tableau keeps to the line; when it does in
+// none, \scriptsize and pieces of columns that each keep to it. Padding
+// (\tabcolsep on both sides) is the same in every size.
+tableau_layout layout_of(const exercise& x, size_t rows) {
+  std::vector<double> content;
+  for (size_t c = 0; c < x.names.size(); ++c) {
+    const double symbol = 5.6 + 0.75 * (5.0 * (digits(rows) + digits(c + 1)) + 2.8);
+    content.push_back(std::max(name_width(x.names[c]), symbol));
+  }
+  const double label = 6.9 + 0.7 * 5.0 * digits(rows), padding = 12.4, line = 315;
+  const std::pair<double, const char*> sizes[] = {
+      {1.0, ""}, {0.92, "\\small"}, {0.85, "\\footnotesize"}, {0.81, "\\scriptsize"}};
+  for (const auto& size : sizes) {
+    double width = size.first * label + padding;
+    for (double w : content) width += size.first * w + padding;
+    if (width <= line) return {size.second, {{0, x.names.size()}}};
+  }
+  tableau_layout layout{"\\scriptsize", {}};
+  size_t start = 0;
+  double width = 0.81 * label + padding;
+  for (size_t c = 0; c < content.size(); ++c) {
+    const double w = 0.81 * content[c] + padding;
+    if (c > start && width + w > line) {
+      layout.pieces.emplace_back(start, c);
+      start = c;
+      width = 0.81 * label + padding;
+    }
+    width += w;
+  }
+  layout.pieces.emplace_back(start, content.size());
+  return layout;
 }
 
 void tableau(const exercise& x, const explanation& e, const std::vector<int32_t>& cells,
              const std::vector<char>* written, std::ostream& out) {
-  const std::string size = table_size(x.names.size());
-  out << "\\begin{center}" << size << "\n\\begin{tabular}{l|";
-  for (size_t c = 0; c < x.names.size(); ++c) out << 'c';
-  out << "}\n";
-  for (size_t c = 0; c < x.names.size(); ++c) out << " & " << latex_name(x.names[c]);
-  out << " \\\\\n\\hline\n";
-  for (int32_t r = 0; r < e.rows; ++r) {
-    out << "$R_{" << r + 1 << "}$";
-    for (int32_t c = 0; c < e.columns; ++c) {
-      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                        static_cast<size_t>(c);
-      const bool bold = written != nullptr && (*written)[at] != 0;
-      out << " & " << latex_symbol(e.cell(cells, r, c), c, 1, bold);
+  const tableau_layout layout = layout_of(x, static_cast<size_t>(e.rows));
+  out << "\\begin{center}" << layout.size << "\n";
+  for (const auto& piece : layout.pieces) {
+    out << "\\begin{tabular}{l|";
+    for (size_t c = piece.first; c < piece.second; ++c) out << 'c';
+    out << "}\n";
+    for (size_t c = piece.first; c < piece.second; ++c) out << " & " << latex_name(x.names[c]);
+    out << " \\\\\n\\hline\n";
+    for (int32_t r = 0; r < e.rows; ++r) {
+      out << "$R_{" << r + 1 << "}$";
+      for (size_t c = piece.first; c < piece.second; ++c) {
+        const auto column = static_cast<int32_t>(c);
+        const size_t at = static_cast<size_t>(r) * static_cast<size_t>(e.columns) + c;
+        const bool bold = written != nullptr && (*written)[at] != 0;
+        out << " & " << latex_symbol(e.cell(cells, r, column), column, 1, bold);
+      }
+      out << " \\\\\n";
     }
-    out << " \\\\\n";
+    out << "\\end{tabular}\n";
+    if (piece.second != x.names.size()) out << "\\\\[1ex]\n";
   }
-  out << "\\end{tabular}\n\\end{center}\n";
+  out << "\\end{center}\n";
 }
 
 void question_section(const exercise& x, const std::string& title, std::ostream& out) {
   const sheet_words w = latex_sheet_words();
-  out << "\\section*{" << latex_name(title) << "}\n\n" << statement(x, w) << "\n\n\\begin{enumerate}\n";
+  out << "\\section*{" << latex_name(title) << "}\n\n{\\sloppy " << statement(x, w)
+      << "\\par}\n\n\\begin{enumerate}\n";
   for (const std::string& q : questions(x, w)) out << "\\item " << q << "\n";
   out << "\\end{enumerate}\n";
 }
@@ -60,12 +112,14 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
 void render_key_latex(const exercise& x, const std::string& title, bool derivations,
                       std::ostream& out) {
   const sheet_words w = latex_sheet_words();
-  out << "\\section*{" << latex_name(title) << ": answers}\n\n" << statement(x, w) << "\n\n";
-  out << "\\subsection*{Summary}\n\\begin{description}\n";
+  out << "\\section*{" << latex_name(title) << ": answers}\n\n{\\sloppy " << statement(x, w)
+      << "\\par}\n\n";
+  // Lines of long names and sets break loosely rather than stick out.
+  out << "\\subsection*{Summary}\n{\\sloppy\n\\begin{description}\n";
   for (const auto& item : summary(x, w)) {
     out << "\\item[" << item.first << ":] " << item.second << "\n";
   }
-  out << "\\end{description}\n\n";
+  out << "\\end{description}\n\\par}\n\n";
   const chase_summary c = chase_in_short(x, w);
   out << "\\subsection*{The chase}\nThe initial tableau:\n";
   tableau(x, c.e, c.e.initial, nullptr, out);

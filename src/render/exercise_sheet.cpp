@@ -29,8 +29,7 @@ std::string schemas_text(const exercise& x, const std::vector<attribute_set>& sc
                          const sheet_words& w) {
   std::string text;
   for (size_t s = 0; s < schemas.size(); ++s) {
-    text += (s ? ", " : "") + w.emphasis_open + "R" + w.emphasis_close + std::to_string(s + 1) +
-            "(" + set_text(x, schemas[s], w) + ")";
+    text += (s ? ", " : "") + w.schema(s + 1) + "(" + set_text(x, schemas[s], w) + ")";
   }
   return text;
 }
@@ -40,7 +39,7 @@ namespace {
 std::string dependencies_text(const exercise& x, const std::vector<dependency>& fds,
                               const sheet_words& w) {
   std::string text;
-  for (size_t d = 0; d < fds.size(); ++d) text += (d ? ", " : "") + dependency_words(x, fds[d], w);
+  for (size_t d = 0; d < fds.size(); ++d) text += (d ? "; " : "") + dependency_words(x, fds[d], w);
   return text;
 }
 
@@ -93,9 +92,9 @@ std::vector<std::pair<std::string, std::string>> summary(const exercise& x, cons
   items.emplace_back("Dependency preserving", preserving);
   items.emplace_back("Candidate keys of R", keys_text(x, a.keys, w) + "; prime attributes: " +
                                                 (a.prime.empty() ? "none" : set_text(x, a.prime, w)));
-  std::string forms = std::string("R: ") + normal_form_name(a.form_of_r);
+  std::string forms = w.emphasis_open + "R" + w.emphasis_close + ": " + normal_form_name(a.form_of_r);
   for (size_t s = 0; s < a.forms.size(); ++s) {
-    forms += "; R" + std::to_string(s + 1) + ": " + normal_form_name(a.forms[s]);
+    forms += "; " + w.schema(s + 1) + ": " + normal_form_name(a.forms[s]);
   }
   items.emplace_back("Normal forms", forms);
   items.emplace_back("A minimal cover", w.set_open + dependencies_text(x, a.cover, w) + w.set_close);
@@ -127,10 +126,11 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
                        words.symbol(wr.to, wr.column) + " (as row " + words.number(wr.v) + ")");
   }
   if (c.e.lossless) {
-    c.verdict = "Row " + words.number(c.e.all_a_row) +
-                " of the final tableau is all a: the decomposition is lossless-join.";
+    c.verdict = "Row " + words.number(c.e.all_a_row) + " of the final tableau is all " +
+                words.symbol(0, 0) + ": the decomposition is lossless-join.";
   } else {
-    c.verdict = "No row of the final tableau is all a: the decomposition is not lossless-join.";
+    c.verdict = "No row of the final tableau is all " + words.symbol(0, 0) +
+                ": the decomposition is not lossless-join.";
   }
   return c;
 }

@@ -14,11 +14,17 @@ struct sheet_words {
   const render_words* words;  // names, symbols and the arrow
   std::string set_open, set_close;  // around a set of names: { and }
   std::string emphasis_open, emphasis_close;
+  bool subscripts = false;  // R_1 in math mode, else R1
+
+  // Schema `n` (from 1) of a decomposition: R1 or R with a subscript.
+  std::string schema(size_t n) const {
+    return subscripts ? "$R_{" + std::to_string(n) + "}$" : "R" + std::to_string(n);
+  }
 };
 
 // "A, B" of a set of columns.
 std::string set_text(const exercise& x, const attribute_set& s, const sheet_words& w);
-// "A,B -> C" of a dependency.
+// "A,B -> C" of a dependency; dependencies of a list are apart by "; ".
 std::string dependency_words(const exercise& x, const dependency& d, const sheet_words& w);
 // "R1(A, B), R2(B, C)": the schemas of a decomposition.
 std::string schemas_text(const exercise& x, const std::vector<attribute_set>& schemas,
