@@ -273,8 +273,8 @@ int run(command_line_reader& words) {
   if (g.exercises.size() < count) {
     std::ostringstream what;
     what.precision(3);
-    what << "found " << g.exercises.size() << " of " << count << " exercises in "
-         << g.candidates << " candidates: " << g.failed_property
+    what << "found " << g.exercises.size() << " of " << count
+         << " exercises within the search: " << g.failed_property
          << " was met least often (by " << 100 * g.met_share
          << "% of the candidates tried on it); widen the sizes or ask for fewer properties";
     std::cerr << program << ": " << what.str() << '\n';

@@ -80,6 +80,10 @@ std::string exercise_text(const std::vector<std::string>& names,
 // normalisation of lossless-normalize.
 exercise_answers answer(const exercise& x);
 
+// The chase's answers alone (lossless, passes, settles), as `lossless`
+// runs it on the input file `text`.
+void chase_exercise(const std::string& text, exercise_answers& a);
+
 // "A,B->C": a dependency in the input's notation.
 std::string dependency_line(const std::vector<std::string>& names, const dependency& d);
 

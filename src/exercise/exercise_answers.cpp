@@ -36,11 +36,7 @@ std::string exercise_text(const std::vector<std::string>& names,
   return text;
 }
 
-namespace {
-
-// The chase as `lossless` runs it, a plain run: whether it is lossless, and
-// the passes that changed the tableau, and whether they settled.
-void chase(const std::string& text, exercise_answers& a) {
+void chase_exercise(const std::string& text, exercise_answers& a) {
   std::istringstream in(text);
   std::ostringstream echo;
   v_matrix m(in, echo);
@@ -56,6 +52,8 @@ void chase(const std::string& text, exercise_answers& a) {
   a.settles = trace.repeat_call == 0;
   a.lossless = m.check();
 }
+
+namespace {
 
 std::vector<attribute_set> decomposition(const std::string& text, normal_form target,
                                          const std::vector<std::string>& names, bool& decided,
@@ -85,7 +83,7 @@ exercise_answers answer(const exercise& x) {
   exercise_answers a;
   const int32_t width = static_cast<int32_t>(x.names.size());
   const dependency_set f(width, x.dependencies);
-  chase(x.text, a);
+  chase_exercise(x.text, a);
 
   const cover_result cover = minimal_cover(f);
   a.decided = cover.complete;

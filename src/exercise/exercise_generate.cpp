@@ -50,7 +50,7 @@ namespace {
 
 // The properties a candidate is tested on, cheapest first.
 enum property { p_schemas, p_names, p_cover, p_keys, p_form_of_r, p_preserving, p_forms, p_chase, p_passes,
-                p_lossless, p_bcnf, p_distinct, property_count };
+                p_lossless, p_decided, p_bcnf, p_distinct, property_count };
 const char* const property_names[property_count] = {
     "schemas apart (none within another, none of one attribute or of all)",
     "every attribute in some dependency",
@@ -62,6 +62,7 @@ const char* const property_names[property_count] = {
     "passes that settle",
     "--passes",
     "--lossless",
+    "answers within the theory's budget",
     "--bcnf-loses",
     "distinct exercises"};
 
@@ -262,11 +263,14 @@ generation generate_exercises(const exercise_request& q, int32_t count, uint64_t
       }
       if (!t.test(p_forms, all_met)) continue;
     }
+    exercise_answers chased;
+    chase_exercise(x.text, chased);
+    if (!t.test(p_chase, chased.settles)) continue;
+    if (q.passes > 0 && !t.test(p_passes, chased.passes >= q.passes)) continue;
+    if (!t.test(p_lossless, is_yes(q.lossless, chased.lossless))) continue;
     x.answers = answer(x);
     const exercise_answers& a = x.answers;
-    if (!t.test(p_chase, a.settles && a.decided)) continue;
-    if (q.passes > 0 && !t.test(p_passes, a.passes >= q.passes)) continue;
-    if (!t.test(p_lossless, is_yes(q.lossless, a.lossless))) continue;
+    if (!t.test(p_decided, a.decided)) continue;
     if (!t.test(p_bcnf, is_yes(q.bcnf_loses, a.bcnf_loses))) continue;
     if (!t.test(p_distinct, seen.insert(content(x)).second)) continue;
     g.exercises.push_back(std::move(x));
