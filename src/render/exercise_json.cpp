@@ -26,11 +26,25 @@ std::vector<std::string> every_order(const exercise& x, const attribute_set& key
 }
 
 exercise exercise_of(const explanation& e) {
+  // The columns in byte order of the names, as the chase reads the text
+  // (the explanation's may be in the order written).
   exercise x;
   x.names = e.attributes;
-  for (const auto& columns : e.schema_columns) x.schemas.push_back(columns);
+  std::sort(x.names.begin(), x.names.end());
+  std::vector<int32_t> sorted_column(e.attributes.size());
+  for (size_t c = 0; c < e.attributes.size(); ++c) {
+    sorted_column[c] = static_cast<int32_t>(
+        std::lower_bound(x.names.begin(), x.names.end(), e.attributes[c]) - x.names.begin());
+  }
+  auto sorted = [&](const std::vector<int32_t>& columns) {
+    attribute_set s;
+    for (int32_t c : columns) s.push_back(sorted_column[static_cast<size_t>(c)]);
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  for (const auto& columns : e.schema_columns) x.schemas.push_back(sorted(columns));
   for (const input_dependency& d : e.dependencies) {
-    x.dependencies.push_back({d.left_columns, d.right_columns});
+    x.dependencies.push_back({sorted(d.left_columns), sorted(d.right_columns)});
   }
   x.text = exercise_text(x.names, x.schemas, x.dependencies);
   x.answers = answer(x);

@@ -80,9 +80,16 @@ std::vector<std::string> questions(const exercise& x, const sheet_words& w) {
 std::vector<std::pair<std::string, std::string>> summary(const exercise& x, const sheet_words& w) {
   const exercise_answers& a = x.answers;
   std::vector<std::pair<std::string, std::string>> items;
-  items.emplace_back("Lossless-join", yes_no(a.lossless) + " (" + std::to_string(a.passes) +
-                                          (a.passes == 1 ? " pass" : " passes") +
-                                          " of the chase change the tableau)");
+  items.emplace_back("Lossless-join",
+                     yes_no(a.lossless) + " (" + std::to_string(a.passes) +
+                         (a.passes == 1 ? " pass" : " passes") + " of the chase change the tableau" +
+                         (a.settles ? ")"
+                                    : "; they come back to an earlier tableau, and the chase "
+                                      "ends by renaming symbols)"));
+  if (!a.decided) {
+    items.emplace_back("Note", "some answers passed the work limit: lossless-explain --show all "
+                               "says which");
+  }
   std::string preserving = yes_no(a.preserving);
   if (!a.preserving) {
     std::vector<dependency> lost;
@@ -119,7 +126,8 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
     (void)next_pass_end;
     const explained_write& wr = c.e.writes[k];
     const dependency& d = x.dependencies[static_cast<size_t>(wr.dependency)];
-    c.writes.push_back("pass " + std::to_string(pass + 1) + ", " + dependency_words(x, d, w) +
+    const std::string when = wr.renaming ? "renaming" : "pass " + std::to_string(pass + 1);
+    c.writes.push_back(when + ", " + dependency_words(x, d, w) +
                        ": row " + words.number(wr.row) + ", " +
                        w.words->name(x.names[static_cast<size_t>(wr.column)]) + ": " +
                        words.symbol(wr.from, wr.column) + " " + words.arrow + " " +
