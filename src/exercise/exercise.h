@@ -84,6 +84,10 @@ exercise_answers answer(const exercise& x);
 // runs it on the input file `text`.
 void chase_exercise(const std::string& text, exercise_answers& a);
 
+// Whether the BCNF decomposition of lossless-normalize loses a dependency
+// of the input file `text`; nothing when it passed its work limit.
+std::optional<bool> bcnf_loses(const std::string& text);
+
 // "A,B->C": a dependency in the input's notation.
 std::string dependency_line(const std::vector<std::string>& names, const dependency& d);
 

@@ -79,6 +79,12 @@ std::vector<attribute_set> decomposition(const std::string& text, normal_form ta
 
 }  // namespace
 
+std::optional<bool> bcnf_loses(const std::string& text) {
+  const normalization n = normalize(text, normal_form::boyce_codd);
+  if (n.refused()) return std::nullopt;
+  return !n.lost.empty();
+}
+
 exercise_answers answer(const exercise& x) {
   exercise_answers a;
   const int32_t width = static_cast<int32_t>(x.names.size());

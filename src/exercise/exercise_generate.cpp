@@ -268,10 +268,12 @@ generation generate_exercises(const exercise_request& q, int32_t count, uint64_t
     if (!t.test(p_chase, chased.settles)) continue;
     if (q.passes > 0 && !t.test(p_passes, chased.passes >= q.passes)) continue;
     if (!t.test(p_lossless, is_yes(q.lossless, chased.lossless))) continue;
+    if (q.bcnf_loses != asked::any) {
+      const std::optional<bool> loses = bcnf_loses(x.text);
+      if (!t.test(p_bcnf, loses && is_yes(q.bcnf_loses, *loses))) continue;
+    }
     x.answers = answer(x);
-    const exercise_answers& a = x.answers;
-    if (!t.test(p_decided, a.decided)) continue;
-    if (!t.test(p_bcnf, is_yes(q.bcnf_loses, a.bcnf_loses))) continue;
+    if (!t.test(p_decided, x.answers.decided)) continue;
     if (!t.test(p_distinct, seen.insert(content(x)).second)) continue;
     g.exercises.push_back(std::move(x));
     since_last = 0;
