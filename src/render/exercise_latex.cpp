@@ -20,7 +20,7 @@ const char preamble[] =
     "\\begin{document}\n";
 
 sheet_words latex_sheet_words() {
-  return {&latex_words(), "\\{", "\\}", "$", "$", true};
+  return {&latex_words(), "\\{", "\\}", "$", "$", true, "\\mbox{", "}"};
 }
 
 // Estimated widths in points at 10 pt: a name by its letters (capitals
@@ -101,8 +101,18 @@ void tableau(const exercise& x, const explanation& e, const std::vector<int32_t>
 
 void question_section(const exercise& x, const std::string& title, std::ostream& out) {
   const sheet_words w = latex_sheet_words();
-  out << "\\section*{" << latex_name(title) << "}\n\n{\\sloppy " << statement(x, w)
-      << "\\par}\n\n\\begin{enumerate}\n";
+  // The parts of the statement set apart, one a line: easier to read and
+  // to copy onto a worksheet than one long sentence.
+  out << "\\section*{" << latex_name(title) << "}\n\n{\\sloppy The relation "
+      << relation_text(x, w) << " with the functional dependencies\n\\begin{quote}\n";
+  const std::vector<std::string> fds = dependency_texts(x, w);
+  for (size_t d = 0; d < fds.size(); ++d) out << fds[d] << (d + 1 < fds.size() ? " \\\\\n" : "\n");
+  out << "\\end{quote}\nis decomposed into\n\\begin{quote}\n";
+  const std::vector<std::string> schemas = schema_texts(x, w);
+  for (size_t s = 0; s < schemas.size(); ++s) {
+    out << schemas[s] << (s + 1 < schemas.size() ? " \\\\\n" : "\n");
+  }
+  out << "\\end{quote}\n\\par}\n\n\\begin{enumerate}\n";
   for (const std::string& q : questions(x, w)) out << "\\item " << q << "\n";
   out << "\\end{enumerate}\n";
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-sheet_words markdown_sheet_words() { return {&markdown_words(), "{", "}", "", ""}; }
+sheet_words markdown_sheet_words() { return {&markdown_words(), "{", "}", "", "", false, "", ""}; }
 
 void tableau(const exercise& x, const explanation& e, const std::vector<int32_t>& cells,
              const std::vector<char>* written, std::ostream& out) {

@@ -12,7 +12,7 @@ namespace {
 
 const char* const forms[] = {"BCNF", "3NF", "2NF", "1NF"};
 
-sheet_words plain_sheet_words() { return {&plain_words(), "{", "}", "", ""}; }
+sheet_words plain_sheet_words() { return {&plain_words(), "{", "}", "", "", false, "", ""}; }
 
 std::string xml_escaped(const std::string& text) {
   std::string out;

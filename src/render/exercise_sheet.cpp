@@ -8,7 +8,7 @@
 std::string set_text(const exercise& x, const attribute_set& s, const sheet_words& w) {
   std::string text;
   for (size_t i = 0; i < s.size(); ++i) {
-    text += (i ? ", " : "") + w.words->name(x.names[static_cast<size_t>(s[i])]);
+    text += (i ? ", " : "") + w.name(x.names[static_cast<size_t>(s[i])]);
   }
   return text;
 }
@@ -16,11 +16,11 @@ std::string set_text(const exercise& x, const attribute_set& s, const sheet_word
 std::string dependency_words(const exercise& x, const dependency& d, const sheet_words& w) {
   std::string text;
   for (size_t i = 0; i < d.left.size(); ++i) {
-    text += (i ? w.words->comma : std::string()) + w.words->name(x.names[static_cast<size_t>(d.left[i])]);
+    text += (i ? w.words->comma : std::string()) + w.name(x.names[static_cast<size_t>(d.left[i])]);
   }
   text += " " + w.words->arrow + " ";
   for (size_t i = 0; i < d.right.size(); ++i) {
-    text += (i ? w.words->comma : std::string()) + w.words->name(x.names[static_cast<size_t>(d.right[i])]);
+    text += (i ? w.words->comma : std::string()) + w.name(x.names[static_cast<size_t>(d.right[i])]);
   }
   return text;
 }
@@ -56,25 +56,45 @@ std::string yes_no(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
 
-std::string statement(const exercise& x, const sheet_words& w) {
+std::string relation_text(const exercise& x, const sheet_words& w) {
   attribute_set all;
   for (size_t c = 0; c < x.names.size(); ++c) all.push_back(static_cast<int32_t>(c));
-  return "The relation " + w.emphasis_open + "R" + w.emphasis_close + "(" + set_text(x, all, w) +
-         ") with the functional dependencies " + w.emphasis_open + "F" + w.emphasis_close +
-         " = " + w.set_open + dependencies_text(x, x.dependencies, w) + w.set_close +
-         " is decomposed into " + schemas_text(x, x.schemas, w) + ".";
+  return w.emphasis_open + "R" + w.emphasis_close + "(" + set_text(x, all, w) + ")";
+}
+
+std::vector<std::string> dependency_texts(const exercise& x, const sheet_words& w) {
+  std::vector<std::string> texts;
+  for (const dependency& d : x.dependencies) texts.push_back(dependency_words(x, d, w));
+  return texts;
+}
+
+std::vector<std::string> schema_texts(const exercise& x, const sheet_words& w) {
+  std::vector<std::string> texts;
+  for (size_t s = 0; s < x.schemas.size(); ++s) {
+    texts.push_back(w.schema(s + 1) + "(" + set_text(x, x.schemas[s], w) + ")");
+  }
+  return texts;
+}
+
+std::string statement(const exercise& x, const sheet_words& w) {
+  return "The relation " + relation_text(x, w) + " with the functional dependencies " +
+         w.emphasis_open + "F" + w.emphasis_close + " = " + w.set_open +
+         dependencies_text(x, x.dependencies, w) + w.set_close + " is decomposed into " +
+         schemas_text(x, x.schemas, w) + ".";
 }
 
 std::vector<std::string> questions(const exercise& x, const sheet_words& w) {
   (void)x;
-  (void)w;
-  return {
-      "Is the decomposition lossless-join? Decide it by the chase (the tableau test).",
-      "Does the decomposition preserve the dependencies? Name every dependency of F it loses.",
-      "Find every candidate key of R, and its prime attributes.",
-      "Find the highest normal form (1NF, 2NF, 3NF, BCNF) of R and of each schema.",
-      "Find a minimal cover of F.",
-      "Decompose R into 3NF by synthesis and into BCNF; does the BCNF decomposition preserve F?"};
+  const std::string r = w.emphasis_open + "R" + w.emphasis_close;
+  const std::string f = w.emphasis_open + "F" + w.emphasis_close;
+  return {"Is the decomposition lossless-join? Decide it by the chase (the tableau test).",
+          "Does the decomposition preserve the dependencies? Name every dependency of " + f +
+              " it loses.",
+          "Find every candidate key of " + r + ", and its prime attributes.",
+          "Find the highest normal form (1NF, 2NF, 3NF, BCNF) of " + r + " and of each schema.",
+          "Find a minimal cover of " + f + ".",
+          "Decompose " + r + " into 3NF by synthesis and into BCNF; does the BCNF decomposition "
+          "preserve " + f + "?"};
 }
 
 std::vector<std::pair<std::string, std::string>> summary(const exercise& x, const sheet_words& w) {
@@ -82,7 +102,8 @@ std::vector<std::pair<std::string, std::string>> summary(const exercise& x, cons
   std::vector<std::pair<std::string, std::string>> items;
   items.emplace_back("Lossless-join",
                      yes_no(a.lossless) + " (" + std::to_string(a.passes) +
-                         (a.passes == 1 ? " pass" : " passes") + " of the chase change the tableau" +
+                         (a.passes == 1 ? " pass of the chase changes" : " passes of the chase change") +
+                         " the tableau" +
                          (a.settles ? ")"
                                     : "; they come back to an earlier tableau, and the chase "
                                       "ends by renaming symbols)"));
@@ -131,7 +152,7 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
                        ": row " + words.number(wr.row) + ", " +
                        w.words->name(x.names[static_cast<size_t>(wr.column)]) + ": " +
                        words.symbol(wr.from, wr.column) + " " + words.arrow + " " +
-                       words.symbol(wr.to, wr.column) + " (as row " + words.number(wr.v) + ")");
+                       words.symbol(wr.to, wr.column) + " (from row " + words.number(wr.v) + ")");
   }
   if (c.e.lossless) {
     c.verdict = "Row " + words.number(c.e.all_a_row) + " of the final tableau is all " +

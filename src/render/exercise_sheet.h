@@ -15,6 +15,9 @@ struct sheet_words {
   std::string set_open, set_close;  // around a set of names: { and }
   std::string emphasis_open, emphasis_close;
   bool subscripts = false;  // R_1 in math mode, else R1
+  std::string name_open, name_close;  // around a name: LaTeX keeps it whole
+
+  std::string name(const std::string& n) const { return name_open + words->name(n) + name_close; }
 
   // Schema `n` (from 1) of a decomposition: R1 or R with a subscript.
   std::string schema(size_t n) const {
@@ -32,6 +35,11 @@ std::string schemas_text(const exercise& x, const std::vector<attribute_set>& sc
 
 // The exercise's statement, a sentence.
 std::string statement(const exercise& x, const sheet_words& w);
+// Its parts, to set apart: R with its attributes, each dependency, each
+// schema of the decomposition.
+std::string relation_text(const exercise& x, const sheet_words& w);
+std::vector<std::string> dependency_texts(const exercise& x, const sheet_words& w);
+std::vector<std::string> schema_texts(const exercise& x, const sheet_words& w);
 // The questions, in order.
 std::vector<std::string> questions(const exercise& x, const sheet_words& w);
 // The key's summary block: a label and its answer each.
