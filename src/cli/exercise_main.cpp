@@ -131,8 +131,8 @@ bool parse_form(const std::string& text, normal_form& form) {
 std::string numbered_file(const std::string& file, size_t number) {
   const size_t slash = file.find_last_of("/\\");
   const size_t dot = file.find_last_of('.');
-  const bool has_extension = dot != std::string::npos && dot != 0 &&
-                             (slash == std::string::npos || dot > slash + 1);
+  const bool has_extension =
+      dot != std::string::npos && dot != 0 && (slash == std::string::npos || dot > slash + 1);
   if (!has_extension) return file + std::to_string(number);
   return file.substr(0, dot) + std::to_string(number) + file.substr(dot);
 }
@@ -157,8 +157,8 @@ int run(command_line_reader& words) {
     std::string text;
     const std::string twice = words.repeated(
         {"--attributes", "--schemas", "--dependencies", "--lossless", "--passes", "--preserving",
-         "--keys", "--form-of-r", "--schema-forms", "--bcnf-loses", "--names", "--count",
-         "--seed", "--format", "--sheet", "--title", "--output"});
+         "--keys", "--form-of-r", "--schema-forms", "--bcnf-loses", "--names", "--count", "--seed",
+         "--format", "--sheet", "--title", "--output"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     auto value = [&](const char* name) {
       if (!words.value(name, text)) {
@@ -169,8 +169,7 @@ int run(command_line_reader& words) {
     };
     if (words.operand()) {
       return wrong_command_line("no operand is taken: \"" + arg + "\"");
-    } else if (help_or_version(arg, program, usage + std::string("\n") + help,
-                               LOSSLESS_VERSION)) {
+    } else if (help_or_version(arg, program, usage + std::string("\n") + help, LOSSLESS_VERSION)) {
       return 0;
     } else if (arg == "--cover-differs") {
       request.cover_differs = true;
@@ -209,7 +208,8 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--form-of-r")) {
       normal_form form;
       if (!value("--form-of-r")) return 2;
-      if (!parse_form(text, form)) return wrong_command_line("--form-of-r needs 1NF, 2NF, 3NF or BCNF");
+      if (!parse_form(text, form))
+        return wrong_command_line("--form-of-r needs 1NF, 2NF, 3NF or BCNF");
       request.form_of_r = form;
     } else if (words.is_option("--schema-forms")) {
       if (!value("--schema-forms")) return 2;
@@ -263,7 +263,8 @@ int run(command_line_reader& words) {
     }
   }
   if (const auto error = request_error(request)) return wrong_command_line(*error);
-  if (render.standalone && format != "latex") return wrong_command_line("--standalone is for latex");
+  if (render.standalone && format != "latex")
+    return wrong_command_line("--standalone is for latex");
   if (output == "-") output.clear();
   if (format == "input" && count > 1 && output.empty()) {
     return wrong_command_line("--format input with --count above 1 needs --output FILE");
@@ -274,8 +275,8 @@ int run(command_line_reader& words) {
     std::ostringstream what;
     what.precision(3);
     what << "found " << g.exercises.size() << " of " << count
-         << " exercises within the search: " << g.failed_property
-         << " was met least often (by " << 100 * g.met_share
+         << " exercises within the search: " << g.failed_property << " was met least often (by "
+         << 100 * g.met_share
          << "% of the candidates tried on it); widen the sizes or ask for fewer properties";
     std::cerr << program << ": " << what.str() << '\n';
     return 1;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "command_line.h"
+#include "exercise_render.h"
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
-#include "exercise_render.h"
 #include "messages.h"
 #include "platform.h"
 #include "properties_render.h"
@@ -291,9 +291,9 @@ int run(command_line_reader& words) {
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
-    const std::string twice = words.repeated({"--format", "--show", "--output", "--number-from",
-                                              "--columns", "--relation", "--notation",
-                                              "--title", "--layout"});
+    const std::string twice =
+        words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
+                        "--relation", "--notation", "--title", "--layout"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {

@@ -28,12 +28,12 @@ struct exercise_request {
   asked lossless = asked::any;
   int32_t passes = 0;  // at least this many passes that change the tableau
   asked preserving = asked::any;
-  int32_t keys = 0;  // candidate keys of R; 0: any number
+  int32_t keys = 0;                      // candidate keys of R; 0: any number
   std::optional<normal_form> form_of_r;  // the highest form R is in
   // The highest form of the schemas: one for all, or one per schema (the
   // number of schemas is then theirs); empty: any.
   std::vector<normal_form> schema_forms;
-  bool cover_differs = false;  // the minimal cover drops an attribute or a dependency
+  bool cover_differs = false;     // the minimal cover drops an attribute or a dependency
   asked bcnf_loses = asked::any;  // the BCNF decomposition of R loses a dependency
   // Giveaways allowed: a schema holding every attribute, an attribute in
   // no dependency.
@@ -47,10 +47,10 @@ std::optional<std::string> request_error(const exercise_request& request);
 
 struct exercise_answers {
   bool lossless = false;
-  int32_t passes = 0;           // passes of the chase that change the tableau
-  bool settles = true;          // the passes settle (never cycle)
+  int32_t passes = 0;   // passes of the chase that change the tableau
+  bool settles = true;  // the passes settle (never cycle)
   bool preserving = false;
-  std::vector<int32_t> lost;    // dependencies not preserved, by index
+  std::vector<int32_t> lost;        // dependencies not preserved, by index
   std::vector<attribute_set> keys;  // of R, sorted
   attribute_set prime;
   normal_form form_of_r = normal_form::first;

@@ -15,9 +15,9 @@
 
 const std::vector<std::string>& exercise_vocabulary() {
   static const std::vector<std::string> words = {
-      "Address",  "Building", "Course", "Credits", "Day",     "Dept",     "Email",
-      "Exam",     "Grade",    "Hour",   "Lecturer", "Major",  "Office",   "Phone",
-      "Room",     "Section",  "Semester", "Student", "Textbook", "Title"};
+      "Address", "Building", "Course",   "Credits",  "Day",      "Dept",   "Email",
+      "Exam",    "Grade",    "Hour",     "Lecturer", "Major",    "Office", "Phone",
+      "Room",    "Section",  "Semester", "Student",  "Textbook", "Title"};
   return words;
 }
 
@@ -49,8 +49,22 @@ std::optional<std::string> request_error(const exercise_request& q) {
 namespace {
 
 // The properties a candidate is tested on, cheapest first.
-enum property { p_schemas, p_names, p_cover, p_keys, p_form_of_r, p_preserving, p_forms, p_chase, p_passes,
-                p_lossless, p_decided, p_bcnf, p_distinct, property_count };
+enum property {
+  p_schemas,
+  p_names,
+  p_cover,
+  p_keys,
+  p_form_of_r,
+  p_preserving,
+  p_forms,
+  p_chase,
+  p_passes,
+  p_lossless,
+  p_decided,
+  p_bcnf,
+  p_distinct,
+  property_count
+};
 const char* const property_names[property_count] = {
     "schemas apart (none within another, none of one attribute or of all)",
     "every attribute in some dependency",
@@ -103,8 +117,8 @@ std::vector<dependency> draw_dependencies(exercise_random& rng, int32_t width, i
     d.left = pick(rng, width, left, {});
     d.right = pick(rng, width, right, d.left);
     // One dependency a left side: two would be one dependency written twice.
-    const bool left_taken = std::any_of(fds.begin(), fds.end(),
-                                        [&](const dependency& e) { return e.left == d.left; });
+    const bool left_taken =
+        std::any_of(fds.begin(), fds.end(), [&](const dependency& e) { return e.left == d.left; });
     if (!left_taken) fds.push_back(d);
   }
   return fds;
@@ -214,8 +228,7 @@ generation generate_exercises(const exercise_request& q, int32_t count, uint64_t
     x.schemas = draw_schemas(rng, width, schema_count, x.dependencies);
     if (static_cast<int32_t>(x.dependencies.size()) < q.dependencies.min) continue;
     if (!t.test(p_schemas, schemas_fit(x.schemas, width, q.whole_schema))) continue;
-    if (!q.unused_attribute &&
-        !t.test(p_names, every_attribute_used(x.dependencies, width))) {
+    if (!q.unused_attribute && !t.test(p_names, every_attribute_used(x.dependencies, width))) {
       continue;
     }
     x.names = draw_names(rng, width, q.words);

@@ -103,8 +103,8 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
   const sheet_words w = latex_sheet_words();
   // The parts of the statement set apart, one a line: easier to read and
   // to copy onto a worksheet than one long sentence.
-  out << "\\section*{" << latex_name(title) << "}\n\n{\\sloppy The relation "
-      << relation_text(x, w) << " with the functional dependencies\n\\begin{quote}\n";
+  out << "\\section*{" << latex_name(title) << "}\n\n{\\sloppy The relation " << relation_text(x, w)
+      << " with the functional dependencies\n\\begin{quote}\n";
   const std::vector<std::string> fds = dependency_texts(x, w);
   for (size_t d = 0; d < fds.size(); ++d) out << fds[d] << (d + 1 < fds.size() ? " \\\\\n" : "\n");
   out << "\\end{quote}\nis decomposed into\n\\begin{quote}\n";
@@ -172,8 +172,8 @@ void render_exercises_latex(const std::vector<exercise>& xs, const exercise_rend
   if (options.sheet != exercise_sheet::questions) {
     for (size_t k = 0; k < xs.size(); ++k) {
       page();
-      render_key_latex(xs[k], options.title + " " + std::to_string(k + 1),
-                       options.derivations, out);
+      render_key_latex(xs[k], options.title + " " + std::to_string(k + 1), options.derivations,
+                       out);
     }
   }
   if (options.standalone) out << "\\end{document}\n";

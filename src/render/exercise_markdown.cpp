@@ -21,8 +21,8 @@ void tableau(const exercise& x, const explanation& e, const std::vector<int32_t>
   for (int32_t r = 0; r < e.rows; ++r) {
     out << "| R" << r + 1 << " |";
     for (int32_t c = 0; c < e.columns; ++c) {
-      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(e.columns) +
-                        static_cast<size_t>(c);
+      const size_t at =
+          static_cast<size_t>(r) * static_cast<size_t>(e.columns) + static_cast<size_t>(c);
       const std::string symbol = symbol_text(e.cell(cells, r, c), c, 1);
       const bool bold = written != nullptr && (*written)[at] != 0;
       out << ' ' << (bold ? "**" + symbol + "**" : symbol) << " |";
@@ -45,7 +45,8 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
 void render_key_markdown(const exercise& x, const std::string& title, bool derivations,
                          std::ostream& out) {
   const sheet_words w = markdown_sheet_words();
-  out << "## " << markdown_name(title) << ": answers\n\n" << statement(x, w) << "\n\n### Summary\n\n";
+  out << "## " << markdown_name(title) << ": answers\n\n"
+      << statement(x, w) << "\n\n### Summary\n\n";
   for (const auto& item : summary(x, w)) {
     out << "- **" << item.first << "**: " << item.second << "\n";
   }
@@ -86,8 +87,8 @@ void render_exercises_markdown(const std::vector<exercise>& xs,
   if (options.sheet != exercise_sheet::questions) {
     out << "# Answers\n\n";
     for (size_t k = 0; k < xs.size(); ++k) {
-      render_key_markdown(xs[k], options.title + " " + std::to_string(k + 1),
-                          options.derivations, out);
+      render_key_markdown(xs[k], options.title + " " + std::to_string(k + 1), options.derivations,
+                          out);
     }
   }
 }

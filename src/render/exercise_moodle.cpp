@@ -62,16 +62,21 @@ std::vector<quiz_question> quiz(const exercise& x, const std::string& title) {
   const std::string given = statement(x, w) + " ";
   const exercise_answers& a = x.answers;
   std::vector<quiz_question> qs;
-  qs.push_back({title + ": lossless-join", "truefalse",
+  qs.push_back({title + ": lossless-join",
+                "truefalse",
                 given + "Is the decomposition lossless-join?",
                 {{a.lossless ? "true" : "false", 100}, {a.lossless ? "false" : "true", 0}}});
-  qs.push_back({title + ": preservation", "truefalse",
+  qs.push_back({title + ": preservation",
+                "truefalse",
                 given + "Does the decomposition preserve the dependencies of F?",
                 {{a.preserving ? "true" : "false", 100}, {a.preserving ? "false" : "true", 0}}});
   auto form_question = [&](const std::string& which, normal_form form) {
-    quiz_question q{title + ": normal form of " + which, "multichoice",
-                    given + "What is the highest normal form of " + which + "?", {}};
-    for (const char* f : forms) q.answers.emplace_back(f, f == std::string(normal_form_name(form)) ? 100 : 0);
+    quiz_question q{title + ": normal form of " + which,
+                    "multichoice",
+                    given + "What is the highest normal form of " + which + "?",
+                    {}};
+    for (const char* f : forms)
+      q.answers.emplace_back(f, f == std::string(normal_form_name(form)) ? 100 : 0);
     return q;
   };
   qs.push_back(form_question("R", a.form_of_r));
@@ -102,8 +107,8 @@ std::string html_paragraph(const std::string& text) { return "<p>" + xml_escaped
 
 }  // namespace
 
-void render_exercises_moodle(const std::vector<exercise>& xs, const exercise_render_options& options,
-                             std::ostream& out) {
+void render_exercises_moodle(const std::vector<exercise>& xs,
+                             const exercise_render_options& options, std::ostream& out) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
   out << "  <question type=\"category\">\n    <category><text>$course$/"
       << xml_escaped(options.title) << "s</text></category>\n  </question>\n";

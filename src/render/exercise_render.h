@@ -52,8 +52,8 @@ void render_key_markdown(const exercise& x, const std::string& title, bool deriv
 // (true or false), the normal form of each schema (one of four), a key of
 // R (a short answer, the names in any order, with or without blanks after
 // the commas).
-void render_exercises_moodle(const std::vector<exercise>& xs, const exercise_render_options& options,
-                             std::ostream& out);
+void render_exercises_moodle(const std::vector<exercise>& xs,
+                             const exercise_render_options& options, std::ostream& out);
 void render_exercises_gift(const std::vector<exercise>& xs, const exercise_render_options& options,
                            std::ostream& out);
 

@@ -93,23 +93,27 @@ std::vector<std::string> questions(const exercise& x, const sheet_words& w) {
           "Find every candidate key of " + r + ", and its prime attributes.",
           "Find the highest normal form (1NF, 2NF, 3NF, BCNF) of " + r + " and of each schema.",
           "Find a minimal cover of " + f + ".",
-          "Decompose " + r + " into 3NF by synthesis and into BCNF; does the BCNF decomposition "
-          "preserve " + f + "?"};
+          "Decompose " + r +
+              " into 3NF by synthesis and into BCNF; does the BCNF decomposition "
+              "preserve " +
+              f + "?"};
 }
 
 std::vector<std::pair<std::string, std::string>> summary(const exercise& x, const sheet_words& w) {
   const exercise_answers& a = x.answers;
   std::vector<std::pair<std::string, std::string>> items;
-  items.emplace_back("Lossless-join",
-                     yes_no(a.lossless) + " (" + std::to_string(a.passes) +
-                         (a.passes == 1 ? " pass of the chase changes" : " passes of the chase change") +
-                         " the tableau" +
-                         (a.settles ? ")"
-                                    : "; they come back to an earlier tableau, and the chase "
-                                      "ends by renaming symbols)"));
+  items.emplace_back(
+      "Lossless-join",
+      yes_no(a.lossless) + " (" + std::to_string(a.passes) +
+          (a.passes == 1 ? " pass of the chase changes" : " passes of the chase change") +
+          " the tableau" +
+          (a.settles ? ")"
+                     : "; they come back to an earlier tableau, and the chase "
+                       "ends by renaming symbols)"));
   if (!a.decided) {
-    items.emplace_back("Note", "some answers passed the work limit: lossless-explain --show all "
-                               "says which");
+    items.emplace_back("Note",
+                       "some answers passed the work limit: lossless-explain --show all "
+                       "says which");
   }
   std::string preserving = yes_no(a.preserving);
   if (!a.preserving) {
@@ -118,14 +122,17 @@ std::vector<std::pair<std::string, std::string>> summary(const exercise& x, cons
     preserving += "; lost: " + dependencies_text(x, lost, w);
   }
   items.emplace_back("Dependency preserving", preserving);
-  items.emplace_back("Candidate keys of R", keys_text(x, a.keys, w) + "; prime attributes: " +
-                                                (a.prime.empty() ? "none" : set_text(x, a.prime, w)));
-  std::string forms = w.emphasis_open + "R" + w.emphasis_close + ": " + normal_form_name(a.form_of_r);
+  items.emplace_back("Candidate keys of R",
+                     keys_text(x, a.keys, w) + "; prime attributes: " +
+                         (a.prime.empty() ? "none" : set_text(x, a.prime, w)));
+  std::string forms =
+      w.emphasis_open + "R" + w.emphasis_close + ": " + normal_form_name(a.form_of_r);
   for (size_t s = 0; s < a.forms.size(); ++s) {
     forms += "; " + w.schema(s + 1) + ": " + normal_form_name(a.forms[s]);
   }
   items.emplace_back("Normal forms", forms);
-  items.emplace_back("A minimal cover", w.set_open + dependencies_text(x, a.cover, w) + w.set_close);
+  items.emplace_back("A minimal cover",
+                     w.set_open + dependencies_text(x, a.cover, w) + w.set_close);
   items.emplace_back("3NF by synthesis", schemas_text(x, a.third, w));
   items.emplace_back("BCNF", schemas_text(x, a.bcnf, w) +
                                  (a.bcnf_loses ? " (loses a dependency)" : " (preserves F)"));
@@ -148,9 +155,8 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
     const explained_write& wr = c.e.writes[k];
     const dependency& d = x.dependencies[static_cast<size_t>(wr.dependency)];
     const std::string when = wr.renaming ? "renaming" : "pass " + std::to_string(pass + 1);
-    c.writes.push_back(when + ", " + dependency_words(x, d, w) +
-                       ": row " + words.number(wr.row) + ", " +
-                       w.words->name(x.names[static_cast<size_t>(wr.column)]) + ": " +
+    c.writes.push_back(when + ", " + dependency_words(x, d, w) + ": row " + words.number(wr.row) +
+                       ", " + w.words->name(x.names[static_cast<size_t>(wr.column)]) + ": " +
                        words.symbol(wr.from, wr.column) + " " + words.arrow + " " +
                        words.symbol(wr.to, wr.column) + " (from row " + words.number(wr.v) + ")");
   }

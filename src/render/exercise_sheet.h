@@ -11,10 +11,10 @@
 #include "exercise_render.h"
 
 struct sheet_words {
-  const render_words* words;  // names, symbols and the arrow
+  const render_words* words;        // names, symbols and the arrow
   std::string set_open, set_close;  // around a set of names: { and }
   std::string emphasis_open, emphasis_close;
-  bool subscripts = false;  // R_1 in math mode, else R1
+  bool subscripts = false;            // R_1 in math mode, else R1
   std::string name_open, name_close;  // around a name: LaTeX keeps it whole
 
   std::string name(const std::string& n) const { return name_open + words->name(n) + name_close; }

@@ -159,8 +159,10 @@ void check(const exercise_request& q, const exercise& x, const std::string& wher
     cover.push_back({checker::to_mask(d.left), checker::to_mask(d.right)});
     EXPECT_EQ(d.right.size(), 1u);
   }
-  for (const checker::fd& d : ff) EXPECT_EQ(checker::closure(cover, d.left), checker::closure(ff, d.left));
-  for (const checker::fd& d : cover) EXPECT_EQ(checker::closure(ff, d.left), checker::closure(cover, d.left));
+  for (const checker::fd& d : ff)
+    EXPECT_EQ(checker::closure(cover, d.left), checker::closure(ff, d.left));
+  for (const checker::fd& d : cover)
+    EXPECT_EQ(checker::closure(ff, d.left), checker::closure(cover, d.left));
   for (size_t d = 0; d < cover.size(); ++d) {
     std::vector<checker::fd> others = cover;
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(d));

@@ -9,11 +9,13 @@
 
 std::vector<checker::fd> checker_fds(const exercise_shape& x) {
   std::vector<checker::fd> fds;
-  for (const auto& d : x.fds) fds.push_back({checker::to_mask(d.first), checker::to_mask(d.second)});
+  for (const auto& d : x.fds)
+    fds.push_back({checker::to_mask(d.first), checker::to_mask(d.second)});
   return fds;
 }
 
-bool lossless_by_textbook(const exercise_shape& x, const std::vector<std::vector<int32_t>>& schemas) {
+bool lossless_by_textbook(const exercise_shape& x,
+                          const std::vector<std::vector<int32_t>>& schemas) {
   std::vector<std::set<std::string>> named;
   for (const auto& s : schemas) {
     std::set<std::string> row;

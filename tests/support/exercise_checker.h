@@ -36,7 +36,8 @@ exercise_facts check_exercise(const exercise_shape& x);
 
 // Whether the schemas are a lossless-join decomposition of their union
 // under the dependencies, by the textbook chase.
-bool lossless_by_textbook(const exercise_shape& x, const std::vector<std::vector<int32_t>>& schemas);
+bool lossless_by_textbook(const exercise_shape& x,
+                          const std::vector<std::vector<int32_t>>& schemas);
 
 std::vector<checker::fd> checker_fds(const exercise_shape& x);
 
