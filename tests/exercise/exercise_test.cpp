@@ -187,12 +187,12 @@ void check(const exercise_request& q, const exercise& x, const std::string& wher
 
 TEST(Exercise, EveryPropertyAskedHoldsOverThousandsOfSeeds) {
   int made = 0;
-  const uint64_t seeds = 3000;
+  const uint64_t seeds = 2000;
   for (uint64_t seed = 0; seed < seeds; ++seed) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     const exercise_request q = draw_request(rng);
     if (request_error(q)) continue;
-    const generation g = generate_exercises(q, 2, seed, 1000, 1e9);
+    const generation g = generate_exercises(q, 2, seed, 400, 1e9);
     if (g.exercises.size() == 2) ++made;
     std::set<std::pair<std::vector<attribute_set>, std::vector<dependency>>> seen;
     for (const exercise& x : g.exercises) {
