@@ -78,7 +78,7 @@ std::string exercise_text(const std::vector<std::string>& names,
 // Every answer of the exercise (names, schemas, dependencies and text set),
 // each by the chase of `lossless`, the dependency theory and the
 // normalisation of lossless-normalize.
-exercise_answers answer(const exercise& x);
+exercise_answers answers_of(const exercise& x);
 
 // The chase's answers alone (lossless, passes, settles), as `lossless`
 // runs it on the input file `text`.

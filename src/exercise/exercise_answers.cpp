@@ -85,7 +85,7 @@ std::optional<bool> bcnf_loses(const std::string& text) {
   return !n.lost.empty();
 }
 
-exercise_answers answer(const exercise& x) {
+exercise_answers answers_of(const exercise& x) {
   exercise_answers a;
   const int32_t width = static_cast<int32_t>(x.names.size());
   const dependency_set f(width, x.dependencies);

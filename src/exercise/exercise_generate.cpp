@@ -285,7 +285,7 @@ generation generate_exercises(const exercise_request& q, int32_t count, uint64_t
       const std::optional<bool> loses = bcnf_loses(x.text);
       if (!t.test(p_bcnf, loses && is_yes(q.bcnf_loses, *loses))) continue;
     }
-    x.answers = answer(x);
+    x.answers = answers_of(x);
     if (!t.test(p_decided, x.answers.decided)) continue;
     if (!t.test(p_distinct, seen.insert(content(x)).second)) continue;
     g.exercises.push_back(std::move(x));

@@ -47,7 +47,7 @@ exercise exercise_of(const explanation& e) {
     x.dependencies.push_back({sorted(d.left_columns), sorted(d.right_columns)});
   }
   x.text = exercise_text(x.names, x.schemas, x.dependencies);
-  x.answers = answer(x);
+  x.answers = answers_of(x);
   return x;
 }
 

@@ -23,6 +23,9 @@ function create_exercise_view({ controls, button, message, answers_box, show_but
     return parts.join(";");
   }
 
+  // Dependencies with the page's arrow.
+  const arrows = (list) => list.map((d) => d.replace("->", " → "));
+
   function set_of(names) {
     return "{" + names.join(", ") + "}";
   }
@@ -31,10 +34,10 @@ function create_exercise_view({ controls, button, message, answers_box, show_but
     const a = json.answers;
     const items = [
       `Lossless-join: ${a.lossless ? "yes" : "no"} (${a.passes} ${a.passes === 1 ? "pass changes" : "passes change"} the tableau)`,
-      `Dependency preserving: ${a.preserving ? "yes" : "no; lost: " + a.lost.join("; ")}`,
+      `Dependency preserving: ${a.preserving ? "yes" : "no; lost: " + arrows(a.lost).join("; ")}`,
       `Candidate keys of R: ${a.keys.map(set_of).join(", ")}; prime attributes: ${a.prime.join(", ")}`,
       `Normal forms: R: ${a.form_of_r}; ` + a.forms.map((f, i) => `R${i + 1}: ${f}`).join("; "),
-      `A minimal cover: {${a.cover.join("; ")}}`,
+      `A minimal cover: {${arrows(a.cover).join("; ")}}`,
       `3NF by synthesis: ${a["3nf"].map(set_of).join(", ")}`,
       `BCNF: ${a.bcnf.map(set_of).join(", ")}`,
     ];
