@@ -54,7 +54,7 @@ const char help[] =
     "  --bcnf-loses yes|no    the BCNF decomposition of R loses a dependency, or not\n"
     "  --whole-schema         allow a schema holding every attribute\n"
     "  --unused-attribute     allow an attribute that no dependency names\n"
-    "  --names N              letters A, B, C... (the default) or words, a small\n"
+    "  --names KIND           letters A, B, C... (the default) or words, a small\n"
     "                         vocabulary of a course database\n"
     "  --count N              this many exercises, distinct (default 1)\n"
     "  --seed S               the seed, 0 to 18446744073709551615 (default 1)\n"
@@ -137,6 +137,7 @@ std::string numbered_file(const std::string& file, size_t number) {
   return file.substr(0, dot) + std::to_string(number) + file.substr(dot);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int write_to(const std::string& name, const std::string& text) {
   std::ofstream file;
   open_file(file, name);
@@ -167,11 +168,11 @@ int run(command_line_reader& words) {
       }
       return true;
     };
-    if (words.operand()) {
-      return wrong_command_line("no operand is taken: \"" + arg + "\"");
-    } else if (help_or_version(arg, program, usage + std::string("\n") + help, LOSSLESS_VERSION)) {
+    if (words.operand()) return wrong_command_line("no operand is taken: \"" + arg + "\"");
+    if (help_or_version(arg, program, usage + std::string("\n") + help, LOSSLESS_VERSION)) {
       return 0;
-    } else if (arg == "--cover-differs") {
+    }
+    if (arg == "--cover-differs") {
       request.cover_differs = true;
     } else if (arg == "--whole-schema") {
       request.whole_schema = true;

@@ -43,7 +43,7 @@ struct exercise_request {
 };
 
 // Whether the request can be tried at all; else what is wrong with it.
-std::optional<std::string> request_error(const exercise_request& request);
+std::optional<std::string> request_error(const exercise_request& q);
 
 struct exercise_answers {
   bool lossless = false;
@@ -105,7 +105,7 @@ struct generation {
 // `seconds` have passed (a bound on the time, never reached at the sizes
 // the tests and the benchmark ask for; the candidates drawn depend on the
 // seed alone).
-generation generate_exercises(const exercise_request& request, int32_t count, uint64_t seed,
+generation generate_exercises(const exercise_request& q, int32_t count, uint64_t seed,
                               uint64_t per_exercise = 100000, double seconds = 4.5);
 
 // The vocabulary of --names words, in byte order.

@@ -91,6 +91,7 @@ struct tally {
   }
 };
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 attribute_set pick(exercise_random& rng, int32_t width, int32_t size, const attribute_set& not_in) {
   attribute_set pool;
   for (int32_t c = 0; c < width; ++c) {
@@ -106,6 +107,7 @@ attribute_set pick(exercise_random& rng, int32_t width, int32_t size, const attr
   return chosen;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<dependency> draw_dependencies(exercise_random& rng, int32_t width, int32_t count) {
   std::vector<dependency> fds;
   for (int32_t tries = 0; static_cast<int32_t>(fds.size()) < count && tries < 20 * count; ++tries) {
@@ -124,6 +126,7 @@ std::vector<dependency> draw_dependencies(exercise_random& rng, int32_t width, i
   return fds;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<attribute_set> draw_schemas(exercise_random& rng, int32_t width, int32_t count,
                                         const std::vector<dependency>& fds) {
   std::vector<attribute_set> schemas;
@@ -203,8 +206,10 @@ std::vector<std::string> draw_names(exercise_random& rng, int32_t width, bool wo
 
 }  // namespace
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 generation generate_exercises(const exercise_request& q, int32_t count, uint64_t seed,
                               uint64_t per_exercise, double seconds) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   generation g;
   exercise_random rng(seed);
   tally t;

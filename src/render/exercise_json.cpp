@@ -57,6 +57,7 @@ void append_sets(std::string& out, const exercise& x, const std::vector<attribut
   out += '[';
   for (size_t k = 0; k < sets.size(); ++k) {
     std::vector<std::string> names;
+    names.reserve(sets[k].size());
     for (int32_t c : sets[k]) names.push_back(x.names[static_cast<size_t>(c)]);
     out += k ? ", " : "";
     append_json_names(out, names);
@@ -66,6 +67,7 @@ void append_sets(std::string& out, const exercise& x, const std::vector<attribut
 
 void append_lines(std::string& out, const exercise& x, const std::vector<dependency>& fds) {
   std::vector<std::string> lines;
+  lines.reserve(fds.size());
   for (const dependency& d : fds) lines.push_back(dependency_line(x.names, d));
   append_json_names(out, lines);
 }

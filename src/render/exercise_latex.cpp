@@ -113,7 +113,7 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
     out << schemas[s] << (s + 1 < schemas.size() ? " \\\\\n" : "\n");
   }
   out << "\\end{quote}\n\\par}\n\n\\begin{enumerate}\n";
-  for (const std::string& q : questions(x, w)) out << "\\item " << q << "\n";
+  for (const std::string& q : questions(w)) out << "\\item " << q << "\n";
   out << "\\end{enumerate}\n";
 }
 

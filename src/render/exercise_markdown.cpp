@@ -36,7 +36,7 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
   const sheet_words w = markdown_sheet_words();
   out << "## " << markdown_name(title) << "\n\n" << statement(x, w) << "\n\n";
   int number = 0;
-  for (const std::string& q : questions(x, w)) out << ++number << ". " << q << "\n";
+  for (const std::string& q : questions(w)) out << ++number << ". " << q << "\n";
   out << '\n';
 }
 

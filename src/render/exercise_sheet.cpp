@@ -83,8 +83,7 @@ std::string statement(const exercise& x, const sheet_words& w) {
          schemas_text(x, x.schemas, w) + ".";
 }
 
-std::vector<std::string> questions(const exercise& x, const sheet_words& w) {
-  (void)x;
+std::vector<std::string> questions(const sheet_words& w) {
   const std::string r = w.emphasis_open + "R" + w.emphasis_close;
   const std::string f = w.emphasis_open + "F" + w.emphasis_close;
   return {"Is the decomposition lossless-join? Decide it by the chase (the tableau test).",
@@ -145,13 +144,11 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
   render_words words = *w.words;
   words.number_from = 1;
   int64_t pass = 0;
-  size_t next_pass_end = 0;
   for (size_t k = 0; k < c.e.writes.size(); ++k) {
     while (pass < static_cast<int64_t>(c.e.passes.size()) &&
            k >= c.e.passes[static_cast<size_t>(pass)].end_write) {
       ++pass;
     }
-    (void)next_pass_end;
     const explained_write& wr = c.e.writes[k];
     const dependency& d = x.dependencies[static_cast<size_t>(wr.dependency)];
     const std::string when = wr.renaming ? "renaming" : "pass " + std::to_string(pass + 1);

@@ -41,7 +41,7 @@ std::string relation_text(const exercise& x, const sheet_words& w);
 std::vector<std::string> dependency_texts(const exercise& x, const sheet_words& w);
 std::vector<std::string> schema_texts(const exercise& x, const sheet_words& w);
 // The questions, in order.
-std::vector<std::string> questions(const exercise& x, const sheet_words& w);
+std::vector<std::string> questions(const sheet_words& w);
 // The key's summary block: a label and its answer each.
 std::vector<std::pair<std::string, std::string>> summary(const exercise& x, const sheet_words& w);
 
