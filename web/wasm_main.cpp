@@ -19,8 +19,8 @@
 #include "explain_render.h"
 #include "messages.h"
 #include "normalize_render.h"
-#include "read_input.h"
 #include "properties_render.h"
+#include "read_input.h"
 #include "run.h"
 #include "textbook_notation.h"
 #include "v_matrix.h"
@@ -178,8 +178,8 @@ void web_explain(const char* data, size_t size) {
 // The decomposition's other properties (preservation, the normal forms, the
 // keys of R, the minimal cover, the projections) as the JSON of
 // lossless-explain --show chase,preservation,normal-forms,keys,cover,projections
-// without the chase's keys (the page has them). Returns 0, or -1 when the input is refused or the computation
-// fails (the answer is then empty).
+// without the chase's keys (the page has them). Returns 0, or -1 when the input is refused or the
+// computation fails (the answer is then empty).
 int web_properties(const char* data, size_t size) {
   try {
     const explanation& e = explanation_of(bytes_of(data, size));
@@ -269,8 +269,8 @@ int web_equivalent(const char* data, size_t size, const char* other, size_t othe
     input_reading r;
     read_input(in, read_options{}, m, r);
     if (r.refused()) {
-      answer = "line " + std::to_string(std::max<int64_t>(r.fault_line - 2, 1)) + " of G: " +
-               r.fault_message;
+      answer = "line " + std::to_string(std::max<int64_t>(r.fault_line - 2, 1)) +
+               " of G: " + r.fault_message;
       return 1;
     }
     explain_parts parts;

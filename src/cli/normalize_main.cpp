@@ -114,7 +114,8 @@ std::string summary_line(const std::string& input, const normalization& n) {
     return text;
   };
   line += n.target == normal_form::boyce_codd ? "\tBCNF\t" : "\t3NF\t";
-  for (size_t i = 0; i < n.schemas.size(); ++i) line += (i ? ";" : "") + names(n.schemas[i].columns);
+  for (size_t i = 0; i < n.schemas.size(); ++i)
+    line += (i ? ";" : "") + names(n.schemas[i].columns);
   line += '\t';
   for (size_t k = 0; k < n.relation_keys.size(); ++k) {
     line += (k ? ";" : "") + names(n.relation_keys[k]);

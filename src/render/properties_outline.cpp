@@ -210,8 +210,8 @@ std::string key_proof_text(const attribute_set& key, const key_proof& proof, con
     for (int32_t a : key) {
       if (a != c.without) less.push_back(a);
     }
-    text += (i ? (i + 1 == key.size() ? " and " : ", ") : "") + w.set(less) + "+ = " +
-            w.set(c.closure);
+    text +=
+        (i ? (i + 1 == key.size() ? " and " : ", ") : "") + w.set(less) + "+ = " + w.set(c.closure);
   }
   return text + (key.size() == 1 ? ", is not: it is minimal." : ", are not: it is minimal.");
 }
@@ -260,8 +260,7 @@ void keys_of(const key_result& k, const std::vector<key_proof>& proofs, const st
   } else {
     items.emplace_back(depth, "The list is incomplete: the search stopped at the limit of " +
                                   std::to_string(p.key_limit) +
-                                  " keys (raise it with --key-limit) or " +
-                                  work_limit_reached(p) +
+                                  " keys (raise it with --key-limit) or " + work_limit_reached(p) +
                                   "; which attributes are prime is not decided.");
   }
 }
@@ -311,8 +310,8 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
                               fd_list(projected->cover, w) + ".");
   }
   if (!r.projection.complete) {
-    items.emplace_back(1, "Not decided: projecting the dependencies on it is " +
-                              work_limit_reached(p) + ".");
+    items.emplace_back(
+        1, "Not decided: projecting the dependencies on it is " + work_limit_reached(p) + ".");
     return;
   }
   if (holding) sides_of(*holding, r.schema, items, 1, w);
@@ -329,8 +328,7 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
   if (r.third) {
     items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " with " +
                               w.set(r.third->left) + "+ = " + w.set(r.third->closure) + within +
-                              ", not a superkey, and " + w.names({r.third->right}) +
-                              " not prime.");
+                              ", not a superkey, and " + w.names({r.third->right}) + " not prime.");
   }
   if (r.second) {
     const std::optional<attribute_set> key = key_above(r.keys, r.second->left);
