@@ -1,7 +1,8 @@
 // lossless-explain [options] INPUT...: the chase of a lossless-join test
 // shown step by step, with a proof or a counterexample, and the
 // decomposition's other properties; several inputs make one document (JSON
-// Lines in JSON), or one summary line each.
+// Lines in JSON), or one summary line each. Past 500 lines: the options,
+// the summary and the refusals of one program read best together.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

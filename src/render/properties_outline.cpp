@@ -1,7 +1,8 @@
 // The parts besides the chase in text, markdown and LaTeX: one outline of
 // sentences (each format gives how it writes a heading, a paragraph and a
 // list), so that every format says the same sentences; the JSON is in
-// properties_json.cpp.
+// properties_json.cpp. One file past 500 lines on purpose: the parts share
+// the wording and the hooks, and apart their sentences would drift.
 #include <functional>
 #include <optional>
 #include <ostream>
