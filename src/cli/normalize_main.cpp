@@ -220,7 +220,8 @@ int run(command_line_reader& words) {
     if (n.refused()) {
       // Line 0: the command line's fault, not the input's.
       status = complain(n.fault_line ? o.input + ":" + std::to_string(n.fault_line) : o.input,
-                        with_hints(n.fault_message, n.fault_hints));
+                        with_hints(n.fault_message, n.fault_hints) +
+                            (n.past_work_limit ? " (raise it with --work-limit)" : ""));
     }
   }
   if (!n.refused() && !o.summary && o.format == normalize_format::input && !schema_lines(n)) {

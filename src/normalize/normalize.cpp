@@ -132,6 +132,7 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
     if (n.key_group < 0 && budget.spent()) {
       n.fault_line = refusal_line;
       n.fault_message = work_refusal("finding a key", limits);
+      n.past_work_limit = true;
       return;
     }
     if (n.key_group < 0 && g.implies(candidates.back(), r)) {
@@ -157,6 +158,7 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
       if (keys.keys.empty() || budget.spent()) {
         n.fault_line = refusal_line;
         n.fault_message = work_refusal("finding a key", limits);
+        n.past_work_limit = true;
         return;
       }
       n.key = keys.keys.front();
@@ -265,6 +267,7 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
   auto refuse = [&] {
     n.fault_line = refusal_line;
     n.fault_message = work_refusal("the decomposition into BCNF", limits);
+    n.past_work_limit = true;
   };
   attribute_set r(static_cast<size_t>(g.width()));
   std::iota(r.begin(), r.end(), 0);
@@ -411,6 +414,7 @@ normalization normalize(std::istream& in, const read_options& reading,
   if (!cover.complete) {
     n.fault_line = schema_line;
     n.fault_message = work_refusal("finding the minimal cover", limits);
+    n.past_work_limit = true;
     return n;
   }
   n.cover = cover.minimal;

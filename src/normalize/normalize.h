@@ -88,6 +88,8 @@ struct normalization {
   // given with a result or a refusal alike (as lossless-explain gives them).
   std::vector<std::string> fault_hints;
   std::vector<input_warning> warnings;
+  // The refusal is for want of work: the limit was reached.
+  bool past_work_limit = false;
 
   normal_form target = normal_form::third;
   std::vector<std::string> attributes;  // R, in column order
