@@ -203,7 +203,8 @@ explained_properties explain_properties(const explanation& e, const explain_part
     for (const std::string& name : names) {
       const int32_t at = order.place(name);
       if (at < 0) {
-        p.refusal = what + " names \"" + name + "\", which is no attribute";
+        p.refusal = what;
+        p.refusal += " names \"" + name + "\", which is no attribute";
         return false;
       }
       into.push_back(at);

@@ -147,7 +147,10 @@ void recommendation(const normalization& n, const normalize_hooks& h) {
     std::string left, right;
     for (size_t k = 0; k < e.left.size(); ++k) left += (k ? "," : "") + w.name(e.left[k]);
     for (size_t k = 0; k < e.right.size(); ++k) right += (k ? "," : "") + w.name(e.right[k]);
-    lost += (i ? (i + 1 == n.bcnf_lost.size() ? " and " : ", ") : "") + left + w.arrow + right;
+    lost += i == 0 ? "" : i + 1 == n.bcnf_lost.size() ? " and " : ", ";
+    lost += left;
+    lost += w.arrow;
+    lost += right;
   }
   h.paragraph("The BCNF decomposition found loses " + lost + ": use 3NF.");
 }

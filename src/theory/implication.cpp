@@ -14,6 +14,7 @@ implication_result implication(const dependency_set& f, const dependency& d) {
 namespace {
 
 // The first dependency of `of` that `by` does not imply, or -1.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int32_t first_not_implied(const dependency_set& of, const dependency_set& by) {
   const std::vector<dependency>& fds = of.dependencies();
   for (size_t i = 0; i < fds.size(); ++i) {
