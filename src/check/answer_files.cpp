@@ -172,8 +172,8 @@ class json_reader {
     }
     if (word("null")) return true;
     const size_t start = at_;
-    while (at_ < text_.size() && std::string_view("+-.0123456789eE").find(text_[at_]) !=
-                                     std::string_view::npos) {
+    while (at_ < text_.size() &&
+           std::string_view("+-.0123456789eE").find(text_[at_]) != std::string_view::npos) {
       ++at_;
     }
     if (at_ == start) return fail("no JSON value here");
@@ -279,8 +279,7 @@ void read_answer_object(const check_exercise& x, const json_value& v, answer_she
 
 }  // namespace
 
-answer_sheet read_answer_json(const check_exercise& x, std::string_view text,
-                              std::string student) {
+answer_sheet read_answer_json(const check_exercise& x, std::string_view text, std::string student) {
   answer_sheet sheet;
   sheet.student = std::move(student);
   json_value v;

@@ -127,8 +127,8 @@ bool read_dependency_list(const check_exercise& x, std::string_view text,
   return true;
 }
 
-bool read_set_list(const check_exercise& x, std::string_view text,
-                   std::vector<attribute_set>& list, std::string& error) {
+bool read_set_list(const check_exercise& x, std::string_view text, std::vector<attribute_set>& list,
+                   std::string& error) {
   list.clear();
   for (const std::string& item : list_items(text)) {
     attribute_set s;
@@ -336,8 +336,8 @@ void read_raw_parts(const check_exercise& x, std::vector<raw_part> raw, answer_s
     if (lower_case(head) == "numbering") continue;
     if (lower_case(head) == "lost") {
       if (preserving == nullptr || preserving->lost_given) {
-        fault(r.line, preserving == nullptr ? "lost is given before preserving"
-                                            : "lost is given twice");
+        fault(r.line,
+              preserving == nullptr ? "lost is given before preserving" : "lost is given twice");
         continue;
       }
       preserving->lost_given = true;
@@ -397,8 +397,8 @@ answer_sheet read_answer_notation(const check_exercise& x, std::string_view text
   sheet.student = std::move(student);
   if (text.size() > answer_size_limit) {
     sheet.faults.push_back({0, "the answer has " + std::to_string(text.size()) +
-                                   " bytes: more than the " +
-                                   std::to_string(answer_size_limit) + " read"});
+                                   " bytes: more than the " + std::to_string(answer_size_limit) +
+                                   " read"});
     return sheet;
   }
   std::vector<raw_part> raw;
@@ -419,8 +419,8 @@ answer_sheet read_answer_notation(const check_exercise& x, std::string_view text
       continue;
     }
     if (colon == std::string_view::npos) {
-      sheet.faults.push_back({line, "\"" + std::string(content.substr(0, 60)) +
-                                        "\" is no part: PART: ANSWER"});
+      sheet.faults.push_back(
+          {line, "\"" + std::string(content.substr(0, 60)) + "\" is no part: PART: ANSWER"});
       in_tableau = false;
       continue;
     }

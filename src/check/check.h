@@ -119,8 +119,7 @@ inline constexpr size_t answer_size_limit = size_t{1} << 20;
 answer_sheet read_answer(const check_exercise& x, std::string_view text, std::string student);
 answer_sheet read_answer_notation(const check_exercise& x, std::string_view text,
                                   std::string student);
-answer_sheet read_answer_json(const check_exercise& x, std::string_view text,
-                              std::string student);
+answer_sheet read_answer_json(const check_exercise& x, std::string_view text, std::string student);
 
 // A class's answers in one file: CSV with a header row (a column
 // "student", the others named by part), or JSON Lines (an object per

@@ -26,15 +26,14 @@ std::vector<std::string> list_items(std::string_view text);
 // every attribute is one character; braces or parentheses around it are
 // allowed, and "{}" or "∅" is the empty set. False with `error` on a name
 // that is no attribute.
-bool read_set(const check_exercise& x, std::string_view text, attribute_set& s,
-              std::string& error);
+bool read_set(const check_exercise& x, std::string_view text, attribute_set& s, std::string& error);
 // X->Y (or X → Y), each side a set.
 bool read_dependency(const check_exercise& x, std::string_view text, dependency& d,
                      std::string& error);
 bool read_dependency_list(const check_exercise& x, std::string_view text,
                           std::vector<dependency>& list, std::string& error);
-bool read_set_list(const check_exercise& x, std::string_view text,
-                   std::vector<attribute_set>& list, std::string& error);
+bool read_set_list(const check_exercise& x, std::string_view text, std::vector<attribute_set>& list,
+                   std::string& error);
 // yes/no (also true/false, y/n), any case.
 bool read_yes_no(std::string_view text, bool& yes, std::string& error);
 

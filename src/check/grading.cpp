@@ -25,12 +25,12 @@ check_exercise read_exercise(std::istream& in, const read_options& reading) {
   for (size_t c = 0; c < x.e.attributes.size(); ++c) {
     x.columns_by_name[x.e.attributes[c]] = static_cast<int32_t>(c);
   }
-  x.one_letter_names = std::all_of(x.e.attributes.begin(), x.e.attributes.end(),
-                                   [](const std::string& name) {
-                                     size_t n = 0;  // UTF-8 characters
-                                     for (char c : name) n += (c & 0xC0) != 0x80;
-                                     return n == 1;
-                                   });
+  x.one_letter_names =
+      std::all_of(x.e.attributes.begin(), x.e.attributes.end(), [](const std::string& name) {
+        size_t n = 0;  // UTF-8 characters
+        for (char c : name) n += (c & 0xC0) != 0x80;
+        return n == 1;
+      });
   for (const input_dependency& d : x.e.dependencies) {
     x.fds.push_back({d.left_columns, d.right_columns});
   }
@@ -163,7 +163,8 @@ bool read_rubric(std::string_view text, rubric& r, std::string& error) {
     ++line;
     if (content.empty() || content.front() == '#') continue;
     const size_t colon = content.rfind(':');
-    const std::string number(trimmed(content.substr(colon == std::string_view::npos ? 0 : colon + 1)));
+    const std::string number(
+        trimmed(content.substr(colon == std::string_view::npos ? 0 : colon + 1)));
     char* number_end = nullptr;
     const double points = std::strtod(number.c_str(), &number_end);
     if (colon == std::string_view::npos || number.empty() || *number_end != '\0' || points < 0) {

@@ -57,8 +57,8 @@ void judge_cover(const check_exercise& x, const answer_part& p, bool canonical, 
     for (size_t k = 0; canonical && k < i; ++k) {
       if (g[k].left == g[i].left) {
         wrong(j, "left side repeated",
-              braces(x, g[i].left) + " is the left side of " + dependency_text(x, g[k]) +
-                  " and " + dependency_text(x, g[i]) + ": a canonical cover merges them");
+              braces(x, g[i].left) + " is the left side of " + dependency_text(x, g[k]) + " and " +
+                  dependency_text(x, g[i]) + ": a canonical cover merges them");
         return;
       }
     }
@@ -70,8 +70,8 @@ void judge_cover(const check_exercise& x, const answer_part& p, bool canonical, 
       if (gs.implies(less, g[i].right)) {
         wrong(j, "extraneous attribute",
               x.e.attributes[static_cast<size_t>(b)] + " is extraneous in " +
-                  dependency_text(x, g[i]) + ": " + braces(x, less) + "+ = " +
-                  braces(x, gs.closure(less)) + " under the answer");
+                  dependency_text(x, g[i]) + ": " + braces(x, less) +
+                  "+ = " + braces(x, gs.closure(less)) + " under the answer");
         return;
       }
     }
@@ -107,9 +107,9 @@ void judge_decomposition(const check_exercise& x, const answer_part& p, normal_f
     wrong(j, "unreadable", "line " + std::to_string(j.line) + ": " + error);
     return;
   }
-  given.erase(std::remove_if(given.begin(), given.end(),
-                             [](const attribute_set& s) { return s.empty(); }),
-              given.end());
+  given.erase(
+      std::remove_if(given.begin(), given.end(), [](const attribute_set& s) { return s.empty(); }),
+      given.end());
   attribute_set all;
   for (const attribute_set& s : given) all = set_union(all, s);
   const attribute_set missing = set_difference(x.relation, all);
@@ -162,7 +162,6 @@ void judge_decomposition(const check_exercise& x, const answer_part& p, normal_f
       }
     }
   }
-  right(j, std::string("covers R, lossless") +
-               (form == normal_form::third ? ", preserving" : "") + ", every schema in " +
-               form_name);
+  right(j, std::string("covers R, lossless") + (form == normal_form::third ? ", preserving" : "") +
+               ", every schema in " + form_name);
 }

@@ -68,8 +68,7 @@ void judge_lossless(const check_exercise& x, const answer_sheet& sheet, const an
   if (yes == x.e.lossless) {
     right(j, why);
   } else {
-    wrong(j, "wrong verdict",
-          std::string(x.e.lossless ? "lossless" : "not lossless") + ": " + why);
+    wrong(j, "wrong verdict", std::string(x.e.lossless ? "lossless" : "not lossless") + ": " + why);
   }
 }
 
@@ -86,8 +85,9 @@ void judge_preserving(const check_exercise& x, const answer_part& p, judgment& j
   int32_t first_lost = -1;
   for (size_t d = 0; d < x.preservation.size(); ++d) {
     if (!x.preservation[d].decided) {
-      wrong(j, "not decided", "whether " + dependency_text(x, x.fds[d]) +
-                                  " is preserved was not decided within the work limit");
+      wrong(j, "not decided",
+            "whether " + dependency_text(x, x.fds[d]) +
+                " is preserved was not decided within the work limit");
       return;
     }
     if (!x.preservation[d].preserved && first_lost < 0) first_lost = static_cast<int32_t>(d);
@@ -97,17 +97,15 @@ void judge_preserving(const check_exercise& x, const answer_part& p, judgment& j
     wrong(j, "wrong verdict",
           preserving ? "preserving: every dependency of F follows from the projections"
                      : "not preserving: " + dependency_text(x, x.fds[first_lost]) +
-                           " is lost (the projections take " +
-                           braces(x, x.fds[first_lost].left) + " only to " +
-                           braces(x, x.preservation[first_lost].reached) + ")");
+                           " is lost (the projections take " + braces(x, x.fds[first_lost].left) +
+                           " only to " + braces(x, x.preservation[first_lost].reached) + ")");
     return;
   }
   // Each dependency named lost must hold and be lost; each lost one of F
   // must be named (the same left side, a part of its right side).
   for (const dependency& d : lost) {
     if (!x.f->implies(d.left, d.right)) {
-      wrong(j, "not implied",
-            dependency_text(x, d) + " does not hold: " + closure_text(x, d.left));
+      wrong(j, "not implied", dependency_text(x, d) + " does not hold: " + closure_text(x, d.left));
       return;
     }
     if (preserves(*x.f, x.schemas, d).preserved) {
@@ -120,8 +118,7 @@ void judge_preserving(const check_exercise& x, const answer_part& p, judgment& j
     for (size_t d = 0; d < x.fds.size(); ++d) {
       if (x.preservation[d].preserved) continue;
       const bool named = std::any_of(lost.begin(), lost.end(), [&](const dependency& l) {
-        return l.left == x.fds[d].left && is_subset(l.right, x.fds[d].right) &&
-               !l.right.empty();
+        return l.left == x.fds[d].left && is_subset(l.right, x.fds[d].right) && !l.right.empty();
       });
       if (!named) {
         wrong(j, "lost left out", dependency_text(x, x.fds[d]) + " is lost too");
@@ -146,8 +143,8 @@ void judge_keys(const check_exercise& x, const answer_part& p, judgment& j) {
       const attribute_set less = set_difference(k, {a});
       if (superkey_of(x, less, x.relation)) {
         wrong(j, "not minimal",
-              braces(x, k) + " is a superkey but not minimal: " + x.e.attributes[a] +
-                  " can go (" + closure_text(x, less) + ")");
+              braces(x, k) + " is a superkey but not minimal: " + x.e.attributes[a] + " can go (" +
+                  closure_text(x, less) + ")");
         return;
       }
     }
@@ -176,15 +173,15 @@ void judge_set(const check_exercise& x, const attribute_set& given, const attrib
   const attribute_set missing = set_difference(truth, given);
   if (!missing.empty()) {
     wrong(j, "missing attribute",
-          x.e.attributes[static_cast<size_t>(missing[0])] + " is missing: " +
-              why_missing(missing[0]));
+          x.e.attributes[static_cast<size_t>(missing[0])] +
+              " is missing: " + why_missing(missing[0]));
     return;
   }
   const attribute_set extra = set_difference(given, truth);
   if (!extra.empty()) {
-    wrong(j, "extra attribute",
-          x.e.attributes[static_cast<size_t>(extra[0])] + " does not belong: " +
-              why_extra(extra[0]));
+    wrong(
+        j, "extra attribute",
+        x.e.attributes[static_cast<size_t>(extra[0])] + " does not belong: " + why_extra(extra[0]));
     return;
   }
   right(j, braces(x, truth));
@@ -249,8 +246,8 @@ void judge_implies(const check_exercise& x, const answer_part& p, judgment& j) {
   std::string error;
   if (!read_yes_no(p.value, yes, error) && unreadable(j, error)) return;
   const bool truth = x.f->implies(p.implied.left, p.implied.right);
-  const std::string why = closure_text(x, p.implied.left) + (truth ? ", which holds " : ", without ") +
-                          braces(x, p.implied.right);
+  const std::string why = closure_text(x, p.implied.left) +
+                          (truth ? ", which holds " : ", without ") + braces(x, p.implied.right);
   if (yes == truth) {
     right(j, why);
   } else {
@@ -261,9 +258,8 @@ void judge_implies(const check_exercise& x, const answer_part& p, judgment& j) {
 namespace {
 
 std::string violation_text(const check_exercise& x, const char* form, const violation& v) {
-  return set_text(x, v.left) + "->" + x.e.attributes[static_cast<size_t>(v.right)] +
-         " violates " + form + " (" + braces(x, v.left) + "+ within the schema is " +
-         braces(x, v.closure) + ")";
+  return set_text(x, v.left) + "->" + x.e.attributes[static_cast<size_t>(v.right)] + " violates " +
+         form + " (" + braces(x, v.left) + "+ within the schema is " + braces(x, v.closure) + ")";
 }
 
 }  // namespace

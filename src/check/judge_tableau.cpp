@@ -1,7 +1,9 @@
 // The judge of the tableaux a student gives: symbol names are free labels,
 // only which cells of a column are equal and which hold "a" count. A
-// tableau is right when some order of dependency applications takes the
-// previous right one (or the initial tableau) to it; the final one must
+// tableau is right when some order of dependency applications (each
+// equating two symbols throughout their column, as textbooks chase) takes
+// the previous right one (or the initial tableau) to it, or when it is the
+// tableau of the tool's own chase after that pass; the final one must
 // moreover be where the chase ends, or hold a row all "a". The cells that
 // some order of applications reaches are found by applying, from the
 // previous tableau, every application whose write the answer shows, until
@@ -97,8 +99,7 @@ void equate(tableau_state& t, int32_t u, int32_t v, int32_t c) {
 }
 
 // Every application from `t` whose write `goal` shows, until none is left.
-void apply_shown(const std::vector<dependency>& fds, const tableau_state& goal,
-                 tableau_state& t) {
+void apply_shown(const std::vector<dependency>& fds, const tableau_state& goal, tableau_state& t) {
   for (bool changed = true; changed;) {
     changed = false;
     for (const dependency& d : fds) {
@@ -267,21 +268,43 @@ void judge_tableaux(const check_exercise& x, const answer_sheet& sheet,
   auto rank = [&](size_t i) {
     return sheet.parts[i].kind == part_kind::tableau_final ? INT64_MAX : sheet.parts[i].pass;
   };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return rank(a) < rank(b); });
   tableau_state previous = from_codes(x, x.e.initial);
-  const tableau_state final_state = from_codes(x, x.e.final_tableau);
+  // The tableaux of the tool's own chase, which writes the rows of a group
+  // rather than renaming a symbol throughout its column: a student who
+  // follows lossless-explain draws these.
+  std::vector<tableau_state> passes;
+  for (const explained_pass& pass : x.e.passes) {
+    passes.push_back(pass.tableau.empty() ? tableau_state{} : from_codes(x, pass.tableau));
+  }
+  const tableau_state tool_final = from_codes(x, x.e.final_tableau);
   for (size_t i : order) {
     const answer_part& p = sheet.parts[i];
     judgment& j = judgments[i];
     tableau_state s;
-    if (!judge.read(p, s, j) || !judge.reachable(previous, s, j)) continue;
-    if (p.kind == part_kind::tableau_final && !(s == final_state) && !all_a_row(s)) {
-      if (judge.pending(s, j)) continue;
+    if (!judge.read(p, s, j)) continue;
+    const bool final = p.kind == part_kind::tableau_final;
+    bool tool = false;
+    if (!final && p.pass >= 1 && static_cast<size_t>(p.pass) <= passes.size()) {
+      tool = s == passes[static_cast<size_t>(p.pass - 1)];
     }
-    right(j, p.kind == part_kind::tableau_final
-                 ? (s == final_state ? "where the chase ends"
-                                     : "a row all \"a\": the chase may stop here")
-                 : "some order of applications yields it");
+    if (final) {
+      tool = s == tool_final ||
+             std::any_of(passes.begin(), passes.end(),
+                         [&](const tableau_state& t) { return t == s && all_a_row(t); });
+    }
+    if (tool) {
+      right(j, final ? "where the chase of lossless-explain ends"
+                     : "as the chase of lossless-explain writes it");
+      previous = s;
+      continue;
+    }
+    if (!judge.reachable(previous, s, j)) continue;
+    if (final && !all_a_row(s) && judge.pending(s, j)) continue;
+    right(j, !final         ? "some order of applications yields it"
+             : all_a_row(s) ? "a row all \"a\": the chase may stop here"
+                            : "where the chase ends");
     previous = s;
   }
 }

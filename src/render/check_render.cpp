@@ -1,10 +1,11 @@
 // A class's judgments as text, as JSON Lines and as a CSV grade sheet.
+#include "check_render.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "check.h"
-#include "check_render.h"
 #include "explain_render.h"
 #include "messages.h"
 
@@ -43,7 +44,8 @@ std::string render_check_text(const std::vector<graded_sheet>& sheets,
       if (!j.right) out += ": " + j.category;
       out += ": " + escape_control_bytes(j.reason) + "\n";
     }
-    for (const sheet_fault& f : g.faults) out += "  fault  " + escape_control_bytes(fault_text(f)) + "\n";
+    for (const sheet_fault& f : g.faults)
+      out += "  fault  " + escape_control_bytes(fault_text(f)) + "\n";
   }
   if (sheets.size() > 1) {
     out += "class: " + std::to_string(sheets.size()) + " students\n";

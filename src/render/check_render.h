@@ -11,7 +11,7 @@
 #include "check.h"
 
 struct check_render_options {
-  bool scored = false;  // a rubric was given: write the scores
+  bool scored = false;                    // a rubric was given: write the scores
   std::vector<sheet_fault> class_faults;  // of the class file itself
 };
 

@@ -116,7 +116,8 @@ struct generator {
   std::vector<fd> merged(std::vector<fd> g) {
     std::vector<fd> out;
     for (const fd& d : g) {
-      auto same = std::find_if(out.begin(), out.end(), [&](const fd& o) { return o.left == d.left; });
+      auto same =
+          std::find_if(out.begin(), out.end(), [&](const fd& o) { return o.left == d.left; });
       if (same == out.end()) {
         out.push_back(d);
       } else {
@@ -148,7 +149,8 @@ struct generator {
     const bool has_key = std::any_of(schemas.begin(), schemas.end(), [&](mask s) {
       return checker::is_superkey(x.fds, x.all(), s);
     });
-    if (!has_key) schemas.push_back(keys[static_cast<size_t>(below(static_cast<int>(keys.size())))]);
+    if (!has_key)
+      schemas.push_back(keys[static_cast<size_t>(below(static_cast<int>(keys.size())))]);
     schemas = without_contained(schemas);
     std::shuffle(schemas.begin(), schemas.end(), rng);
     return schemas;
@@ -186,9 +188,8 @@ struct generator {
       out += " ";
       for (size_t c = 0; c < t[r].size(); ++c) {
         const int v = t[r][c];
-        std::string label = v < 0 ? "a"
-                            : style == 0
-                                ? "b" + std::to_string(v + 1) + std::to_string(c + 1)
+        std::string label = v < 0        ? "a"
+                            : style == 0 ? "b" + std::to_string(v + 1) + std::to_string(c + 1)
                             : style == 1 ? "x" + std::to_string(v * 7 + 3)
                                          : "b_" + std::to_string(v) + std::to_string(c);
         out += " " + label;
@@ -208,7 +209,9 @@ struct generator {
     const size_t r = static_cast<size_t>(below(static_cast<int>(t.size())));
     const size_t c = static_cast<size_t>(below(static_cast<int>(t[r].size())));
     const int other = below(static_cast<int>(t.size()) + 2) - 2;
-    labels[r][c] = other == -2 ? "a" : other == -1 ? "fresh" : labels[static_cast<size_t>(other)][c];
+    labels[r][c] = other == -2   ? "a"
+                   : other == -1 ? "fresh"
+                                 : labels[static_cast<size_t>(other)][c];
     tableau out = t;
     for (size_t col = 0; col < t[0].size(); ++col) {
       std::map<std::string, int> first;
@@ -239,7 +242,8 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
     for (mask s : x.schemas) {
       std::string row;
       for (int a = 0; a < x.width; ++a) {
-        if ((s >> a & 1) != 0) row += std::string(row.empty() ? "" : ",") + static_cast<char>('A' + a);
+        if ((s >> a & 1) != 0)
+          row += std::string(row.empty() ? "" : ",") + static_cast<char>('A' + a);
       }
       text += row + "\n";
     }
@@ -247,8 +251,10 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
     for (const fd& d : x.fds) {
       std::string left, right;
       for (int a = 0; a < x.width; ++a) {
-        if ((d.left >> a & 1) != 0) left += std::string(left.empty() ? "" : ",") + static_cast<char>('A' + a);
-        if ((d.right >> a & 1) != 0) right += std::string(right.empty() ? "" : ",") + static_cast<char>('A' + a);
+        if ((d.left >> a & 1) != 0)
+          left += std::string(left.empty() ? "" : ",") + static_cast<char>('A' + a);
+        if ((d.right >> a & 1) != 0)
+          right += std::string(right.empty() ? "" : ",") + static_cast<char>('A' + a);
       }
       text += left + "->" + right + "\n";
     }
@@ -268,19 +274,23 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
       {
         std::vector<fd> lost, kept;
         for (const fd& d : x.fds) {
-          const bool l = (checker::preserved_closure(x.fds, x.schemas, d.left) & d.right) != d.right;
+          const bool l =
+              (checker::preserved_closure(x.fds, x.schemas, d.left) & d.right) != d.right;
           (l ? lost : kept).push_back(d);
         }
         bool verdict_yes = lost.empty() != (g.below(4) == 0);
         const int mutation = g.below(4);
-        if (mutation == 1 && !lost.empty()) lost.erase(lost.begin() + g.below(static_cast<int>(lost.size())));
-        if (mutation == 2 && !kept.empty()) lost.push_back(kept[static_cast<size_t>(g.below(static_cast<int>(kept.size())))]);
+        if (mutation == 1 && !lost.empty())
+          lost.erase(lost.begin() + g.below(static_cast<int>(lost.size())));
+        if (mutation == 2 && !kept.empty())
+          lost.push_back(kept[static_cast<size_t>(g.below(static_cast<int>(kept.size())))]);
         if (mutation == 0) {
           add("preserving", "preserving: " + std::string(verdict_yes ? "yes" : "no"),
               answer_checker::preserving(x, verdict_yes, nullptr));
         } else {
           add("preserving",
-              "preserving: " + std::string(verdict_yes ? "yes" : "no") + "; lost: " + g.dependencies(lost),
+              "preserving: " + std::string(verdict_yes ? "yes" : "no") +
+                  "; lost: " + g.dependencies(lost),
               answer_checker::preserving(x, verdict_yes, &lost));
         }
       }
@@ -289,7 +299,7 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
         std::shuffle(given.begin(), given.end(), g.rng);
         const int mutation = g.below(5);
         const size_t k = static_cast<size_t>(g.below(static_cast<int>(given.size())));
-        if (mutation == 1) given[k] |= mask{1} << g.below(x.width);  // maybe not minimal
+        if (mutation == 1) given[k] |= mask{1} << g.below(x.width);     // maybe not minimal
         if (mutation == 2) given[k] &= ~(mask{1} << g.below(x.width));  // maybe no superkey
         if (mutation == 3) given.erase(given.begin() + static_cast<std::ptrdiff_t>(k));
         add("keys", "keys: " + g.sets(given), answer_checker::keys(x, given));
@@ -346,8 +356,10 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
         std::vector<fd> cover = g.minimal_cover(x);
         if (canonical) cover = g.merged(cover);
         const int mutation = g.below(5);
-        if (mutation == 1 && !x.fds.empty()) cover.push_back(x.fds[static_cast<size_t>(g.below(static_cast<int>(x.fds.size())))]);
-        if (mutation == 2 && !cover.empty()) cover.erase(cover.begin() + g.below(static_cast<int>(cover.size())));
+        if (mutation == 1 && !x.fds.empty())
+          cover.push_back(x.fds[static_cast<size_t>(g.below(static_cast<int>(x.fds.size())))]);
+        if (mutation == 2 && !cover.empty())
+          cover.erase(cover.begin() + g.below(static_cast<int>(cover.size())));
         if (mutation == 3 && !cover.empty()) cover[0].left |= mask{1} << g.below(x.width);
         if (mutation == 4 && !cover.empty()) cover[0].right |= mask{1} << g.below(x.width);
         add(canonical ? "canonical cover" : "cover",
@@ -365,11 +377,39 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
             answer_checker::decomposition(x, d, third));
       }
       {
+        // The tool's own tableaux, in the checker's form.
+        auto tool_tableau = [&](const std::vector<int32_t>& codes) {
+          tableau t(static_cast<size_t>(cx.e.rows), std::vector<int>(static_cast<size_t>(x.width)));
+          for (int r = 0; r < cx.e.rows; ++r) {
+            for (int c = 0; c < x.width; ++c) {
+              const int32_t code = cx.e.cell(codes, r, c);
+              int first = r;
+              for (int q = 0; q < r; ++q) {
+                if (cx.e.cell(codes, q, c) == code) {
+                  first = q;
+                  break;
+                }
+              }
+              t[static_cast<size_t>(r)][static_cast<size_t>(c)] = code == 0 ? -1 : first;
+            }
+          }
+          return t;
+        };
+        std::vector<tableau> tool_pass, tool_final{tool_tableau(cx.e.final_tableau)};
+        for (size_t k = 0; k < cx.e.passes.size(); ++k) {
+          const tableau t = tool_tableau(cx.e.passes[k].tableau);
+          if (k == 0) tool_pass.push_back(t);
+          const bool all_a = std::any_of(t.begin(), t.end(), [](const std::vector<int>& row) {
+            return std::all_of(row.begin(), row.end(), [](int v) { return v < 0; });
+          });
+          if (all_a) tool_final.push_back(t);
+        }
         const tableau start = answer_checker::initial(x);
         const std::vector<tableau> all = answer_checker::reachable(x, start);
         tableau pass = all[static_cast<size_t>(g.below(static_cast<int>(all.size())))];
+        if (g.below(4) == 0 && !tool_pass.empty()) pass = tool_pass[0];
         if (g.below(3) == 0) pass = g.wrong_cell(pass);
-        const verdict pv = answer_checker::tableau_answer(x, start, pass, false);
+        const verdict pv = answer_checker::tableau_answer(x, start, pass, false, tool_pass);
         add("tableau", "tableau after pass 1:\n" + g.tableau_text(pass), pv);
         const tableau previous = pv.right ? pass : start;
         const std::vector<tableau> after = answer_checker::reachable(x, previous);
@@ -377,8 +417,10 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
         const int choice = g.below(4);
         if (choice == 1) last = after[static_cast<size_t>(g.below(static_cast<int>(after.size())))];
         if (choice == 2) last = g.wrong_cell(last);
+        if (choice == 3)
+          last = tool_final[static_cast<size_t>(g.below(static_cast<int>(tool_final.size())))];
         add("tableau final", "tableau final:\n" + g.tableau_text(last),
-            answer_checker::tableau_answer(x, previous, last, true));
+            answer_checker::tableau_answer(x, previous, last, true, tool_final));
       }
 
       std::string answer;
@@ -391,8 +433,8 @@ TEST(check_agreement, judges_agree_with_the_brute_force_checker_part_by_part) {
         const verdict& want = sheet[k].second.v;
         const judgment& got = graded.parts[k];
         EXPECT_EQ(got.right, want.right) << text << sheet[k].second.line << "\n" << got.reason;
-        EXPECT_EQ(got.category, want.category)
-            << text << sheet[k].second.line << "\n" << got.reason;
+        EXPECT_EQ(got.category, want.category) << text << sheet[k].second.line << "\n"
+                                               << got.reason;
         ++seen[sheet[k].first][want.category];
         ++parts;
       }

@@ -246,7 +246,8 @@ verdict decomposition(const exercise& x, const std::vector<mask>& schemas_given,
     }
   }
   for (mask s : given) {
-    if (checker::normal_form(x.fds, s) < (third ? 2 : 3)) return bad(third ? "not in 3NF" : "not in BCNF");
+    if (checker::normal_form(x.fds, s) < (third ? 2 : 3))
+      return bad(third ? "not in 3NF" : "not in BCNF");
   }
   if (!has_all_a_row(chase(x, initial_of(x.width, given)))) return bad("lossy");
   if (third) {
@@ -257,8 +258,9 @@ verdict decomposition(const exercise& x, const std::vector<mask>& schemas_given,
   return ok();
 }
 
-verdict tableau_answer(const exercise& x, const tableau& previous, const tableau& given,
-                       bool final) {
+verdict tableau_answer(const exercise& x, const tableau& previous, const tableau& given, bool final,
+                       const std::vector<tableau>& also_right) {
+  if (std::find(also_right.begin(), also_right.end(), given) != also_right.end()) return ok();
   const std::vector<tableau> all = reachable(x, previous);
   if (std::find(all.begin(), all.end(), given) == all.end()) return bad("wrong cell");
   if (final && given != final_tableau(x) && !has_all_a_row(given)) return bad("not final");

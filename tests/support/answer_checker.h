@@ -55,9 +55,12 @@ verdict normal_form(const exercise& x, mask s, int given);
 verdict violations(const exercise& x, mask s, int form, const std::vector<fd>& given);
 verdict cover(const exercise& x, const std::vector<fd>& given, bool canonical);
 verdict decomposition(const exercise& x, const std::vector<mask>& given, bool third);
-// `previous` is the last right tableau given before it (or the initial).
-verdict tableau_answer(const exercise& x, const tableau& previous, const tableau& given,
-                       bool final);
+// `previous` is the last right tableau given before it (or the initial);
+// `also_right` the tableaux of the tool's own chase that stand for it
+// (after that pass; for the final one, the last and those with a row all
+// "a"), right whatever the order of applications.
+verdict tableau_answer(const exercise& x, const tableau& previous, const tableau& given, bool final,
+                       const std::vector<tableau>& also_right = {});
 
 }  // namespace answer_checker
 
