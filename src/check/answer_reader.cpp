@@ -389,6 +389,8 @@ void read_raw_parts(const check_exercise& x, std::vector<raw_part> raw, answer_s
     if (p.kind == part_kind::preserving) preserving_at = sheet.parts.size();
     sheet.parts.push_back(std::move(p));
   }
+  std::stable_sort(sheet.faults.begin(), sheet.faults.end(),
+                   [](const sheet_fault& a, const sheet_fault& b) { return a.line < b.line; });
 }
 
 answer_sheet read_answer_notation(const check_exercise& x, std::string_view text,

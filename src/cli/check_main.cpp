@@ -65,7 +65,9 @@ bool read_file(const std::string& name, size_t limit, std::string& text) {
   if (in == nullptr) return false;
   text.clear();
   char buffer[65536];
-  while (text.size() <= limit && in->read(buffer, sizeof buffer), in->gcount() > 0) {
+  while (text.size() <= limit) {
+    in->read(buffer, sizeof buffer);
+    if (in->gcount() <= 0) break;
     text.append(buffer, static_cast<size_t>(in->gcount()));
   }
   return !in->bad();
