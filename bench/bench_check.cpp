@@ -32,7 +32,8 @@ std::string answer(int student) {
   a += "nf R4: 3NF\nnf R1: BCNF\n";
   a += wrong ? "superkey A,E: yes\n" : "superkey A,E: no\n";
   a += "implies D,E->A: yes\n";
-  a += wrong ? "violations bcnf: A->C; C->D\n" : "violations bcnf: A->C; B->C; C->D; DE->C; CE->A\n";
+  a +=
+      wrong ? "violations bcnf: A->C; C->D\n" : "violations bcnf: A->C; B->C; C->D; DE->C; CE->A\n";
   a += "violations 3nf R4:\n";
   a += wrong ? "3nf: BC; ACE; CDE\n"
              : (student % 2 ? "3nf: AC; BC; CD; ADE; BE\n" : "3nf: BC; ACE; CDE; BE\n");

@@ -186,10 +186,10 @@ int run(command_line_reader& words) {
   if (!answers_file.empty()) {
     std::string text;
     if (!read_file(answers_file, class_size_limit, text)) {
-      options.class_faults.push_back({0, answers_file + ": the class file cannot be read"});
+      options.class_faults.push_back({0, "the class file cannot be read"});
     } else if (text.size() > class_size_limit) {
       options.class_faults.push_back(
-          {0, answers_file + ": more than " + std::to_string(class_size_limit) + " bytes"});
+          {0, "the class file has more than " + std::to_string(class_size_limit) + " bytes"});
     } else {
       std::vector<sheet_fault> faults;
       std::vector<answer_sheet> rows = read_class_answers(x, text, faults);
