@@ -116,10 +116,27 @@ bool read_dependency(const check_exercise& x, std::string_view text, dependency&
          read_set(x, text.substr(arrow + width), d.right, error);
 }
 
+namespace {
+
+// More items than any answer has: judging a cover of n dependencies takes
+// n squared closures.
+constexpr size_t most_items = 1000;
+
+bool too_many(const std::vector<std::string>& items, std::string& error) {
+  if (items.size() <= most_items) return false;
+  error = std::to_string(items.size()) + " items: more than the " + std::to_string(most_items) +
+          " judged";
+  return true;
+}
+
+}  // namespace
+
 bool read_dependency_list(const check_exercise& x, std::string_view text,
                           std::vector<dependency>& list, std::string& error) {
   list.clear();
-  for (const std::string& item : list_items(text)) {
+  const std::vector<std::string> items = list_items(text);
+  if (too_many(items, error)) return false;
+  for (const std::string& item : items) {
     dependency d;
     if (!read_dependency(x, item, d, error)) return false;
     list.push_back(d);
@@ -130,7 +147,9 @@ bool read_dependency_list(const check_exercise& x, std::string_view text,
 bool read_set_list(const check_exercise& x, std::string_view text, std::vector<attribute_set>& list,
                    std::string& error) {
   list.clear();
-  for (const std::string& item : list_items(text)) {
+  const std::vector<std::string> items = list_items(text);
+  if (too_many(items, error)) return false;
+  for (const std::string& item : items) {
     attribute_set s;
     if (!read_set(x, item, s, error)) return false;
     list.push_back(s);

@@ -219,6 +219,18 @@ TEST(check_reader, a_huge_answer_is_refused_whole) {
   }
 }
 
+TEST(check_reader, a_list_of_more_items_than_judged_is_unreadable) {
+  std::string cover = "cover: A->C";
+  for (int i = 0; i < 1000; ++i) cover += "; A->C";
+  for (const std::string& answer : {cover, "keys: BE" + std::string(1000, ';') + "BE; BE"}) {
+    const graded_sheet g = judge_sheet(textbook(), read_answer_notation(textbook(), answer, "s"));
+    ASSERT_EQ(g.parts.size(), 1u);
+    EXPECT_EQ(g.parts[0].category, "unreadable");
+    EXPECT_NE(g.parts[0].reason.find("items: more than the 1000 judged"), std::string::npos)
+        << g.parts[0].reason;
+  }
+}
+
 TEST(check_reader, json_answers_read_as_the_notation) {
   const std::string json =
       "{\"version\": 1, \"student\": \"ann\",\n"
