@@ -137,6 +137,10 @@ struct judgment {
   std::string category;  // "right", or the kind of error
   std::string reason;
   std::string answer;  // the answer as given, for the class's summary
+  // A tableau's cell the reason names (the first wrong one, or one still
+  // to be written): its row from 0 and its column in the answer's order;
+  // -1 when none.
+  int32_t cell_row = -1, cell_column = -1;
 };
 
 struct graded_sheet {

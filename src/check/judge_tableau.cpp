@@ -118,6 +118,11 @@ void apply_shown(const std::vector<dependency>& fds, const tableau_state& goal, 
   }
 }
 
+void mark(judgment& j, int32_t row, int32_t column) {
+  j.cell_row = row;
+  j.cell_column = column;
+}
+
 struct tableau_judge {
   const check_exercise& x;
   const answer_sheet& sheet;
@@ -174,11 +179,13 @@ struct tableau_judge {
     for (int32_t r = 0; r < s.rows; ++r) {
       for (int32_t c = 0; c < s.columns; ++c) {
         if (from.at(r, c) < 0 && s.at(r, c) >= 0) {
+          mark(j, r, c);
           wrong(j, "wrong cell", cell(r, c) + " held \"a\", and an \"a\" stays");
           return false;
         }
         const int32_t q = from.at(r, c);
         if (q >= 0 && q < r && s.at(q, c) != s.at(r, c)) {
+          mark(j, r, c);
           wrong(j, "wrong cell",
                 cell(r, c) + " held the symbol of " + row_text(sheet, q) +
                     ", and equal symbols stay equal");
@@ -213,6 +220,7 @@ struct tableau_judge {
           if (!need.empty()) break;
         }
         if (need.empty()) need = ": no order of applications writes it";
+        mark(j, r, c);
         wrong(j, "wrong cell", cell(r, c) + " holds " + what + need);
         return false;
       }
@@ -229,6 +237,7 @@ struct tableau_judge {
           for (int32_t c : fds[d].right) {
             if (s.at(u, c) == s.at(v, c)) continue;
             const int32_t to = s.at(u, c) < 0 || s.at(v, c) >= 0 ? v : u;
+            mark(j, to, c);
             wrong(j, "not final",
                   cell(to, c) + " is still to be written: " + dependency_text(x, x.fds[d]) +
                       ", as " + row_text(sheet, u) + " and " + row_text(sheet, v) +

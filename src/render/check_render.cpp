@@ -83,6 +83,10 @@ std::string render_check_json(const std::vector<graded_sheet>& sheets,
       append_json_string(out, j.category);
       out += ", \"reason\": ";
       append_json_string(out, j.reason);
+      if (j.cell_row >= 0) {
+        out += ", \"cell\": {\"row\": " + std::to_string(j.cell_row) +
+               ", \"column\": " + std::to_string(j.cell_column) + "}";
+      }
       out += "}";
     }
     out += "], \"faults\": [";

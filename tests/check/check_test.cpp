@@ -162,6 +162,31 @@ struct fault_case {
   const char* message;  // a piece of it
 };
 
+TEST(check_judges, a_tableau_judgment_names_its_cell) {
+  struct cell_case {
+    const char* answer;
+    int32_t row, column;  // from 0, in the answer's columns
+  };
+  const cell_case cases[] = {
+      // An "a" no order of applications writes: row 4, column A.
+      {"tableau after pass 1:\n a b12 b13 a b15\n a a b13 a b25\n b31 a b13 b34 a\n"
+       " a b42 a a a\n a b52 b13 a a",
+       3, 0},
+      // Still to be written: row 2, column D.
+      {"tableau final:\n a b12 b13 a b15\n a a b13 b24 b25\n b31 a b13 b34 a\n"
+       " b41 b42 a a a\n a b52 b13 b54 a",
+       1, 3},
+      // Right: no cell.
+      {"tableau final:\n a x a a y\n a a a a z\n a a a a a\n a q a a a\n a w a a a", -1, -1},
+  };
+  for (const cell_case& c : cases) {
+    const graded_sheet g = judge_sheet(textbook(), read_answer_notation(textbook(), c.answer, "s"));
+    ASSERT_EQ(g.parts.size(), 1u);
+    EXPECT_EQ(g.parts[0].cell_row, c.row) << c.answer;
+    EXPECT_EQ(g.parts[0].cell_column, c.column) << c.answer;
+  }
+}
+
 TEST(check_reader, bad_lines_are_faults_with_their_line_and_the_rest_is_read) {
   const fault_case cases[] = {
       {"keys: BE\nfrobnicate: 3\n", 2, "unknown part \"frobnicate\""},
