@@ -62,6 +62,12 @@ const textbook = create_textbook_view({
   replace_input: (text) => input.replace_all(text), set_relation,
   mark_fault_line: (line) => input.mark_fault_line(line),
 });
+const checker = create_check_view({
+  answer: element("check-answer"), grid: element("check-grid"), part_select: element("check-tableau-part"),
+  reset_button: element("check-reset-grid"), check_button: element("check-button"),
+  message: element("check-message"), results: element("check-results"),
+  check: (text) => client.render(input.bytes(), "check", text),
+});
 const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
 const run = create_run_verdict();
 // body[data-request] and body[data-answered] are for the tests.
@@ -163,6 +169,7 @@ function input_changed() {
   examples.text_changed(input.text());
   normalizer.input_changed();
   textbook.input_changed();
+  checker.input_changed();
 }
 
 function load_bytes(bytes) {
