@@ -9,7 +9,7 @@ set(LOSSLESS_MAINTAINER "the lossless developers <lossless@example.org>" CACHE S
     "Maintainer of the Debian package, as Name <address>")
 
 set(lossless_programs lossless)
-foreach(program lossless-explain lossless-normalize lossless-check)
+foreach(program lossless-explain lossless-normalize lossless-exercise lossless-check)
   if(TARGET ${program})
     list(APPEND lossless_programs ${program})
   endif()
@@ -117,10 +117,11 @@ lossless-explain shows the chase step by step, with the steps a lossless
 verdict rests on or a counterexample for a lossy one, as text, Markdown,
 LaTeX or JSON. lossless-normalize decomposes a relation into 3NF by synthesis
 or into BCNF by splitting, step by step, as an input of lossless.
-lossless-check judges students' answers (keys, covers, normal forms,
-decompositions, the tableau) part by part, any correct answer accepted, and
-grades a whole class in one run. For students, teachers and database
-designers.")
+lossless-exercise writes exercises with the properties a teacher asks for,
+with a question sheet and an answer key or a Moodle quiz. lossless-check
+judges students' answers (keys, covers, normal forms, decompositions, the
+tableau) part by part, any correct answer accepted, and grades a whole class
+in one run. For students, teachers and database designers.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
