@@ -1,7 +1,7 @@
 // "Check my answer": the student types answer parts in lossless-check's
 // notation and, for a tableau, fills a grid pre-set to the initial tableau
-// (arrow keys move between its cells; on a phone each cell is a field to
-// tap). The core judges the answer in the worker as lossless-check does;
+// (one cell in the tab order, the arrow keys and Enter move between its
+// cells; on a phone each cell is a field to tap). The core judges the answer in the worker as lossless-check does;
 // each part is listed right or wrong with its reason, and the first wrong
 // cell of the grid's tableau is marked.
 
@@ -17,7 +17,10 @@ function create_check_view({ answer, grid, part_select, reset_button, check_butt
 
   function build_grid(columns, rows) {
     const head = document.createElement("tr");
-    head.append(document.createElement("th"));
+    const corner = document.createElement("th");
+    corner.scope = "col";
+    corner.textContent = "row";
+    head.append(corner);
     for (const name of columns) {
       const th = document.createElement("th");
       th.scope = "col";
@@ -41,6 +44,8 @@ function create_check_view({ answer, grid, part_select, reset_button, check_butt
         field.spellcheck = false;
         field.dataset.row = String(r);
         field.dataset.column = String(c);
+        // One cell in the tab order (the one last in use); arrows move on.
+        field.tabIndex = r === 0 && c === 0 ? 0 : -1;
         field.setAttribute("aria-label", `row ${r + 1}, column ${columns[c]}`);
         td.append(field);
         tr.append(td);
@@ -158,6 +163,10 @@ function create_check_view({ answer, grid, part_select, reset_button, check_butt
   });
   grid.addEventListener("input", () => {
     edited = true;
+  });
+  grid.addEventListener("focusin", (event) => {
+    if (!(event.target instanceof HTMLInputElement)) return;
+    for (const field of grid.querySelectorAll("input")) field.tabIndex = field === event.target ? 0 : -1;
   });
   reset_button.addEventListener("click", () => {
     build_grid(shape.columns, shape.initial);
