@@ -100,7 +100,7 @@ def name_cases(verdict):
     kept_output = {out_o: KEPT}
     explain, normalize = "lossless-explain.exe", "lossless-normalize.exe"
     answer = "valasz_%s.txt" % O_ACUTE
-    answers = {answer: b"keys: A\n", "valasz_o.txt": b"keys: B\n"}
+    answers = {answer: b"keys: AB\n", "valasz_o.txt": b"keys: A\n"}
     cannot_be_read = b"lossless-explain: nincs_" + O_ACUTE.encode() + \
         b".txt: cannot be read\n"
     return [
