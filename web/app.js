@@ -62,6 +62,12 @@ const textbook = create_textbook_view({
   replace_input: (text) => input.replace_all(text), set_relation,
   mark_fault_line: (line) => input.mark_fault_line(line),
 });
+const checker = create_check_view({
+  answer: element("check-answer"), grid: element("check-grid"), part_select: element("check-tableau-part"),
+  reset_button: element("check-reset-grid"), check_button: element("check-button"),
+  message: element("check-message"), results: element("check-results"),
+  check: (text) => client.render(input.bytes(), "check", text),
+});
 const exercise = create_exercise_view({
   controls: {
     lossless: element("exercise-lossless"), preserving: element("exercise-preserving"),
@@ -175,6 +181,7 @@ function input_changed() {
   normalizer.input_changed();
   exercise.input_changed();
   textbook.input_changed();
+  checker.input_changed();
 }
 
 function load_bytes(bytes) {

@@ -43,8 +43,10 @@ python3 -m zipfile -l "$zip"
 programs=(lossless.exe)
 [ -e "$build/lossless-explain.exe" ] && programs+=(lossless-explain.exe)
 [ -e "$build/lossless-exercise.exe" ] && programs+=(lossless-exercise.exe)
+[ -e "$build/lossless-check.exe" ] && programs+=(lossless-check.exe)
 expected=("${programs[@]}" README.txt LICENSE.txt THIRD-PARTY.txt examples/lossless.txt
   examples/not_lossless.txt)
+[ -e "$build/lossless-check.exe" ] && expected+=(examples/check/right.answer)
 [ ${#web_option[@]} -gt 0 ] && expected+=(web/index.html)
 for page in docs/*.md; do
   [ -e "$page" ] && expected+=("${page%.md}.txt")
@@ -130,6 +132,16 @@ if [[ " ${programs[*]} " == *" lossless-exercise.exe "* ]]; then
   else
     fail "lossless-exercise.exe ${exercise_args[*]}: not the exercises of $fixture"
   fi
+fi
+if [[ " ${programs[*]} " == *" lossless-check.exe "* ]]; then
+  # The worked example, from the unpacked folder: the right answer is right
+  # throughout.
+  "$wine" lossless-check.exe --format csv "examples\\textbook_lossless.txt" \
+    "examples\\check\\right.answer" >"$work/grades.csv" </dev/null ||
+    fail "lossless-check.exe: status $?"
+  tr -d '\r' <"$work/grades.csv" | grep -q '^right.answer,\(right,\)*15,15,0$' ||
+    fail "lossless-check.exe: the right answer is not right throughout: $(cat "$work/grades.csv")"
+  echo "zip: wine lossless-check.exe examples\\check\\right.answer: 15 of 15 right"
 fi
 cd - >/dev/null
 
