@@ -38,14 +38,14 @@ axe.run(document, { resultTypes: ["violations", "incomplete"] }).then(
 
 # The boxes that scroll (overflow auto or scroll) and lack what the keyboard
 # and a screen reader need: a place in the tab order, a role, a name. The
-# editor's box is left out: its textarea takes the focus and the keys that
-# scroll it.
+# editor's box is left out: its editable element takes the focus and the
+# keys that scroll it.
 UNREACHED_SCROLLING_BOXES = """
 const scrolls = (value) => value === "auto" || value === "scroll";
 return Array.from(document.querySelectorAll("body *")).filter((box) => {
   const style = getComputedStyle(box);
   if (!(scrolls(style.overflowX) || scrolls(style.overflowY)) || box.getClientRects().length === 0) return false;
-  if (box.querySelector("textarea")) return false;
+  if (box.querySelector("textarea, [contenteditable=true]")) return false;
   return !(box.tabIndex === 0 && box.getAttribute("role") && box.getAttribute("aria-label"));
 }).map((box) => box.outerHTML.slice(0, 120));
 """

@@ -12,8 +12,7 @@ import {
   EditorView, highlightActiveLineGutter, highlightSpecialChars, keymap, lineNumbers,
 } from "@codemirror/view";
 import {
-  defaultKeymap, history, historyKeymap, insertNewline, isolateHistory, redo, redoDepth, undo,
-  undoDepth,
+  defaultKeymap, history, historyKeymap, isolateHistory, redo, redoDepth, undo, undoDepth,
 } from "@codemirror/commands";
 import { highlightSelectionMatches, search, searchKeymap } from "@codemirror/search";
 import { lintGutter, lintKeymap } from "@codemirror/lint";
@@ -39,6 +38,14 @@ function render_special(code, description, placeholder) {
   return span;
 }
 
+// Enter: a line end without the blanks of the line before it (blanks are
+// part of the names), typed as a letter is, so that a run of typing lines is
+// one undo step, as in a text field.
+function new_line(view) {
+  view.dispatch(view.state.replaceSelection("\n"), { scrollIntoView: true, userEvent: "input.type" });
+  return true;
+}
+
 const carries_files = (event) => Boolean(event.dataTransfer && event.dataTransfer.types.includes("Files"));
 
 // `parent`: the element the editor goes in; `content_attributes`: those of
@@ -59,9 +66,7 @@ export function create_editor({ parent, content_attributes, on_change, on_histor
     // Tab takes a completion while one is offered; otherwise it leaves the
     // editor, as it does from any field of the page.
     Prec.highest(keymap.of([{ key: "Tab", run: acceptCompletion }])),
-    // Enter starts a line without the blanks of the one before it: blanks
-    // are part of the names.
-    keymap.of([{ key: "Enter", run: insertNewline }, ...searchKeymap, ...historyKeymap,
+    keymap.of([{ key: "Enter", run: new_line }, ...searchKeymap, ...historyKeymap,
       ...lintKeymap, ...defaultKeymap]),
     input_format,
     line_notes,
