@@ -15,6 +15,8 @@ import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -227,6 +229,37 @@ class PageTest(unittest.TestCase):
     def editor(self):
         """The editor's editable element, to send keys to."""
         return self.driver.find_element(By.ID, "input")
+
+    def scroll_editor_to(self, line):
+        """Scrolls the editor so that `line` (from 1) is the first in sight;
+        returns once a frame has been drawn."""
+        self.js(EDITOR_VIEW + "view.dispatch({effects: lossless_editor.EditorView.scrollIntoView("
+                "view.state.doc.line(arguments[0]).from, {y: 'start'})});", line)
+        self.next_frame()
+
+    def lines_in_sight(self):
+        """The numbers of the lines in sight, from the line-number gutter."""
+        return self.js(
+            EDITOR_VIEW + "const box = view.scrollDOM.getBoundingClientRect();"
+            "return Array.from(document.querySelectorAll('#editor .cm-lineNumbers .cm-gutterElement'))"
+            ".filter(g => { const r = g.getBoundingClientRect();"
+            " return getComputedStyle(g).visibility !== 'hidden' && r.height > 0"
+            " && r.bottom > box.top + 2 && r.top < box.bottom - 2; })"
+            ".map(g => Number(g.textContent))")
+
+    def click_line(self, line):
+        """Puts the cursor at the start of the editor's line `line` (from
+        1), in sight, as a click there does."""
+        if line not in self.lines_in_sight() or line + 1 not in self.lines_in_sight():
+            self.scroll_editor_to(max(1, line - 3))
+        # Offsets from the centre of the scrolling box, which is in sight.
+        x, y = self.js(EDITOR_VIEW + "const r = view.coordsAtPos(view.state.doc.line(arguments[0]).from);"
+                       "const c = view.scrollDOM.getBoundingClientRect();"
+                       "return [r.left + 2 - (c.left + c.right) / 2,"
+                       " (r.top + r.bottom) / 2 - (c.top + c.bottom) / 2]", line)
+        scroller = self.driver.find_element(By.CSS_SELECTOR, "#editor .cm-scroller")
+        ActionChains(self.driver).move_to_element_with_offset(scroller, int(x), int(y)).click().perform()
+        self.editor().send_keys(Keys.HOME)
 
     def load_file(self, path):
         """Opens a file through the page's file field; returns when the page
