@@ -71,12 +71,12 @@ class EditorMarks(PageTest):
                         self.assertEqual(self.marked_lines(band), [line])
                         # The underline and the gutter's marker, at that line.
                         self.assertEqual(self.line_of(f"#editor .cm-lintRange-{kind}"), [line])
-                        marker_top, line_top = self.js(
+                        marker, line_top, line_bottom = self.js(
                             EDITOR_VIEW + "const m = document.querySelector("
-                            "'#editor .cm-lint-marker-' + arguments[0]);"
-                            "return [m.getBoundingClientRect().top, view.coordsAtPos("
-                            "view.state.doc.line(arguments[1]).from).top]", kind, line)
-                        self.assertAlmostEqual(marker_top, line_top, delta=4)
+                            "'#editor .cm-lint-marker-' + arguments[0]).getBoundingClientRect();"
+                            "const l = view.coordsAtPos(view.state.doc.line(arguments[1]).from);"
+                            "return [(m.top + m.bottom) / 2, l.top, l.bottom]", kind, line)
+                        self.assertTrue(line_top < marker < line_bottom, (line_top, marker, line_bottom))
                         # A tap (a click) on the line shows its note below it.
                         self.click_line(line)
                         self.wait(lambda: self.note_texts("#editor .cm-note-tooltip p") == [message],

@@ -63,8 +63,9 @@ class Verdict(PageTest):
                                  f"lossless-explain: {f.name}:{line}: {message}" +
                                  "".join("; hint: " + hint for hint in hints) + "\n")
                 self.assertEqual(self.fault_line_marked(), line)
-                self.assertEqual(self.marked_lines("fault"), [line])
                 self.driver.find_element(By.ID, "show-fault-line").click()
+                self.next_frame()
+                self.assertEqual(self.marked_lines("fault"), [line])
                 self.assertEqual(
                     self.editor_selection(),
                     text.split("\n")[line - 1])

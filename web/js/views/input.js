@@ -19,6 +19,9 @@ function create_input({ editor_box, undo_button, redo_button, on_change }) {
       id: "input", "aria-label": "Input: schemas, an empty line, dependencies",
       "aria-describedby": "format-help", spellcheck: "false", autocapitalize: "off",
       autocorrect: "off", translate: "no",
+      // In the tab order by its own attribute too, as the checkers of
+      // accessibility look for in a box that scrolls.
+      tabindex: "0",
     },
     on_change: () => on_change(),
     on_history: ({ undo, redo }) => {
