@@ -174,6 +174,55 @@ class EditorMarks(PageTest):
                 self.settled(before)
                 self.assertEqual(self.note_texts("#editor .tok-unknown"), [])
 
+    def test_the_sections_follow_each_edit(self):
+        """Edits that move where the runs of lines start and end, each by
+        keys at a place in the text; after each, every line's kind is that
+        of the text read afresh."""
+
+        def kinds(text):
+            # Runs of empty and non-empty lines by turns, from an empty one
+            # (of no line, maybe): lead, schemas, break, dependencies, then
+            # lines not read.
+            names = ["lead", "cm-schema-line", "cm-section-break", "cm-dependency-line"]
+            run, found = 0, []
+            for line in text.split("\n"):
+                while (run % 2 == 0) != (line == ""):
+                    run += 1
+                found.append(names[run] if run < len(names) else "cm-unread-line")
+            return found
+
+        start = "A,B\nB,C\n\nA->B\nB->C\n\nB->A\n"
+        # (what, offset to put the cursor at, keys)
+        steps = [
+            ("Enter at the end of the dependencies", len("A,B\nB,C\n\nA->B\nB->C"), [Keys.ENTER]),
+            ("the empty line taken back", None, [Keys.BACKSPACE]),
+            ("the empty line after them deleted", len("A,B\nB,C\n\nA->B\nB->C\n"), [Keys.DELETE]),
+            ("an empty line among them", len("A,B\nB,C\n\nA->B"), [Keys.ENTER]),
+            ("the first dependency emptied", len("A,B\nB,C\n\n"),
+             [Keys.SHIFT + Keys.END, Keys.DELETE]),
+            ("a dependency typed again", None, ["A->C"]),
+            ("a line typed after the dependencies", None,
+             [Keys.CONTROL + Keys.END, Keys.ENTER, Keys.ENTER, "C->A"]),
+            ("the schemas' empty line deleted", len("A,B\nB,C"), [Keys.DELETE]),
+        ]
+        self.open()
+        self.set_input(start)
+        self.settled()
+        for what, offset, keys in steps:
+            with self.subTest(step=what):
+                if offset is not None:
+                    self.select_in_editor(offset)
+                before = self.request()
+                for key in keys:
+                    self.editor().send_keys(key)
+                self.settled(before)
+                text = self.editor_text()
+                drawn = self.js(EDITOR_VIEW + "return Array.from(document.querySelectorAll("
+                                "'#editor .cm-line')).map(e => ['cm-schema-line', 'cm-section-break',"
+                                " 'cm-dependency-line', 'cm-unread-line'].find(k => e.classList"
+                                ".contains(k)) || 'lead')")
+                self.assertEqual(drawn, kinds(text), text)
+
     def completions(self):
         return self.note_texts("#editor .cm-tooltip-autocomplete li .cm-completionLabel")
 

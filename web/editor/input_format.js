@@ -37,22 +37,53 @@ function read_sections(doc, names = null) {
     dependencies_to: ends[3], names: names || fresh_names };
 }
 
-// Recomputed at each change; the names only when the change reaches the
-// schema lines or the empty line after them (a key typed among the
-// dependencies of a long input costs a walk over its lines, not a new set).
+// After a change that lies past the first dependency line, the runs before
+// it stay: only the end of the dependencies may move, and it is looked for
+// in the changed lines (and past them only when the empty line that ended
+// the run was changed), so that a key typed among the dependencies of a
+// long input costs a few lines, not a walk over all of them.
+function changed_sections(value, transaction) {
+  const old_doc = transaction.startState.doc;
+  const doc = transaction.state.doc;
+  let from_a = old_doc.length;
+  let to_a = 0;
+  let from_b = doc.length;
+  let to_b = 0;
+  transaction.changes.iterChangedRanges((a_from, a_to, b_from, b_to) => {
+    from_a = Math.min(from_a, a_from);
+    to_a = Math.max(to_a, a_to);
+    from_b = Math.min(from_b, b_from);
+    to_b = Math.max(to_b, b_to);
+  });
+  // The end of the first empty line after the schemas: a change up to there
+  // may change the names.
+  const schemas_end = value.schemas_to >= value.schemas_from
+    ? old_doc.line(Math.min(old_doc.lines, value.schemas_to + 1)).to : old_doc.length;
+  if (from_a <= schemas_end) return read_sections(doc);
+  const first_a = old_doc.lineAt(from_a).number;
+  if (value.dependencies_from > value.dependencies_to || first_a < value.dependencies_from) {
+    return read_sections(doc, value.names);
+  }
+  // The empty line after the dependencies comes before the change.
+  if (value.dependencies_to < first_a - 1) return value;
+  const last_a = old_doc.lineAt(to_a).number;
+  const first_b = doc.lineAt(from_b).number;
+  const last_b = doc.lineAt(to_b).number;
+  for (let number = first_b; number <= doc.lines; number++) {
+    if (number > last_b && value.dependencies_to >= last_a) {
+      return { ...value, dependencies_to: value.dependencies_to + doc.lines - old_doc.lines };
+    }
+    if (doc.line(number).length === 0) {
+      if (number <= value.dependencies_from) return read_sections(doc, value.names);
+      return { ...value, dependencies_to: number - 1 };
+    }
+  }
+  return { ...value, dependencies_to: doc.lines };
+}
+
 const sections = StateField.define({
   create: (state) => read_sections(state.doc),
-  update(value, transaction) {
-    if (!transaction.docChanged) return value;
-    const old_doc = transaction.startState.doc;
-    const schemas_end = value.schemas_to >= value.schemas_from
-      ? old_doc.line(Math.min(old_doc.lines, value.schemas_to + 1)).to : old_doc.length;
-    let touches_schemas = false;
-    transaction.changes.iterChangedRanges((from) => {
-      if (from <= schemas_end) touches_schemas = true;
-    });
-    return read_sections(transaction.state.doc, touches_schemas ? null : value.names);
-  },
+  update: (value, transaction) => (transaction.docChanged ? changed_sections(value, transaction) : value),
 });
 
 // What a line (from 1) is: "schema", "break" (an empty line ending the
