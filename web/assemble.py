@@ -97,7 +97,9 @@ def main():
     parts = {
         "style": raw_text(read_text(os.path.join(args.source, "style.css")),
                           "style.css"),
-        "editor": raw_text(read_text(args.editor), "the editor's bundle"),
+        "editor": "/*\n" + raw_text(read_text(os.path.join(args.source, "editor", "NOTICE")),
+                                      "the editor's notice").replace("*/", "* /") + "*/\n" +
+                  raw_text(read_text(args.editor), "the editor's bundle"),
         "script": "\n".join(scripts),
         "worker": raw_text(worker, "the worker"),
         "examples": "\n".join(options),

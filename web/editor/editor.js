@@ -91,11 +91,21 @@ export function create_editor({ parent, content_attributes, on_change, on_histor
   }
 
   const view = new EditorView({ state: fresh_state(""), parent });
+  let joined_doc = null;
+  let joined_text = "";
 
   return {
     view,
 
-    text: () => view.state.doc.toString(),
+    // The text of the latest document, made once however often it is asked
+    // for (a megabyte's text takes milliseconds to join).
+    text() {
+      if (view.state.doc !== joined_doc) {
+        joined_doc = view.state.doc;
+        joined_text = joined_doc.toString();
+      }
+      return joined_text;
+    },
 
     // A new text and a new history, the start in sight; no on_change.
     load(text) {
