@@ -80,7 +80,7 @@ class Editor(PageTest):
                             self.assertIsNotNone(number_top, number)
                             self.assertAlmostEqual(line_top, number_top, delta=1)
 
-    # ---- the editor's stand-ins for lone CRs, and a ␍ written -----------------
+    # ---- lone CRs drawn as ␍, and a ␍ written ----------------------------------
     def held_bytes(self):
         """The bytes of the page's input, as its share link carries them."""
         self.settled()
@@ -152,9 +152,9 @@ class Editor(PageTest):
                 self.assert_holds(data + dependency.encode())
 
     def test_undo_puts_a_lone_cr_back_as_a_cr(self):
-        # Line 1's ␍ was written, line 2's stands for a lone CR: each deleted
-        # and then undone is what it was. The text as loaded holds the loaded
-        # bytes; Enter after it shows that the stand-ins are the same.
+        # Line 1's ␍ was written, line 2's is a lone CR: each deleted and then
+        # undone is what it was. The text as loaded holds the loaded bytes;
+        # Enter after it shows that the CRs are the same.
         line_2 = BOTH.index(b"\r")
         without_cr = BOTH.replace(b"\r", b"")
         neither = without_cr.replace(SYMBOL, b"", 1)

@@ -45,6 +45,8 @@ function input_bytes(marked, loaded) {
   if (loaded && marked === loaded.text) return loaded.bytes;
   const line_end = loaded ? loaded.line_end : "\n";
   // (A megabyte's scan for a CR LF is cheaper than its replace.)
-  if (line_end === "\n") return new TextEncoder().encode(marked.includes("\r\n") ? marked.replace(/\r\n/g, "\r\r\n") : marked);
+  if (line_end === "\n") {
+    return new TextEncoder().encode(marked.includes("\r\n") ? marked.replace(/\r\n/g, "\r\r\n") : marked);
+  }
   return new TextEncoder().encode(marked.replace(/\n/g, "\r\n"));
 }

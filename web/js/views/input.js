@@ -45,8 +45,11 @@ function create_input({ editor_box, undo_button, redo_button, on_change }) {
     editor.set_notes(notes);
     if (fault) editor_box.dataset.faultLine = fault.line;
     else delete editor_box.dataset.faultLine;
-    if (warnings.length > 0) editor_box.dataset.warningLines = warnings.map((warning) => warning.line).join(" ");
-    else delete editor_box.dataset.warningLines;
+    if (warnings.length > 0) {
+      editor_box.dataset.warningLines = warnings.map((warning) => warning.line).join(" ");
+    } else {
+      delete editor_box.dataset.warningLines;
+    }
   }
 
   function select_line(line) {
