@@ -99,7 +99,7 @@ export function notes_spec(state, notes) {
     if (!(note.line >= 1 && note.line <= state.doc.lines)) continue;
     const line = state.doc.line(note.line);
     diagnostics.push({
-      from: line.from, to: line.to, severity: note.severity, source: "lossless",
+      from: line.from, to: line.to, severity: note.severity,
       message: note.message, renderMessage: () => note_node(note),
     });
   }
