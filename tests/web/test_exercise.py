@@ -15,7 +15,6 @@ import page_driver
 from page_driver import SIZES, PageTest, run_lossless
 
 
-
 class Exercise(PageTest):
     """New exercise into the editor."""
 
