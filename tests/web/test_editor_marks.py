@@ -1,8 +1,8 @@
 """The editor's marks and aids: the fault and the warnings at their lines
 (the band, the underline, the gutter's marker, the message and hints on
 hover, on a tap and from the keyboard), the input format highlighted, names
-completed in dependency lines, the Undo and Redo buttons, and a rewriting
-of the text as an undo step of its own."""
+completed in dependency lines, search, the Undo and Redo buttons, and a
+rewriting of the text as an undo step of its own."""
 
 import json
 import os
@@ -261,6 +261,30 @@ class EditorMarks(PageTest):
                 self.editor().send_keys(",Fl")
                 self.next_frame()
                 self.assertEqual(self.completions(), [])
+
+    def test_search_finds_the_text_asked_for(self):
+        text = "Name,Dept\nDept,Floor\n\nDept->Floor\n"
+        for size in SIZES:
+            with self.at_size(size):
+                self.set_input(text)
+                self.settled()
+                self.select_in_editor(0)
+                self.editor().send_keys(Keys.CONTROL, "f")
+                self.wait(lambda: self.js("return document.activeElement.matches("
+                                          "'#editor .cm-search input[name=search]')"),
+                          "the search field")
+                found = []
+                for _ in range(3):
+                    self.driver.switch_to.active_element.send_keys(
+                        "Floor" if not found else "", Keys.ENTER)
+                    found.append(self.js(EDITOR_VIEW + "const r = view.state.selection.main;"
+                                         "return [r.from, view.state.doc.sliceString(r.from, r.to)]"))
+                # Each Enter the next "Floor", and round again to the first.
+                first, second = text.index("Floor"), text.index("Floor", text.index("Floor") + 1)
+                self.assertEqual(found, [[first, "Floor"], [second, "Floor"], [first, "Floor"]])
+                self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+                self.wait(lambda: self.js("return document.activeElement.id") == "input",
+                          "the focus back in the editor")
 
     def test_the_undo_and_redo_buttons(self):
         for size in SIZES:
