@@ -123,6 +123,8 @@ function mark_names(builder, text, at, names) {
   }
 }
 
+const longest_marked_line = 10000;
+
 function highlight(view) {
   const builder = new RangeSetBuilder();
   const value = view.state.field(sections);
@@ -132,6 +134,12 @@ function highlight(view) {
       const line = doc.lineAt(at);
       const kind = line_kind(value, line.number);
       if (kind !== "lead") builder.add(line.from, line.from, marks[kind]);
+      // A line of a megabyte would get a mark for each of its names at
+      // each key: only its line's mark.
+      if (line.length > longest_marked_line) {
+        at = line.to + 1;
+        continue;
+      }
       if (kind === "schema") {
         mark_names(builder, line.text, line.from, null);
       } else if (kind === "dependency") {
@@ -182,4 +190,4 @@ function complete_names(context) {
 }
 
 export const input_format = [sections, highlighter];
-export { complete_names, line_kind, sections };
+export { complete_names };
