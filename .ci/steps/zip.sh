@@ -16,9 +16,14 @@ trap 'stop_wine; rm -rf "$work"' EXIT
 
 web_option=()
 if [ -f web/CMakeLists.txt ]; then
-  if ! command -v emcmake >/dev/null; then
+  # emscripten, and Node.js and npm for the editor's packages (npm ci).
+  missing=()
+  command -v emcmake >/dev/null || missing+=(emscripten)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update && apt-get install -y emscripten
+    apt-get update && apt-get install -y "${missing[@]}"
   fi
   # The page's own build folder, as web.sh and the README use it: after
   # web.sh this build has nothing left to do.
