@@ -39,11 +39,12 @@ function set_reading(module, relation) {
 }
 
 // A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
-// of `names` (format "closure") as JSON, whether the dependencies imply
-// `names` (format "implies", X->Y) or are equivalent to the dependency lines
-// `names` (format "equivalent"), the input normalised (format "3nf", "bcnf"
-// or "auto": the new input as text, its steps as json; for "bcnf", `names`
-// holds the splits chosen, one X->Y a line), the input in textbook
+// of `names` (format "closure") as JSON, an answer `names` to the input
+// checked (format "check": the JSON of web_check), whether the dependencies
+// imply `names` (format "implies", X->Y) or are equivalent to the dependency
+// lines `names` (format "equivalent"), the input normalised (format "3nf",
+// "bcnf" or "auto": the new input as text, its steps as json; for "bcnf",
+// `names` holds the splits chosen, one X->Y a line), the input in textbook
 // notation rewritten into the file format (format "textbook": the JSON of
 // web_textbook), or a new exercise (format "exercise": the choices in
 // `names`; the JSON line of web_exercise, or why none was found).
@@ -61,10 +62,15 @@ async function render({ render_id, bytes, format, names, number_from, relation }
       module._free(options_where);
     } else if (format === "textbook") {
       status = module._web_textbook(where, bytes.length);
-    } else if (format === "closure" || format === "implies" || format === "equivalent") {
+    } else if (format === "closure" || format === "check" || format === "implies" ||
+               format === "equivalent") {
+      // `names`: the closure's names, the answer to check, the dependency
+      // asked about, or G's dependency lines.
       const encoded = new TextEncoder().encode(names);
       const names_where = copy_in(module, encoded);
-      const call = { closure: "_web_closure", implies: "_web_implies", equivalent: "_web_equivalent" }[format];
+      const call = {
+        closure: "_web_closure", check: "_web_check", implies: "_web_implies", equivalent: "_web_equivalent",
+      }[format];
       status = module[call](where, bytes.length, names_where, encoded.length);
       module._free(names_where);
     } else if (format === "3nf" || format === "bcnf" || format === "auto") {
