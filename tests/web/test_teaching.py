@@ -36,9 +36,6 @@ def normalized(text, *args):
 class Teaching(PageTest):
     """Implication, equivalence, cover, projections, Normalize, Undo, splits."""
 
-    def editor_text(self):
-        return self.js("return document.getElementById('input').value")
-
     def properties_shown(self):
         self.settled()
         self.wait(lambda: self.js("return !document.getElementById('properties').hidden"),
