@@ -42,24 +42,35 @@ bool parse_show_list(const std::string& list, explain_parts& parts, std::string&
   return true;
 }
 
-bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error) {
-  into = {};
-  into.text = text;
-  // Each form is told by how it is written; X->Y is the functional one.
+namespace {
+
+// X->Y: one arrow, a right side.
+bool read_functional(const std::string& text, asked_dependency& into) {
   const size_t arrow = text.find("->");
-  if (arrow == std::string::npos) {
-    error = "\"" + text + "\" is no dependency: write it X->Y";
-    return false;
-  }
-  into.kind = asked_dependency::form::functional;
+  if (arrow == std::string::npos) return false;
   const std::string left = text.substr(0, arrow), right = text.substr(arrow + 2);
-  if (right.empty() || right.find("->") != std::string::npos) {
-    error = "\"" + text + "\" is no dependency: write it X->Y";
-    return false;
-  }
+  if (right.empty() || right.find("->") != std::string::npos) return false;
+  into.kind = asked_dependency::form::functional;
   if (!left.empty()) into.left = split_at_commas(left);
   into.right = split_at_commas(right);
   return true;
+}
+
+}  // namespace
+
+bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error) {
+  into = {};
+  into.text = text;
+  // Each form is told by how it is written: a reader per form, tried in
+  // turn (a form written with more than an arrow comes before X->Y).
+  using reader = bool (*)(const std::string&, asked_dependency&);
+  for (const reader read : {reader{read_functional}}) {
+    if (read(text, into)) return true;
+    into = {};
+    into.text = text;
+  }
+  error = "\"" + text + "\" is no dependency: write it X->Y";
+  return false;
 }
 
 void set_work_limit(properties_limits& limits, uint64_t steps) {
@@ -297,7 +308,12 @@ explained_properties explain_properties(const explanation& e, const explain_part
     p.closures.push_back(std::move(c));
   }
   if (parts.implies) {
-    p.implied = implication(f, asked_fd);
+    // Decided by the theory of its form.
+    switch (parts.implies->kind) {
+      case asked_dependency::form::functional:
+        p.implied = implication(f, asked_fd);
+        break;
+    }
     order.to_columns(p.implied->closure);
     for (closure_step& step : p.implied->steps) order.to_columns(step.added);
     order.to_columns(asked_fd);
