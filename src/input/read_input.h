@@ -49,6 +49,18 @@ struct input_dependency {
   std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
 };
 
+// A multivalued dependency X->>Y, or a join dependency *(X1; ...; Xn), as
+// read from its line.
+struct input_tuple_dependency {
+  bool join = false;  // a JD; else an MVD
+  std::vector<std::string> left, right;           // an MVD's sides as written
+  std::vector<std::vector<std::string>> components;  // a JD's, as written
+  int64_t line = 0;
+  std::string text;  // the line as written
+  std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
+  std::vector<std::vector<int32_t>> component_columns;
+};
+
 struct input_reading {
   // A refusal, when `fault_message` is not empty: the input line it concerns
   // (from 1) and what is wrong.
@@ -65,7 +77,10 @@ struct input_reading {
   std::vector<std::vector<std::string>> written_schemas;
   std::vector<std::vector<int32_t>> schema_columns;
   std::vector<input_dependency> dependencies;
-  // The dependency lines as read, in the file format, without line ends.
+  // The MVDs and JDs, in line order; FDs stay in `dependencies`.
+  std::vector<input_tuple_dependency> tuple_dependencies;
+  // The dependency lines as read (FDs, MVDs and JDs), in the file format,
+  // without line ends.
   std::vector<std::string> dependency_lines;
   int32_t rows = 0, columns = 0;
   // By row, the schema's name where the input gives one (textbook
