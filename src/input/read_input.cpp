@@ -281,6 +281,28 @@ void read_tuple_dependencies(const std::vector<tuple_dependency_line>& found, v_
 
 std::vector<std::string> relation_names(const std::string& text) { return split_names(text); }
 
+std::vector<general_dependency> all_dependencies(const input_reading& r) {
+  std::vector<general_dependency> all;
+  for (const input_dependency& d : r.dependencies) {
+    all.push_back({dependency_kind::fd, d.left_columns, d.right_columns, {}});
+  }
+  for (const input_tuple_dependency& d : r.tuple_dependencies) {
+    if (d.join) {
+      all.push_back({dependency_kind::jd, {}, {}, d.component_columns});
+    } else {
+      all.push_back({dependency_kind::mvd, d.left_columns, d.right_columns, {}});
+    }
+  }
+  return all;
+}
+
+std::string dependency_line_text(const input_reading& r, size_t d) {
+  if (d < r.dependencies.size()) {
+    return joined_names(r.dependencies[d].left) + "->" + joined_names(r.dependencies[d].right);
+  }
+  return r.tuple_dependencies[d - r.dependencies.size()].text;
+}
+
 int64_t read_input(std::istream& in, const read_options& options, std::optional<v_matrix>& m,
                    input_reading& r) {
   r.relation_declared = options.relation_declared;

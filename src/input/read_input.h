@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tuple_chase.h"
+
 class v_matrix;
 
 // How the input is written: the file format of `lossless`, or the notation
@@ -101,7 +103,14 @@ struct input_reading {
   std::string file_text;
 
   bool refused() const { return !fault_message.empty(); }
+  bool has_tuple_dependencies() const { return !tuple_dependencies.empty(); }
 };
+
+// Every dependency of the reading over its columns: the FDs in order, then
+// the MVDs and JDs in order (the index the explanations give them).
+std::vector<general_dependency> all_dependencies(const input_reading& r);
+// Dependency `d` of that list as its line writes it.
+std::string dependency_line_text(const input_reading& r, size_t d);
 
 // Reads the input from `in` as `options` say: the test, as `lossless` reads
 // it, into `m` (emplaced: textbook notation is rewritten into the file

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "explain_render.h"
+#include "tuple_chase_render.h"
 #include "messages.h"
 
 // A JSON string of the name's bytes. Every byte that is not part of a
@@ -235,8 +236,9 @@ void append_json_input(std::string& out, const explanation& e) {
     append_columns(out, e, by_name, e.dependencies[d].right);
     out += ", \"line\": ";
     append_number(out, e.dependencies[d].line);
-    out += '}';
+    out += ", \"kind\": \"fd\"}";
   }
+  append_json_all_dependencies(out, e);
   out += ']';
   if (!e.file_text.empty()) {
     out += ",\n\"file_format\": ";
@@ -264,6 +266,7 @@ void append_json_input(std::string& out, const explanation& e) {
 }
 
 std::string render_json(const explanation& e, uint64_t limit) {
+  if (e.tuple_chased && !e.refused()) return render_tuple_chase_json(e, limit);
   std::string out = "{\"version\": 1,\n";
   if (e.refused()) {
     out += "\"fault\": {\"line\": ";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explain_render.h"
+#include "tuple_chase_render.h"
 #include "messages.h"
 #include "v_matrix.h"
 
@@ -16,6 +17,10 @@ std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
 
 void render_explanation(const explanation& e, explain_format format, const render_options& options,
                         std::ostream& out) {
+  if (e.tuple_chased && format != explain_format::json) {
+    render_tuple_chase(e, format, options, out);
+    return;
+  }
   switch (format) {
     case explain_format::text:
       render_text(e, options, out);
