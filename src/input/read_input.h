@@ -54,11 +54,11 @@ struct input_dependency {
 // A multivalued dependency X->>Y, or a join dependency *(X1; ...; Xn), as
 // read from its line.
 struct input_tuple_dependency {
-  bool join = false;  // a JD; else an MVD
-  std::vector<std::string> left, right;           // an MVD's sides as written
+  bool join = false;                                 // a JD; else an MVD
+  std::vector<std::string> left, right;              // an MVD's sides as written
   std::vector<std::vector<std::string>> components;  // a JD's, as written
   int64_t line = 0;
-  std::string text;  // the line as written
+  std::string text;                                  // the line as written
   std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
   std::vector<std::vector<int32_t>> component_columns;
 };

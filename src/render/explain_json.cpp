@@ -4,8 +4,8 @@
 #include <string>
 
 #include "explain_render.h"
-#include "tuple_chase_render.h"
 #include "messages.h"
+#include "tuple_chase_render.h"
 
 // A JSON string of the name's bytes. Every byte that is not part of a
 // well-formed UTF-8 sequence becomes U+FFFD.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "explain_render.h"
-#include "tuple_chase_render.h"
 #include "messages.h"
+#include "tuple_chase_render.h"
 #include "v_matrix.h"
 
 std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {

@@ -190,8 +190,8 @@ std::string general_dependency_shown(const input_reading& e, size_t d, const ren
   return text + ")";
 }
 
-void render_tuple_chase(const explanation& e, explain_format format,
-                        const render_options& options, std::ostream& out) {
+void render_tuple_chase(const explanation& e, explain_format format, const render_options& options,
+                        std::ostream& out) {
   const name_labels labels(e);
   writer w{format, out,
            format == explain_format::latex      ? latex_words()
@@ -248,8 +248,8 @@ void render_tuple_chase(const explanation& e, explain_format format,
     }
     w.paragraph("Lossless: row " + words.number(e.all_a_row) + " is all \"a\"." +
                 (r.proof.empty() ? std::string(" It was so from the start.")
-                                 : " It rests on step" + std::string(r.proof.size() > 1 ? "s " : " ") +
-                                       proof + "."));
+                                 : " It rests on step" +
+                                       std::string(r.proof.size() > 1 ? "s " : " ") + proof + "."));
     return;
   }
   w.paragraph(
@@ -290,7 +290,7 @@ void json_numbers(std::string& out, const std::vector<int32_t>& numbers) {
 }
 
 void json_symbol(std::string& out, int32_t code, int32_t column) {
-  append_json_string(out, symbol_text(code, column));
+  out += code == 0 ? "\"a\"" : "\"b" + std::to_string(code - 1) + std::to_string(column) + "\"";
 }
 
 void json_row(std::string& out, const tuple_chase_result& r, const std::vector<int32_t>& cells,

@@ -12,8 +12,8 @@
 // Text, Markdown or LaTeX: the input, the initial tableau, every step (an
 // added row with the rows it joins, or a renaming with its writes), the
 // final tableau, the verdict and its proof or counterexample.
-void render_tuple_chase(const explanation& e, explain_format format,
-                        const render_options& options, std::ostream& out);
+void render_tuple_chase(const explanation& e, explain_format format, const render_options& options,
+                        std::ostream& out);
 // The JSON object of docs/explain-json.md for such an explanation.
 std::string render_tuple_chase_json(const explanation& e, uint64_t limit = UINT64_MAX);
 

@@ -170,8 +170,8 @@ higher_form_result higher_forms(int32_t width, const std::vector<general_depende
   const bool only_fds =
       std::all_of(dependencies.begin(), dependencies.end(),
                   [](const general_dependency& d) { return d.kind == dependency_kind::fd; });
-  if (only_fds && std::all_of(keys.begin(), keys.end(),
-                              [](const attribute_set& k) { return k.size() == 1; })) {
+  if (only_fds &&
+      std::all_of(keys.begin(), keys.end(), [](const attribute_set& k) { return k.size() == 1; })) {
     h.fifth = h.fifth_decided = true;
     return h;
   }
@@ -221,9 +221,8 @@ higher_form_result higher_forms(int32_t width, const std::vector<general_depende
     if (covered == full && chosen.size() >= 2) test();
     for (uint32_t c = next; c < full; ++c) {
       if (c == 0) continue;
-      const bool antichain = std::none_of(chosen.begin(), chosen.end(), [&](uint32_t o) {
-        return (o & c) == o || (o & c) == c;
-      });
+      const bool antichain = std::none_of(chosen.begin(), chosen.end(),
+                                          [&](uint32_t o) { return (o & c) == o || (o & c) == c; });
       if (!antichain) continue;
       chosen.push_back(c);
       extend(c + 1, covered | c);

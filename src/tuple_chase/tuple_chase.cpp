@@ -136,9 +136,8 @@ class chase_run {
     };
     need(added_by_[static_cast<size_t>(row)]);
     for (int32_t c = 0; c < w_; ++c) {
-      const bool goal_column =
-          goal_.columns.empty() ||
-          std::binary_search(goal_.columns.begin(), goal_.columns.end(), c);
+      const bool goal_column = goal_.columns.empty() ||
+                               std::binary_search(goal_.columns.begin(), goal_.columns.end(), c);
       if (goal_column) need(last_writer(row, c));
     }
     while (!todo.empty()) {

@@ -66,10 +66,10 @@ struct chase_goal {
 };
 
 enum class chase_status {
-  fixpoint,     // no dependency adds or writes anything: the goal not reached
-  goal,         // the goal reached (the chase stops there)
-  row_limit,    // refused: the tableau would pass the row limit
-  work_limit,   // refused: past the work limit
+  fixpoint,    // no dependency adds or writes anything: the goal not reached
+  goal,        // the goal reached (the chase stops there)
+  row_limit,   // refused: the tableau would pass the row limit
+  work_limit,  // refused: past the work limit
 };
 
 struct tuple_chase_result {
@@ -133,16 +133,7 @@ basis_result dependency_basis(int32_t width, const std::vector<general_dependenc
 
 // 4NF and 5NF of a schema S: every nontrivial MVD implied on S has a
 // superkey of S on the left; every JD implied on S is implied by S's keys.
-struct higher_form_result {
-  bool decided = false;  // false: past the limits; nothing is said
-  bool fourth = false, fifth = false;
-  bool fifth_decided = false;
-  // The MVD X ->> Y on S (Y within S - X) that breaks 4NF.
-  attribute_set mvd_left, mvd_right;
-  // The JD on S, not implied by the keys, that breaks 5NF.
-  std::vector<attribute_set> jd;
-  uint64_t work = 0;
-};
+using higher_form_result = higher_forms_report;
 // Subsets of S are enumerated (2^|S|) for 4NF, and the reduced JDs of S
 // for 5NF when S has at most `jd_attributes` attributes; past them, or past
 // the work, the form is not decided.
