@@ -33,7 +33,7 @@ const char usage[] =
     "                        [--show LIST] [--closure NAMES]... [--output FILE]\n"
     "                        [--number-from 0|1] [--columns sorted|input] [--standalone]\n"
     "                        [--values] [--relation NAMES] [--notation file|textbook]\n"
-    "                        [--implies DEPENDENCY] [--basis NAMES] INPUT...\n";
+    "                        INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"

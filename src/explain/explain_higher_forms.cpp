@@ -13,11 +13,6 @@ attribute_set sorted(attribute_set s) {
   return s;
 }
 
-bool only_fds(const std::vector<general_dependency>& all) {
-  return std::all_of(all.begin(), all.end(),
-                     [](const general_dependency& d) { return d.kind == dependency_kind::fd; });
-}
-
 }  // namespace
 
 bool fds_implied_by_tuple_dependencies(const explanation& e, std::vector<dependency>& implied) {
@@ -39,17 +34,22 @@ bool fds_implied_by_tuple_dependencies(const explanation& e, std::vector<depende
   return true;
 }
 
-void find_higher_forms(const explanation& e, schema_report& r) {
+uint64_t find_higher_forms(const explanation& e, schema_report& r, uint64_t work,
+                           std::vector<general_dependency>& all) {
   const attribute_set s = sorted(r.schema);
-  const std::vector<general_dependency> all = all_dependencies(e);
   higher_forms_report& h = r.higher;
-  if (!only_fds(all)) {
-    h = higher_forms(e.columns, all, s);
-    return;
+  higher_form_limits limits;
+  limits.work = work;
+  limits.chase.work = std::min(limits.chase.work, work);
+  if (e.has_tuple_dependencies()) {
+    // Made once for all schemas, and only when a chase needs it.
+    if (all.empty()) all = all_dependencies(e);
+    h = higher_forms(e.columns, all, s, limits);
+    return h.work;
   }
   // FDs alone: 4NF is BCNF, and a BCNF schema whose keys are single
   // attributes is in 5NF (Date and Fagin); else the JDs are enumerated.
-  if (!r.decided) return;
+  if (!r.decided) return 0;
   h.decided = true;
   h.fourth = r.form == normal_form::boyce_codd;
   if (!h.fourth) {
@@ -58,19 +58,21 @@ void find_higher_forms(const explanation& e, schema_report& r) {
       h.mvd_left = r.bcnf->left;
       h.mvd_right = {r.bcnf->right};
     }
-    return;
+    return 0;
   }
   if (r.keys.complete && std::all_of(r.keys.keys.begin(), r.keys.keys.end(),
                                      [](const attribute_set& k) { return k.size() == 1; })) {
     h.fifth = h.fifth_decided = true;
-    return;
+    return 0;
   }
-  if (s.size() > static_cast<size_t>(higher_form_limits{}.jd_attributes)) return;
-  const higher_forms_report enumerated = higher_forms(e.columns, all, s);
+  if (s.size() > static_cast<size_t>(limits.jd_attributes) || work == 0) return 0;
+  if (all.empty()) all = all_dependencies(e);
+  const higher_forms_report enumerated = higher_forms(e.columns, all, s, limits);
   h.fifth_decided = enumerated.decided && enumerated.fifth_decided;
   h.fifth = h.fifth_decided && enumerated.fifth;
   h.jd = enumerated.jd;
   h.work = enumerated.work;
+  return h.work;
 }
 
 bool read_dependency_text(const explanation& e, const std::string& text, general_dependency& d,

@@ -20,8 +20,11 @@ constexpr int32_t implied_fd_columns = 12;
 // has more than implied_fd_columns attributes, or past the chase's limits.
 bool fds_implied_by_tuple_dependencies(const explanation& e, std::vector<dependency>& implied);
 
-// Sets `r.higher`: 4NF and 5NF of its schema (in `e`'s columns).
-void find_higher_forms(const explanation& e, schema_report& r);
+// Sets `r.higher`: 4NF and 5NF of its schema (in `e`'s columns), within
+// `work` steps of the chase; returns the steps taken. `all` holds
+// all_dependencies(e), or nothing yet: it is made the first time needed.
+uint64_t find_higher_forms(const explanation& e, schema_report& r, uint64_t work,
+                           std::vector<general_dependency>& all);
 
 // A dependency as the input writes it (X->Y, X->>Y, *(X1; ...; Xn)) read
 // over `e`'s columns; on a name that is no attribute, or a JD that leaves

@@ -207,6 +207,7 @@ explained_properties explain_properties(const explanation& e, const explain_part
   const bool implied_added = !with_implied.empty();
   const dependency_set f(e.columns, std::move(fds));
   const dependency_set f_all(e.columns, std::move(with_implied));
+  std::vector<general_dependency> all_deps;  // made when 4NF or 5NF needs a chase
 
   // The parts that share the run's steps, and what is left of them. The
   // preservation, which most often needs little, comes before the schemas'
@@ -294,7 +295,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
     key_holding holds;
     p.relation = analyse(all, part_share(), holds);
     if (p.implied_fds_unknown) p.relation->decided = false;
-    if (parts.normal_forms && !p.implied_fds_unknown) find_higher_forms(e, *p.relation);
+    if (parts.normal_forms && !p.implied_fds_unknown) {
+      f.count_work(find_higher_forms(e, *p.relation, std::min(limits.each.work, steps_left()), all_deps));
+    }
   }
   if (parts.preservation) {
     p.preservation_shown = true;
@@ -377,7 +380,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
     }
     for (schema_report& r : p.schemas) {
       if (p.implied_fds_unknown) r.decided = false;
-      if (!p.implied_fds_unknown) find_higher_forms(e, r);
+      if (!p.implied_fds_unknown) {
+        f.count_work(find_higher_forms(e, r, std::min(limits.each.work, steps_left()), all_deps));
+      }
     }
   }
   p.work = f.work();

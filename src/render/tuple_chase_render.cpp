@@ -93,10 +93,6 @@ struct writer {
   }
 };
 
-std::string mvd_arrow(explain_format format) {
-  return format == explain_format::latex ? "$\\rightarrow\\!\\!\\!\\!\\rightarrow$" : "->>";
-}
-
 std::string cell_text(const writer& w, int32_t code, int32_t column) {
   if (w.format == explain_format::latex) {
     return latex_symbol(code, column, w.words.number_from, false);
