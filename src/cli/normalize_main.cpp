@@ -32,7 +32,7 @@ const char help[] =
     "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
     "F its dependencies.\n"
     "\n"
-    "  --to N         3nf (the default) or bcnf\n"
+    "  --to N         3nf (the default), bcnf or 4nf (by the MVDs and JDs too)\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
     "                 latex or json (each step and the result's properties)\n"
@@ -72,8 +72,8 @@ bool parse_choice(const std::pair<const char*, value_type> (&choices)[count],
   return false;
 }
 
-const std::pair<const char*, normal_form> targets[] = {{"3nf", normal_form::third},
-                                                       {"bcnf", normal_form::boyce_codd}};
+const std::pair<const char*, normal_form> targets[] = {
+    {"3nf", normal_form::third}, {"bcnf", normal_form::boyce_codd}, {"4nf", normal_form::fourth}};
 const std::pair<const char*, normalize_format> formats[] = {
     {"input", normalize_format::input},
     {"text", normalize_format::text},

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "explain_tuple_chase.h"
+
 void replay(explanation& e) {
   const size_t columns = static_cast<size_t>(e.columns);
   std::vector<int32_t> tableau = e.initial;
@@ -235,5 +237,19 @@ void order_columns_as_written(explanation& e) {
   for (explained_pass& pass : e.passes) move_cells(pass.tableau);
   move_cells(e.final_tableau);
   e.attributes = std::move(attributes);
+  if (e.tuple_chased) {
+    for (input_tuple_dependency& d : e.tuple_dependencies) {
+      renumber(d.left_columns);
+      renumber(d.right_columns);
+      for (auto& component : d.component_columns) renumber(component);
+    }
+    // The chase again in the new columns, under the limits it ran under.
+    explain_limits limits;
+    limits.tuple_chase.rows = e.tuple_chase.row_limit;
+    limits.tuple_chase.work = e.tuple_chase.work_limit;
+    e.relation_rows.clear();
+    explain_tuple_chase(e, limits);
+    return;
+  }
   if (!e.lossless && e.dropped.empty()) build_join_and_values(e, e.join_tuple_limit);
 }

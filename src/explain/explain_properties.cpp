@@ -296,7 +296,8 @@ explained_properties explain_properties(const explanation& e, const explain_part
     p.relation = analyse(all, part_share(), holds);
     if (p.implied_fds_unknown) p.relation->decided = false;
     if (parts.normal_forms && !p.implied_fds_unknown) {
-      f.count_work(find_higher_forms(e, *p.relation, std::min(limits.each.work, steps_left()), all_deps));
+      f.count_work(
+          find_higher_forms(e, *p.relation, std::min(limits.each.work, steps_left()), all_deps));
     }
   }
   if (parts.preservation) {

@@ -38,10 +38,14 @@ struct synthesis_group {
 // BCNF: `schema` is not in BCNF: X -> A holds on it and X is no superkey of
 // it. It is split on X -> (X+ within S) into `first`, X+ within S, and
 // `second`, X and the rest of S.
+// 4NF: `schema` is not in 4NF: X ->> Y holds on it (found.left, mvd_right)
+// and X is no superkey of it. It is split into X Y and X with the rest.
 struct bcnf_split {
   attribute_set schema;
   violation found;
   attribute_set first, second;
+  bool mvd = false;
+  attribute_set mvd_right;
 };
 
 // A schema of the result and its normal form: BCNF, or 3NF with a
@@ -70,6 +74,8 @@ struct normalization {
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
+  // The MVD and JD lines among them, as written.
+  std::vector<std::string> tuple_dependency_lines;
 
   // F's minimal cover, sorted by left side, then right side: the 3NF groups
   // come from it, and the first BCNF split is sought in it.
@@ -101,7 +107,12 @@ struct normalization {
 
 // Reads the input (the bytes of an input file of `lossless`; the same
 // refusals as lossless-explain) and normalises it to `target`, third or
-// boyce_codd.
+// boyce_codd, or fourth.
+//
+// 4NF: as BCNF, the first schema not in 4NF split on the MVD X ->> Y that
+// the chase with MVDs and JDs finds (the smallest left side first), into
+// X Y and X with the rest of S: each split is lossless, since X ->> Y holds
+// on S. Refused when 4NF of a schema is not decided within the limits.
 //
 // 3NF: the schemas are the groups in the order of the cover's left sides
 // (sorted as column lists), then the key schema when one is added, less the
