@@ -220,6 +220,13 @@ void split_fourth(normalization& n, const dependency_set& g,
   for (size_t i = 0; i < list.size();) {
     const attribute_set s = list[i];
     if (budget.spent()) return refuse();
+    if (static_cast<int32_t>(s.size()) > each.mvd_attributes) {
+      n.fault_line = refusal_line;
+      n.fault_message = "the decomposition into 4NF tries the MVDs of schemas of at most " +
+                        std::to_string(each.mvd_attributes) + " attributes; one has " +
+                        std::to_string(s.size());
+      return;
+    }
     const higher_forms_report h = higher_forms(g.width(), all, s, each);
     g.count_work(h.work);
     if (!h.decided) return refuse();

@@ -199,7 +199,8 @@ class chase_run {
       at(row, c) = to;
       written.push_back(row);
     }
-    count(static_cast<uint64_t>(rows()));
+    // The scan and the index rebuilt: every cell once.
+    count(static_cast<uint64_t>(rows()) * static_cast<uint64_t>(w_));
     rebuild_index();
     for (int32_t row : written) {
       if (reaches(row)) {
@@ -303,24 +304,41 @@ class chase_run {
     }
     const attribute_set v_part = set_union(dep.left, rest);
     const int32_t n = rows();
-    std::unordered_map<uint64_t, std::vector<int32_t>> groups;
+    // Rows by their X part, in order; within a group, a row for each
+    // distinct Y part and each distinct rest: the rows to add are their
+    // pairs, so a group the MVD already holds costs its size, not its square.
+    std::unordered_map<uint64_t, std::vector<int32_t>> by_hash;
+    std::vector<std::vector<int32_t>> groups;
     for (int32_t row = 0; row < n; ++row) {
-      groups[hash_columns(row_of(row), dep.left)].push_back(row);
+      count(dep.left.size() + 1);
+      std::vector<int32_t>& heads = by_hash[hash_columns(row_of(row), dep.left)];
+      int32_t g = -1;
+      for (int32_t h : heads) {
+        const int32_t* a = row_of(groups[static_cast<size_t>(h)].front());
+        const int32_t* b = row_of(row);
+        if (std::all_of(dep.left.begin(), dep.left.end(),
+                        [&](int32_t x) { return a[x] == b[x]; })) {
+          g = h;
+          break;
+        }
+      }
+      if (g < 0) {
+        g = static_cast<int32_t>(groups.size());
+        heads.push_back(g);
+        groups.emplace_back();
+      }
+      groups[static_cast<size_t>(g)].push_back(row);
     }
-    count(static_cast<uint64_t>(n) * (dep.left.size() + 1));
     std::vector<int32_t> t(static_cast<size_t>(w_));
-    // Rows in order, so that the same input adds the same rows.
-    for (int32_t u = 0; u < n; ++u) {
-      {
-        for (int32_t v : groups[hash_columns(row_of(u), dep.left)]) {
-          if (u == v) continue;
+    for (const std::vector<int32_t>& group : groups) {
+      if (group.size() < 2) continue;
+      const std::vector<int32_t> ys = distinct_on(group, dep.right);
+      const std::vector<int32_t> zs = distinct_on(group, rest);
+      for (int32_t u : ys) {
+        for (int32_t v : zs) {
           count(static_cast<uint64_t>(w_));
           const int32_t* a = row_of(u);
           const int32_t* b = row_of(v);
-          if (!std::all_of(dep.left.begin(), dep.left.end(),
-                           [&](int32_t x) { return a[x] == b[x]; })) {
-            continue;
-          }
           for (int32_t c = 0; c < w_; ++c) t[static_cast<size_t>(c)] = b[c];
           for (int32_t c : left_right) t[static_cast<size_t>(c)] = a[c];
           if (present(t)) continue;
@@ -329,6 +347,29 @@ class chase_run {
       }
     }
     return false;
+  }
+
+  // The first row of `rows` for each distinct part on `columns`, in order.
+  std::vector<int32_t> distinct_on(const std::vector<int32_t>& rows,
+                                   const attribute_set& columns) {
+    std::vector<int32_t> firsts;
+    std::unordered_multimap<uint64_t, int32_t> seen;
+    for (int32_t row : rows) {
+      count(columns.size() + 1);
+      const uint64_t h = hash_columns(row_of(row), columns);
+      bool known = false;
+      const auto range = seen.equal_range(h);
+      for (auto it = range.first; it != range.second && !known; ++it) {
+        const int32_t* a = row_of(it->second);
+        const int32_t* b = row_of(row);
+        known = std::all_of(columns.begin(), columns.end(), [&](int32_t c) { return a[c] == b[c]; });
+      }
+      if (!known) {
+        seen.emplace(h, row);
+        firsts.push_back(row);
+      }
+    }
+    return firsts;
   }
 
   // The join of the projections of the rows on all components at once.
@@ -368,6 +409,7 @@ class chase_run {
                   std::vector<int32_t>& value, std::vector<int32_t>& chosen,
                   const std::vector<const attribute_set*>& parts) {
     if (k == reps.size()) {
+      count(static_cast<uint64_t>(w_));
       if (present(value)) return false;
       return add_generated(d, value, chosen, parts);
     }
