@@ -350,8 +350,7 @@ class chase_run {
   }
 
   // The first row of `rows` for each distinct part on `columns`, in order.
-  std::vector<int32_t> distinct_on(const std::vector<int32_t>& rows,
-                                   const attribute_set& columns) {
+  std::vector<int32_t> distinct_on(const std::vector<int32_t>& rows, const attribute_set& columns) {
     std::vector<int32_t> firsts;
     std::unordered_multimap<uint64_t, int32_t> seen;
     for (int32_t row : rows) {
@@ -362,7 +361,8 @@ class chase_run {
       for (auto it = range.first; it != range.second && !known; ++it) {
         const int32_t* a = row_of(it->second);
         const int32_t* b = row_of(row);
-        known = std::all_of(columns.begin(), columns.end(), [&](int32_t c) { return a[c] == b[c]; });
+        known =
+            std::all_of(columns.begin(), columns.end(), [&](int32_t c) { return a[c] == b[c]; });
       }
       if (!known) {
         seen.emplace(h, row);

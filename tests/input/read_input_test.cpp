@@ -337,8 +337,7 @@ TEST(ReadInput, MultivaluedAndJoinDependencies) {
   const input_tuple_dependency& jd = both.tuple_dependencies[1];
   EXPECT_EQ(jd.components, (std::vector<std::vector<std::string>>{{"A", "B"}, {"B", "C"}}));
   EXPECT_EQ(jd.component_columns, (std::vector<std::vector<int32_t>>{{0, 1}, {1, 2}}));
-  EXPECT_EQ(both.dependency_lines,
-            (std::vector<std::string>{"A->B", "B->>C", "*(A,B;B,C)"}));
+  EXPECT_EQ(both.dependency_lines, (std::vector<std::string>{"A->B", "B->>C", "*(A,B;B,C)"}));
   const std::vector<general_dependency> all = all_dependencies(both);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].kind, dependency_kind::fd);
