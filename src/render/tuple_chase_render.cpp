@@ -18,7 +18,7 @@ struct writer {
 
   void heading(const std::string& title) const {
     if (format == explain_format::markdown) {
-      out << "\n### " << title << "\n\n";
+      out << "\n## " << title << "\n\n";
     } else if (format == explain_format::latex) {
       out << "\n\\subsection*{" << title << "}\n";
     } else {
@@ -179,7 +179,8 @@ std::string general_dependency_shown(const input_reading& e, size_t d, const ren
     return joined(t.left, words) + (latex ? "$\\rightarrow\\!\\!\\!\\!\\rightarrow$" : "->>") +
            joined(t.right, words);
   }
-  std::string text = "*(";
+  // A star of its own in Markdown, never the start of emphasis.
+  std::string text = words.name("*") + "(";
   for (size_t k = 0; k < t.components.size(); ++k) {
     text += (k ? "; " : "") + joined(t.components[k], words);
   }
@@ -198,7 +199,11 @@ void render_tuple_chase(const explanation& e, explain_format format, const rende
   const render_words& words = w.words;
   const tuple_chase_result& r = e.tuple_chase;
   const std::vector<general_dependency> deps = all_dependencies(e);
-  if (!options.title.empty()) w.heading(words.name(options.title));
+  if (!options.title.empty()) {
+    w.heading(words.name(options.title));
+  } else if (format == explain_format::markdown) {
+    out << "# The lossless-join test with added rows, step by step\n";
+  }
   if (!options.legend_written) write_legend(labels, format, out);
   w.heading("Schemas (rows of the tableau)");
   w.begin_list();
@@ -237,6 +242,7 @@ void render_tuple_chase(const explanation& e, explain_format format, const rende
   w.end_list();
   w.heading("Final tableau");
   write_tableau(w, e, r.tableau, r.initial_rows);
+  w.heading(e.lossless ? "Verdict: lossless" : "Verdict: not lossless");
   if (e.lossless) {
     std::string proof;
     for (size_t k = 0; k < r.proof.size(); ++k) {
