@@ -151,7 +151,7 @@ std::string step_text(const explanation& e, const std::vector<general_dependency
     }
     text += ": (";
     for (int32_t c = 0; c < e.columns; ++c) {
-      text += (c ? ", " : "") + cell_text(w, r.cell(ev.row, c), c);
+      text += (c ? ", " : "") + cell_text(w, ev.cells[static_cast<size_t>(c)], c);
     }
     text += ")";
     return text;
@@ -399,7 +399,7 @@ std::string render_tuple_chase_json(const explanation& e, uint64_t limit) {
     out += ", \"from\": ";
     json_numbers(out, ev.from);
     out += ", \"cells\": ";
-    json_row(out, r, r.tableau, ev.row);
+    json_row(out, r, ev.cells, 0);
     out += '}';
   }
   out += "],\n\"final\": ";

@@ -273,6 +273,7 @@ class chase_run {
       e.added = true;
       e.row = row;
       e.from = sources;
+      e.cells = t;
       std::vector<int32_t> prereq;
       for (size_t k = 0; k < sources.size(); ++k) {
         prereq.push_back(added_by_[static_cast<size_t>(sources[k])]);

@@ -54,6 +54,8 @@ struct chase_event {
   // whose parts it joins, one per component (an MVD: the row giving X and Y,
   // then the row giving the rest).
   std::vector<int32_t> from;
+  // An added row: its cells as added (later renamings may change them).
+  std::vector<int32_t> cells;
 };
 
 // What the chase is after: a row all "a" (row -1), or row `row` holding "a"

@@ -138,6 +138,20 @@ TEST(TupleChase, VerdictAgreesWithTheLiteralChase) {
         run_tuple_chase(width, rows, to_engine(deps, width), chase_goal{}, {}, true);
     ASSERT_TRUE(r.decided());
     ASSERT_EQ(r.reached(), tuple_checker::lossless(width, deps, schemas)) << "round " << round;
+    // The events replayed on the initial tableau give the final one: each
+    // write finds the symbol it replaces, each added row is new.
+    std::vector<int32_t> replayed = r.initial;
+    for (const chase_event& ev : r.events) {
+      if (ev.added) {
+        ASSERT_EQ(ev.row, static_cast<int32_t>(replayed.size() / width));
+        replayed.insert(replayed.end(), ev.cells.begin(), ev.cells.end());
+        continue;
+      }
+      int32_t& cell = replayed[static_cast<size_t>(ev.row) * width + ev.column];
+      ASSERT_EQ(cell, ev.from_symbol) << "round " << round;
+      cell = ev.to_symbol;
+    }
+    ASSERT_EQ(replayed, r.tableau) << "round " << round;
     if (!r.reached()) continue;
     // The goal row is all "a", and every step the proof names was taken.
     for (int32_t c = 0; c < width; ++c) EXPECT_EQ(r.cell(r.goal_row, c), 0);
