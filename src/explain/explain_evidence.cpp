@@ -98,7 +98,9 @@ void build_counterexample(explanation& e) {
   std::vector<int32_t> all_columns(static_cast<size_t>(e.columns));
   for (int32_t c = 0; c < e.columns; ++c) all_columns[c] = c;
   std::map<std::vector<int32_t>, int32_t> seen;
-  for (int32_t r = 0; r < e.rows; ++r) {
+  // Every row of the final tableau: the chase with MVDs and JDs adds some.
+  const auto rows = static_cast<int32_t>(e.columns ? e.final_tableau.size() / e.columns : 0);
+  for (int32_t r = 0; r < rows; ++r) {
     if (seen.emplace(row_of(r, all_columns), r).second) e.relation_rows.push_back(r);
   }
   for (const auto& columns : e.schema_columns) {
@@ -247,7 +249,7 @@ void order_columns_as_written(explanation& e) {
     explain_limits limits;
     limits.tuple_chase.rows = e.tuple_chase.row_limit;
     limits.tuple_chase.work = e.tuple_chase.work_limit;
-    e.relation_rows.clear();
+    limits.join_tuples = e.join_tuple_limit;
     explain_tuple_chase(e, limits);
     return;
   }

@@ -2,9 +2,7 @@
 // on, and the counterexample's rows.
 #include "explain_tuple_chase.h"
 
-#include <algorithm>
-#include <set>
-#include <vector>
+#include "explain_evidence.h"
 
 void explain_tuple_chase(explanation& e, const explain_limits& limits) {
   e.tuple_chased = true;
@@ -18,13 +16,13 @@ void explain_tuple_chase(explanation& e, const explain_limits& limits) {
   }
   e.lossless = r.reached();
   e.all_a_row = r.goal_row;
-  if (e.lossless) return;
-  // The counterexample: the final tableau's distinct rows, in order.
-  std::set<std::vector<int32_t>> seen;
-  for (int32_t row = 0; row < r.rows(); ++row) {
-    const auto begin = r.tableau.begin() + static_cast<std::ptrdiff_t>(row) * r.width;
-    if (seen.insert(std::vector<int32_t>(begin, begin + r.width)).second) {
-      e.relation_rows.push_back(row);
-    }
-  }
+  e.relation_rows.clear();
+  e.projections.clear();
+  if (e.lossless || !e.dropped.empty()) return;
+  // The counterexample: the final tableau's distinct rows, their
+  // projections and join, as for the FD chase.
+  e.final_tableau = r.tableau;
+  e.join_tuple_limit = limits.join_tuples;
+  build_counterexample(e);
+  build_join_and_values(e, limits.join_tuples);
 }

@@ -423,17 +423,7 @@ std::string render_tuple_chase_json(const explanation& e, uint64_t limit) {
     out += "null";
   }
   out += ",\n\"counterexample\": ";
-  if (e.lossless || !e.dropped.empty()) {
-    out += "null";
-  } else {
-    out += "{\"relation\": [";
-    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
-      if (out.size() > limit) throw output_too_large{};
-      out += i ? ",\n    " : "\n    ";
-      json_row(out, r, r.tableau, e.relation_rows[i]);
-    }
-    out += "]}";
-  }
+  append_json_counterexample(out, e, limit);
   out += ",\n\"tableaux_left_out\": false,\n\"groups\": []}\n";
   if (out.size() > limit) throw output_too_large{};
   return out;

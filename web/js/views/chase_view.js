@@ -131,30 +131,12 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
     mark(drawn.tds[write.row][write.column], "written");
   }
 
-  // A dependency of any kind as its line writes it.
-  function any_dependency_node(dependency) {
-    const span = document.createElement("span");
-    if (dependency.kind === "jd") {
-      span.append("*(");
-      dependency.components.forEach((component, k) => {
-        if (k > 0) span.append("; ");
-        span.append(names_node(component, ","));
-      });
-      span.append(")");
-    } else if (dependency.kind === "mvd") {
-      span.append(names_node(dependency.left, ","), "->>", names_node(dependency.right, ","));
-    } else {
-      span.append(dependency_node(dependency));
-    }
-    return span;
-  }
-
   function describe_added(write) {
     const { json } = steps;
     const dependency = json.dependencies[write.dependency];
     const heading = document.createElement("p");
     heading.className = "step-heading";
-    heading.append(`Step ${shown_number(write.step)}: dependency `, any_dependency_node(dependency),
+    heading.append(`Step ${shown_number(write.step)}: dependency `, dependency_node(dependency),
       ` (line ${dependency.line}) adds row ${shown_number(write.row)}`);
     const from = document.createElement("p");
     from.append(dependency.kind === "mvd"
