@@ -137,7 +137,11 @@ explained_properties explain_properties(const explanation& e, const explain_part
     x.text = text;
     std::string error;
     if (!read_dependency_text(e, text, x.dependency, error)) {
-      p.wrong_dependency = "--implies " + text + ": " + error;
+      std::string message = "--implies ";
+      message += text;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
       return p;
     }
     x.result = implies(e.columns, all_dependencies(e), x.dependency, {}, true);
@@ -146,8 +150,16 @@ explained_properties explain_properties(const explanation& e, const explain_part
   for (const std::string& list : parts.bases) {
     general_dependency d;
     std::string error;
-    if (!read_dependency_text(e, list + "->" + list, d, error)) {
-      p.wrong_dependency = "--basis " + list + ": " + error;
+    // The names read as the left side of a trivial FD.
+    std::string fd = list;
+    fd += "->";
+    fd += list;
+    if (!read_dependency_text(e, fd, d, error)) {
+      std::string message = "--basis ";
+      message += list;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
       return p;
     }
     p.bases.push_back({d.left, dependency_basis(e.columns, all_dependencies(e), d.left)});

@@ -186,6 +186,7 @@ void read_tuple_dependencies(const std::vector<tuple_dependency_line>& found, v_
                              input_reading& r) {
   if (found.empty()) return;
   std::vector<int64_t> placeholder_lines;
+  placeholder_lines.reserve(found.size());
   for (const auto& f : found) placeholder_lines.push_back(f.line);
   auto is_placeholder = [&](int64_t line) {
     return std::binary_search(placeholder_lines.begin(), placeholder_lines.end(), line);

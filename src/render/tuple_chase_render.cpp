@@ -266,10 +266,13 @@ void render_tuple_chase(const explanation& e, explain_format format, const rende
   }
   w.heading("The relation r");
   std::vector<std::string> header;
+  header.reserve(static_cast<size_t>(e.columns));
   for (int32_t c = 0; c < e.columns; ++c) header.push_back(words.column(c));
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(e.relation_rows.size());
   for (size_t i = 0; i < e.relation_rows.size(); ++i) {
     std::vector<std::string> row;
+    row.reserve(static_cast<size_t>(e.columns));
     for (int32_t c = 0; c < e.columns; ++c) {
       row.push_back(cell_text(w, distinct[i * static_cast<size_t>(e.columns) + c], c));
     }

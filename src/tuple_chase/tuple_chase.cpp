@@ -161,6 +161,7 @@ class chase_run {
 
   // Renames `from` to `to` in column `c`, justified by rows u and v that
   // agree on FD d's left side. Returns whether the goal was reached.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   bool rename(int32_t d, int32_t c, int32_t from, int32_t to, int32_t u, int32_t v) {
     const general_dependency& dep = deps_[static_cast<size_t>(d)];
     std::vector<int32_t> base;
@@ -351,6 +352,7 @@ class chase_run {
   }
 
   // The first row of `rows` for each distinct part on `columns`, in order.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   std::vector<int32_t> distinct_on(const std::vector<int32_t>& rows, const attribute_set& columns) {
     std::vector<int32_t> firsts;
     std::unordered_multimap<uint64_t, int32_t> seen;
