@@ -9,7 +9,7 @@ set(LOSSLESS_MAINTAINER "the lossless developers <lossless@example.org>" CACHE S
     "Maintainer of the Debian package, as Name <address>")
 
 set(lossless_programs lossless)
-foreach(program lossless-explain lossless-normalize)
+foreach(program lossless-explain lossless-normalize lossless-exercise)
   if(TARGET ${program})
     list(APPEND lossless_programs ${program})
   endif()
@@ -107,8 +107,10 @@ whether the decomposition is lossless-join and writes the verdict to a file.
 lossless-explain shows the chase step by step, with the steps a lossless
 verdict rests on or a counterexample for a lossy one, as text, Markdown,
 LaTeX or JSON. lossless-normalize decomposes a relation into 3NF by synthesis
-or into BCNF by splitting, step by step, as an input of lossless. For
-students, teachers and database designers.")
+or into BCNF by splitting, step by step, as an input of lossless.
+lossless-exercise writes exercises with the properties a teacher asks for,
+with a question sheet and an answer key or a Moodle quiz. For students,
+teachers and database designers.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)

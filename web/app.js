@@ -62,6 +62,17 @@ const textbook = create_textbook_view({
   replace_input: (text) => input.replace_all(text), set_relation,
   mark_fault_line: (line) => input.mark_fault_line(line),
 });
+const exercise = create_exercise_view({
+  controls: {
+    lossless: element("exercise-lossless"), preserving: element("exercise-preserving"),
+    passes: element("exercise-passes"), keys: element("exercise-keys"), words: element("exercise-words"),
+  },
+  button: element("new-exercise"), message: element("exercise-message"),
+  answers_box: element("exercise-answers"), show_button: element("show-answers"),
+  answers_list: element("exercise-answer-list"),
+  generate: (choices) => client.render(new Uint8Array(0), "exercise", choices),
+  replace_input: (text) => input.replace_all(text),
+});
 const examples = create_example_menu({ select: element("example"), on_choose: load_bytes });
 const run = create_run_verdict();
 // body[data-request] and body[data-answered] are for the tests.
@@ -162,6 +173,7 @@ function input_changed() {
   share.hide();
   examples.text_changed(input.text());
   normalizer.input_changed();
+  exercise.input_changed();
   textbook.input_changed();
 }
 

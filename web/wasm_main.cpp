@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "exercise.h"
+#include "exercise_render.h"
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
@@ -253,6 +255,55 @@ int web_normalize(const char* data, size_t size, int target, int as_json) {
       render_normalization(n, as_json ? normalize_format::json : normalize_format::input, out);
     answer = out.str();
     return n.refused() ? -1 : 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// A new exercise, as the page's "New exercise" asks for it: `options` are
+// NAME=VALUE pairs apart by ';' (lossless, preserving: yes or no; passes,
+// keys, attributes: a number; words: 1 for the vocabulary's names; seed).
+// Returns 0 with the JSON line of lossless-exercise --format json, or 1
+// with what the search says when it gives up (or -1 on a wrong option).
+int web_exercise(const char* data, size_t size) {
+  try {
+    exercise_request request;
+    uint64_t seed = 1;
+    std::string text(bytes_of(data, size));
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(';', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string pair = text.substr(start, end - start);
+      start = end + 1;
+      const size_t equals = pair.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string name = pair.substr(0, equals), value = pair.substr(equals + 1);
+      const asked yes_no = value == "yes" ? asked::yes : value == "no" ? asked::no : asked::any;
+      if (name == "lossless") request.lossless = yes_no;
+      if (name == "preserving") request.preserving = yes_no;
+      if (name == "passes") request.passes = std::stoi(value);
+      if (name == "keys") request.keys = std::stoi(value);
+      if (name == "attributes") {
+        const int32_t n = std::stoi(value);
+        request.attributes = {n, n};
+      }
+      if (name == "words") request.words = value == "1";
+      if (name == "seed") seed = std::stoull(value);
+    }
+    if (request_error(request)) {
+      answer.clear();
+      return -1;
+    }
+    const generation g = generate_exercises(request, 1, seed);
+    if (g.exercises.empty()) {
+      answer = "these choices cannot be met within the search: " + g.failed_property +
+               " was met least often";
+      return 1;
+    }
+    answer = exercise_json_line(g.exercises[0]);
+    return 0;
   } catch (...) {
     answer.clear();
     return -1;

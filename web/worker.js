@@ -42,14 +42,21 @@ function set_reading(module, relation) {
 // of `names` (format "closure") as JSON, the input normalised (format "3nf"
 // or "bcnf": the new input as text, its steps as json), or the input in
 // textbook notation rewritten into the file format (format "textbook": the
-// JSON of web_textbook).
+// JSON of web_textbook), or a new exercise (format "exercise": the choices
+// in `names`; the JSON line of web_exercise, or why none was found).
 async function render({ render_id, bytes, format, names, number_from, relation }) {
   try {
     const module = await module_ready;
     set_reading(module, relation);
     const where = copy_in(module, bytes);
     let status;
-    if (format === "textbook") {
+    if (format === "exercise") {
+      // A new exercise: `names` holds the choices; the bytes are not read.
+      const encoded = new TextEncoder().encode(names);
+      const options_where = copy_in(module, encoded);
+      status = module._web_exercise(options_where, encoded.length);
+      module._free(options_where);
+    } else if (format === "textbook") {
       status = module._web_textbook(where, bytes.length);
     } else if (format === "closure") {
       const encoded = new TextEncoder().encode(names);

@@ -41,6 +41,7 @@ dpkg-deb --contents "$deb"
 programs=(lossless)
 [ -e "$build/lossless-explain" ] && programs+=(lossless-explain)
 [ -e "$build/lossless-normalize" ] && programs+=(lossless-normalize)
+[ -e "$build/lossless-exercise" ] && programs+=(lossless-exercise)
 
 failed=0
 fail() {
@@ -140,6 +141,17 @@ if [[ " ${programs[*]} " == *" lossless-normalize "* ]]; then
   echo "deb: /usr/bin/lossless-normalize --to bcnf textbook_lossless.txt: lossless"
 fi
 
+if [[ " ${programs[*]} " == *" lossless-exercise "* ]]; then
+  # The seed's exercises are those of the end-to-end fixture, built apart.
+  fixture=tests/e2e/exercise/json_words
+  mapfile -t exercise_args <"$fixture/args"
+  /usr/bin/lossless-exercise "${exercise_args[@]}" >"$work/exercise.json" ||
+    fail "lossless-exercise: status $?"
+  cmp -s "$work/exercise.json" "$fixture/stdout" ||
+    fail "lossless-exercise ${exercise_args[*]}: not the exercises of $fixture"
+  echo "deb: /usr/bin/lossless-exercise ${exercise_args[*]}: the fixture's exercises"
+fi
+
 for program in "${programs[@]}"; do
   page=$(man -w "$program") || fail "man -w $program finds nothing"
   echo "deb: man -w $program: $page"
@@ -151,8 +163,9 @@ installed=
 dpkg_waiting -r lossless
 [ -z "$(package_state)" ] || fail "dpkg still knows lossless after dpkg -r: $(package_state)"
 for path in /usr/bin/lossless /usr/bin/lossless-explain /usr/bin/lossless-normalize \
-    /usr/share/doc/lossless /usr/share/man/man1/lossless.1.gz \
-    /usr/share/man/man1/lossless-explain.1.gz /usr/share/man/man1/lossless-normalize.1.gz; do
+    /usr/bin/lossless-exercise /usr/share/doc/lossless /usr/share/man/man1/lossless.1.gz \
+    /usr/share/man/man1/lossless-explain.1.gz /usr/share/man/man1/lossless-normalize.1.gz \
+    /usr/share/man/man1/lossless-exercise.1.gz; do
   [ ! -e "$path" ] || fail "$path is left after dpkg -r"
 done
 

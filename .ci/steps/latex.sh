@@ -13,7 +13,7 @@ if ! command -v pdflatex >/dev/null; then
 fi
 
 cmake -S . -B build-latex -DBUILD_TESTING=OFF
-cmake --build build-latex -j2 --target lossless-explain lossless-normalize
+cmake --build build-latex -j2 --target lossless-explain lossless-normalize lossless-exercise
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -125,4 +125,37 @@ for set in textbook generated greek; do
     echo "latex: the $(ls sets/$set | wc -l) $set inputs ($parts) compile with no overfull box"
   done
 done
+# Generated exams: ten exercises, the question sheet and the key, at the
+# default size, at 6 to 8 and 12 to 14 attributes, with letters and with
+# words, every derivation too; and the key of hand-written exercises. No
+# box may stick out of the page.
+exam() {
+  local name=$1
+  shift
+  "$build/lossless-exercise" --count 10 --format latex --standalone "$@" > "$name.tex"
+  if ! pdflatex -interaction=nonstopmode -halt-on-error "$name.tex" > /dev/null; then
+    tail -20 "$name.log"
+    echo "latex: the exam $name ($*) does not compile"
+    exit 1
+  fi
+  if grep -q 'Overfull' "$name.log"; then
+    grep -A2 'Overfull' "$name.log"
+    echo "latex: the exam $name ($*) has an overfull box"
+    exit 1
+  fi
+  echo "latex: the exam $name ($*) compiles with no overfull box, $(grep -o '[0-9]* pages' "$name.log")"
+}
+exam exam_default
+exam exam_words --attributes 6-8 --passes 2 --preserving no --names words --seed 2
+exam exam_wide --attributes 12-14 --dependencies 5-8 --seed 3
+exam exam_wide_words --attributes 12-16 --schemas 4-6 --names words --seed 4
+exam exam_derivations --attributes 5-6 --lossless no --derivations --sheet key --seed 5
+"$build/lossless-explain" --format latex --standalone --layout key "${keys[@]}" > hand_key.tex
+if ! pdflatex -interaction=nonstopmode -halt-on-error hand_key.tex > /dev/null ||
+    grep -q 'Overfull' hand_key.log; then
+  grep -A2 'Overfull' hand_key.log || tail -20 hand_key.log
+  echo "latex: lossless-explain --layout key does not compile with no overfull box"
+  exit 1
+fi
+echo "latex: lossless-explain --layout key compiles with no overfull box"
 echo "latex: ok"

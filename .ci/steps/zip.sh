@@ -42,6 +42,7 @@ python3 -m zipfile -l "$zip"
 
 programs=(lossless.exe)
 [ -e "$build/lossless-explain.exe" ] && programs+=(lossless-explain.exe)
+[ -e "$build/lossless-exercise.exe" ] && programs+=(lossless-exercise.exe)
 expected=("${programs[@]}" README.txt LICENSE.txt THIRD-PARTY.txt examples/lossless.txt
   examples/not_lossless.txt)
 [ ${#web_option[@]} -gt 0 ] && expected+=(web/index.html)
@@ -82,6 +83,7 @@ fail() {
 }
 
 # Every run from the unpacked folder, with Windows paths relative to it.
+repository=$PWD
 cd "$folder"
 lossless_verdict=---------------vesztesegmentes-----------------
 not_lossless_verdict=---------------nem\ vesztesegmentes-----------------
@@ -115,6 +117,19 @@ if [[ " ${programs[*]} " == *" lossless-explain.exe "* ]]; then
     [ "$verdict" = "${pair#*:}" ] || fail "lossless-explain.exe $example: lossless is $verdict"
     echo "zip: wine lossless-explain.exe --format json examples\\$example: lossless $verdict"
   done
+fi
+if [[ " ${programs[*]} " == *" lossless-exercise.exe "* ]]; then
+  # The same seed, the same exercises as on Linux: those of the end-to-end
+  # fixture (line ends aside).
+  fixture=$repository/tests/e2e/exercise/json_words
+  mapfile -t exercise_args <"$fixture/args"
+  "$wine" lossless-exercise.exe "${exercise_args[@]}" >"$work/exercise.json" </dev/null ||
+    fail "lossless-exercise.exe: status $?"
+  if tr -d '\r' <"$work/exercise.json" | cmp -s - "$fixture/stdout"; then
+    echo "zip: wine lossless-exercise.exe ${exercise_args[*]}: the fixture's exercises"
+  else
+    fail "lossless-exercise.exe ${exercise_args[*]}: not the exercises of $fixture"
+  fi
 fi
 cd - >/dev/null
 

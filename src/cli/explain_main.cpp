@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "exercise_render.h"
 #include "explain.h"
 #include "explain_properties.h"
 #include "explain_render.h"
@@ -33,7 +34,7 @@ const char usage[] =
     "                        [--show LIST] [--closure NAMES]... [--output FILE]\n"
     "                        [--number-from 0|1] [--columns sorted|input] [--standalone]\n"
     "                        [--values] [--relation NAMES] [--notation file|textbook]\n"
-    "                        INPUT...\n";
+    "                        [--title TEXT] [--layout default|key] INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
     "standard input), step by step: the tableau, every write of the chase, the\n"
@@ -60,7 +61,16 @@ const char help[] =
     "  --implies D       also whether the dependencies imply D, by the chase: an FD\n"
     "                    X->Y, an MVD X->>Y or a JD *(X1;X2;...), written as in\n"
     "                    the input\n"
-    "  --basis NAMES     also the dependency basis of the attributes NAMES\n";
+    "  --basis NAMES     also the dependency basis of the attributes NAMES\n"
+    "  --title TEXT      title each input's section TEXT N, N its place among the\n"
+    "                    inputs from 1 (not its file name); latex: a page break\n"
+    "                    between inputs\n"
+    "  --layout L        latex, markdown: default, or key, the answer key of\n"
+    "                    lossless-exercise: a summary block (lossless,\n"
+    "                    preserving, keys, normal forms, a minimal cover, 3NF and\n"
+    "                    BCNF decompositions), the chase in short, and the\n"
+    "                    derivations when --show asks for more than the chase;\n"
+    "                    each input titled Exercise N, a page break between them\n";
 const char help_end[] =
     "  --help            print this help\n"
     "  --version         print the version\n"
@@ -81,6 +91,9 @@ struct options {
   read_options reading;
   std::string output;  // empty: standard output
   std::vector<std::string> inputs;
+  // --title: each section titled "TITLE N"; --layout key: the answer key.
+  std::string title;
+  bool key_layout = false;
 };
 
 int wrong_command_line(const std::string& what) {
@@ -289,7 +302,8 @@ int run(command_line_reader& words) {
     std::string text;
     const std::string twice =
         words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
-                        "--relation", "--notation", "--implies", "--basis"});
+                        "--relation", "--notation", "--title", "--layout", "--implies",
+                        "--basis"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
@@ -334,6 +348,15 @@ int run(command_line_reader& words) {
         return wrong_command_line("--number-from needs 0 or 1");
       }
       o.render.number_from = text == "1" ? 1 : 0;
+    } else if (words.is_option("--title")) {
+      if (!words.value("--title", o.title) || o.title.empty()) {
+        return wrong_command_line("--title needs a text");
+      }
+    } else if (words.is_option("--layout")) {
+      if (!words.value("--layout", text) || (text != "default" && text != "key")) {
+        return wrong_command_line("--layout needs default or key");
+      }
+      o.key_layout = text == "key";
     } else if (words.is_option("--columns")) {
       if (!words.value("--columns", text) || (text != "sorted" && text != "input")) {
         return wrong_command_line("--columns needs sorted or input");
@@ -348,6 +371,15 @@ int run(command_line_reader& words) {
       (o.summary || (o.format != explain_format::latex && o.format != explain_format::markdown))) {
     return wrong_command_line("--standalone is for latex and markdown");
   }
+  if (o.key_layout &&
+      (o.summary || o.as_input ||
+       (o.format != explain_format::latex && o.format != explain_format::markdown))) {
+    return wrong_command_line("--layout key is for latex and markdown");
+  }
+  if (!o.title.empty() && (o.summary || o.as_input || o.format == explain_format::json)) {
+    complain("--title", "warning: does nothing with --format " + o.format_name);
+  }
+  if (o.key_layout && o.title.empty()) o.title = "Exercise";
   const bool several = o.inputs.size() > 1;
   if (o.as_input && several) return wrong_command_line("--format input takes one INPUT");
   // Options that change nothing in the format asked for: said, not refused.
@@ -394,7 +426,7 @@ int run(command_line_reader& words) {
   const bool latex_document = o.format == explain_format::latex && o.standalone && !o.summary;
   if (latex_document) out << latex_preamble;
   if (several && o.format == explain_format::markdown && !o.summary) {
-    out << "# The lossless-join test, step by step\n\n";
+    out << (o.key_layout ? "# Answers\n\n" : "# The lossless-join test, step by step\n\n");
   }
   int status = 0;
   for (size_t k = 0; k < o.inputs.size(); ++k) {
@@ -412,9 +444,24 @@ int run(command_line_reader& words) {
       } else if (explained) {
         out << input_file_text(x.e);
       }
+    } else if (explained && o.key_layout) {
+      // The key of lossless-exercise, for a hand-written exercise.
+      if (k > 0 && o.format == explain_format::latex) out << "\\clearpage\n";
+      const exercise ex = exercise_of(x.e);
+      const std::string title = o.title + " " + std::to_string(k + 1);
+      const bool derivations = o.parts.count() > 1 || !o.parts.chase;
+      if (o.format == explain_format::latex) {
+        render_key_latex(ex, title, derivations, out);
+      } else {
+        render_key_markdown(ex, title, derivations, out);
+      }
     } else if (explained) {
       render_options options = o.render;
       if (several) options.title = shown_name(x.name);
+      if (!o.title.empty()) {
+        options.title = o.title + " " + std::to_string(k + 1);
+        if (k > 0 && o.format == explain_format::latex) out << "\\clearpage\n";
+      }
       // Nothing of an explanation past its bound is written: a refusal
       // says how large it would be.
       const uint64_t bytes = input_bytes(x.e, o.parts);

@@ -231,7 +231,7 @@ void split_fourth(normalization& n, const dependency_set& g,
     g.count_work(h.work);
     if (!h.decided) return refuse();
     if (h.fourth) {
-      n.schemas.push_back({s, true, normal_form::fourth, std::nullopt});
+      n.schemas.push_back({s, true, normal_form::boyce_codd, std::nullopt});
       ++i;
       continue;
     }
@@ -249,6 +249,9 @@ void split_fourth(normalization& n, const dependency_set& g,
   keep_and_preserve(n, g, budget, refuse);
 }
 
+normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
+                           bool fourth, const normalize_limits& limits);
+
 }  // namespace
 
 normalization normalize(std::string_view input, normal_form target,
@@ -261,10 +264,23 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   return normalize(in, read_options{}, target, limits);
 }
 
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits) {
+  return normalize_to(in, reading, normal_form::boyce_codd, true, limits);
+}
+
 normalization normalize(std::istream& in, const read_options& reading, normal_form target,
                         const normalize_limits& limits) {
+  return normalize_to(in, reading, target, false, limits);
+}
+
+namespace {
+
+normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
+                           bool fourth, const normalize_limits& limits) {
   normalization n;
   n.target = target;
+  n.fourth = fourth;
   std::optional<v_matrix> read;
   input_reading e;
   const int64_t schema_line = read_input(in, reading, read, e);
@@ -304,7 +320,7 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
   // The cover has F's closures, and fewer dependencies to take them with.
   const dependency_set g(m.col_count, cover.minimal);
   const work_budget budget(limits, f, g);
-  if (target == normal_form::fourth) {
+  if (fourth) {
     split_fourth(n, g, all, budget, schema_line, limits);
   } else if (target == normal_form::boyce_codd) {
     split(n, g, budget, schema_line, limits);
@@ -313,3 +329,5 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
   }
   return n;
 }
+
+}  // namespace

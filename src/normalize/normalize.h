@@ -70,6 +70,9 @@ struct normalization {
   std::vector<input_warning> warnings;
 
   normal_form target = normal_form::third;
+  // 4NF (by normalize_fourth): `target` is then boyce_codd, and every
+  // schema of the result, in 4NF, says boyce_codd.
+  bool fourth = false;
   std::vector<std::string> attributes;         // R, in column order
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
@@ -107,7 +110,7 @@ struct normalization {
 
 // Reads the input (the bytes of an input file of `lossless`; the same
 // refusals as lossless-explain) and normalises it to `target`, third or
-// boyce_codd, or fourth.
+// boyce_codd.
 //
 // 4NF: as BCNF, the first schema not in 4NF split on the MVD X ->> Y that
 // the chase with MVDs and JDs finds (the smallest left side first), into
@@ -130,5 +133,8 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
                         const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
+// The same into 4NF.
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits = {});
 
 #endif  // LOSSLESS_NORMALIZE_H_

@@ -110,9 +110,7 @@ std::string render_normalization_json(const normalization& n) {
   std::string out = "{\"version\": 1,\n";
   append_json_warnings(out, n.warnings);
   out += ",\n\"to\": ";
-  out += n.target == normal_form::fourth       ? "\"4nf\""
-         : n.target == normal_form::boyce_codd ? "\"bcnf\""
-                                               : "\"3nf\"";
+  out += n.fourth ? "\"4nf\"" : n.target == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
   out += ",\n\"relation\": ";
   append_json_names(out, n.attributes);
   out += ",\n\"dependencies\": [";
@@ -146,7 +144,7 @@ std::string render_normalization_json(const normalization& n) {
       out += "{\"form\": \"3nf\", \"bcnf\": false, \"violation\": ";
       append_dependency(out, n, s.bcnf_violation->left, {s.bcnf_violation->right});
       out += '}';
-    } else if (s.form == normal_form::fourth) {
+    } else if (n.fourth) {
       out += "{\"form\": \"4nf\", \"bcnf\": true}";
     } else {
       out += "{\"form\": \"bcnf\", \"bcnf\": true}";

@@ -21,9 +21,10 @@ std::string dependency_of(const normalization& n, const attribute_set& left,
   return names_of(n, left, w) + w.arrow + names_of(n, right, w);
 }
 
-std::string form_name(normal_form form) {
-  return form == normal_form::fourth ? "4NF" : form == normal_form::boyce_codd ? "BCNF" : "3NF";
-}
+std::string form_name(normal_form form) { return form == normal_form::boyce_codd ? "BCNF" : "3NF"; }
+
+// The normal form sought, or that the result's schemas are in.
+std::string target_name(const normalization& n) { return n.fourth ? "4NF" : form_name(n.target); }
 
 std::string numbered_dependency(const normalization& n, size_t d, const render_words& w) {
   const input_dependency& e = n.dependencies[d];
@@ -76,7 +77,7 @@ void synthesis_steps(const normalization& n, const normalize_hooks& h) {
 
 void split_steps(const normalization& n, const normalize_hooks& h) {
   const render_words& w = h.words;
-  if (n.target == normal_form::fourth) {
+  if (n.fourth) {
     h.heading("Decomposition into 4NF");
     if (n.splits.empty()) {
       h.paragraph("R is in 4NF: nothing to split.");
@@ -127,7 +128,7 @@ void split_steps(const normalization& n, const normalize_hooks& h) {
 
 void render_normalize_outline(const normalization& n, const normalize_hooks& h) {
   const render_words& w = h.words;
-  const bool to_bcnf = n.target == normal_form::boyce_codd || n.target == normal_form::fourth;
+  const bool to_bcnf = n.target == normal_form::boyce_codd;
   h.heading("Input");
   std::string relation;
   for (size_t c = 0; c < n.attributes.size(); ++c) {
@@ -143,9 +144,8 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   if (!n.tuple_dependency_lines.empty()) {
     std::vector<std::string> lines;
     for (const std::string& line : n.tuple_dependency_lines) lines.push_back(w.name(line));
-    h.paragraph(n.target == normal_form::fourth
-                    ? "The MVDs and JDs, which the decomposition into 4NF follows:"
-                    : "The MVDs and JDs, which 3NF and BCNF leave aside:");
+    h.paragraph(n.fourth ? "The MVDs and JDs, which the decomposition into 4NF follows:"
+                         : "The MVDs and JDs, which 3NF and BCNF leave aside:");
     h.list(lines);
   }
 
@@ -163,7 +163,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
     synthesis_steps(n, h);
   }
 
-  h.heading("Result: " + form_name(n.target));
+  h.heading("Result: " + target_name(n));
   std::vector<std::string> schemas;
   for (size_t i = 0; i < n.schemas.size(); ++i) {
     const normalized_schema& s = n.schemas[i];
@@ -176,12 +176,12 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
               " holds on it and " + names_of(n, s.bcnf_violation->left, w) +
               " is no superkey of it)";
     } else {
-      text += form_name(s.form);
+      text += n.fourth ? std::string("4NF") : form_name(s.form);
     }
     schemas.push_back(std::move(text));
   }
   h.list(schemas);
-  if (n.target == normal_form::fourth) {
+  if (n.fourth) {
     h.paragraph("Lossless: every split is lossless, since X->>Y holds on the schema split.");
   } else if (to_bcnf) {
     h.paragraph(
@@ -295,7 +295,7 @@ void render_normalization(const normalization& n, normalize_format format, std::
     }
     case normalize_format::markdown:
       h.words = markdown_words();
-      out << "# Normalisation into " << form_name(n.target) << "\n\n";
+      out << "# Normalisation into " << target_name(n) << "\n\n";
       h.heading = [&](const std::string& title) { out << "## " << title << "\n\n"; };
       h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
       h.list = [&](const std::vector<std::string>& items) {

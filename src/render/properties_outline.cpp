@@ -260,6 +260,10 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
     return;
   }
   if (!h.fourth) {
+    // The BCNF violation shown already says it when it is the same.
+    const bool said =
+        r.bcnf && r.bcnf->left == h.mvd_left && h.mvd_right == attribute_set{r.bcnf->right};
+    if (said) return;
     items.emplace_back(1, "Not 4NF: " + w.set(h.mvd_left) + "->>" + w.set(h.mvd_right) +
                               " holds on " + of + ", is not trivial, and " + w.set(h.mvd_left) +
                               " is no superkey.");

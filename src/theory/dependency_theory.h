@@ -206,9 +206,7 @@ key_result candidate_keys(const dependency_set& f, const attribute_set& s,
 
 // --- Normal forms ---
 
-// `fourth` is a target of normalisation only: analyse_schema, which knows
-// FDs alone, never gives it.
-enum class normal_form { first, second, third, boyce_codd, fourth };
+enum class normal_form { first, second, third, boyce_codd };
 
 // "BCNF", "3NF", "2NF" or "1NF".
 const char* normal_form_name(normal_form form);

@@ -124,8 +124,6 @@ schema_report analyse_schema(const dependency_set& f, const attribute_set& s,
 
 const char* normal_form_name(normal_form form) {
   switch (form) {
-    case normal_form::fourth:
-      return "4NF";
     case normal_form::boyce_codd:
       return "BCNF";
     case normal_form::third:
