@@ -302,8 +302,7 @@ int run(command_line_reader& words) {
     std::string text;
     const std::string twice =
         words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
-                        "--relation", "--notation", "--title", "--layout", "--implies",
-                        "--basis"});
+                        "--relation", "--notation", "--title", "--layout", "--implies", "--basis"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
