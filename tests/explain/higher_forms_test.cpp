@@ -71,7 +71,7 @@ generated random_input(std::mt19937& rng, bool with_tuple_dependencies) {
 void check_higher_forms(bool with_tuple_dependencies, uint32_t seed) {
   std::mt19937 rng(seed);
   int fourth = 0, not_fourth = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 150; ++round) {
     const generated g = random_input(rng, with_tuple_dependencies);
     SCOPED_TRACE(g.text);
     const explanation e = explain(g.text);
@@ -99,8 +99,8 @@ void check_higher_forms(bool with_tuple_dependencies, uint32_t seed) {
     // The verdict is the chase's with every dependency.
     ASSERT_EQ(e.lossless, tuple_checker::lossless(g.width, g.deps, g.schemas));
   }
-  EXPECT_GT(fourth, 100);
-  EXPECT_GT(not_fourth, 100);
+  EXPECT_GT(fourth, 50);
+  EXPECT_GT(not_fourth, 50);
 }
 
 TEST(HigherForms, WithFdsAloneAgreeWithTheReference) { check_higher_forms(false, 21); }

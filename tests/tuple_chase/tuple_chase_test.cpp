@@ -204,7 +204,8 @@ TEST(TupleChase, BasisAgreesWithTheLiteralChase) {
 TEST(TupleChase, FourthAndFifthNormalFormsAgreeWithEnumeration) {
   std::mt19937 rng(14);
   int fourth = 0, not_fourth = 0, fifth = 0, fourth_not_fifth = 0;
-  for (int round = 0; round < 1500; ++round) {
+  // The reference enumerates every reduced JD: fewer rounds than above.
+  for (int round = 0; round < 600; ++round) {
     const int width = 3 + static_cast<int>(rng() % 3);
     const mask all = (1u << width) - 1;
     auto deps = random_set(rng, width);
@@ -233,8 +234,8 @@ TEST(TupleChase, FourthAndFifthNormalFormsAgreeWithEnumeration) {
     ASSERT_EQ(h.fifth, tuple_checker::fifth_normal_form(width, deps, s)) << "round " << round;
     (h.fifth ? fifth : fourth_not_fifth) += 1;
   }
-  EXPECT_GT(not_fourth, 100);
-  EXPECT_GT(fifth, 100);
+  EXPECT_GT(not_fourth, 40);
+  EXPECT_GT(fifth, 40);
   EXPECT_GT(fourth_not_fifth, 0);
 }
 
