@@ -5,7 +5,7 @@ test: it prints figures and the targets they are held against).
   bench/web_bench.py [--page build-web/web/index.html] [--runs N]
 
 - bytes: everything the page loads, counted by a local static file server
-  (the page asks for nothing but itself);
+  (the page asks for nothing but itself), held against 2 MiB;
 - load: from navigation to the verdict of the worked example (the page's
   first example) being shown, page opened from disk;
 - keystroke: on a 40-schema, 40-dependency input (bench/gen_input.py wide
@@ -23,7 +23,12 @@ test: it prints figures and the targets they are held against).
   keys typed at its end (a letter and its removal; Enter and its removal,
   which change the line count) from the key going down to the next frame
   drawn, and the longest main-thread task until the page has settled; then
-  the same text pasted from the clipboard (Ctrl+V) over the whole.
+  the same text pasted from the clipboard (Ctrl+V) over the whole;
+- 20,001 lines (the web tests' long input): the paste to the next frame,
+  then a letter typed at its end (and its removal), key to next frame.
+
+"Key to next frame" ends at the next frame drawn after the page has seen
+the edit (its input event, or the new computation it starts).
 
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
@@ -84,6 +89,11 @@ new MutationObserver(() => {
       body.dataset.answered && body.dataset.answered === body.dataset.request &&
       Number(body.dataset.request) > window.__bench.key_request)
     __bench_after_frame('drawn_at');
+  // An edit the page has seen (a key that the editor handles itself, as
+  // Enter and Backspace are in CodeMirror, fires no input event).
+  if (window.__bench.key_at !== null && window.__bench.typed_at === null && body &&
+      Number(body.dataset.request || 0) > window.__bench.key_request)
+    __bench_after_frame('typed_at');
 }).observe(document, {subtree: true, attributes: true, childList: true});
 addEventListener('input', () => __bench_after_frame('typed_at'), true);
 addEventListener('keydown', () => {
@@ -141,16 +151,34 @@ def bytes_loaded(driver, page):
 SETTLED = "const d = document.body.dataset; return d.answered === d.request"
 
 
+# Replaces the editor's text by arguments[0], as a paste over the whole does:
+# through CodeMirror's view, or (a page from before it) the textarea's value.
+SET_TEXT = """
+    if (window.lossless_editor) {
+      const view = lossless_editor.EditorView.findFromDOM(document.querySelector('#editor .cm-editor'));
+      view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: arguments[0]},
+                     userEvent: 'input.paste'});
+    } else {
+      const editor = document.getElementById('input');
+      editor.value = arguments[0];
+      editor.dispatchEvent(new Event('input'));
+    }
+"""
+LINE_COUNT = """
+    return window.lossless_editor
+      ? lossless_editor.EditorView.findFromDOM(document.querySelector('#editor .cm-editor')).state.doc.lines
+      : Number(document.getElementById('gutter').textContent.split('\\n').pop())
+"""
+
+
 def paste(driver, text):
     """Puts the text in the editor as a paste does; returns the time from
     then to the next frame drawn, in ms."""
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        const editor = document.getElementById('input');
         const start = performance.now();
         window.__bench.paste_at = start;
-        editor.value = arguments[0];
-        editor.dispatchEvent(new Event('input'));
+        """ + SET_TEXT + """
         requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
         """, text)
 
@@ -241,8 +269,25 @@ def typing_large_input(driver, url, runs):
         "return [window.__bench.key_at, window.__bench.typed_at]")
     figures["clipboard paste to frame"] = typed_at - key_at
     # Pasted whole: the page then has the same line count as before.
-    figures["clipboard paste lines"] = driver.execute_script(
-        "return document.getElementById('gutter').textContent.split('\\n').pop()")
+    wait(driver, SETTLED)
+    figures["clipboard paste lines"] = driver.execute_script(LINE_COUNT)
+    return figures
+
+
+def twenty_thousand_lines(driver, url, runs):
+    """20,001 lines (the web tests' long input: schemas AB and BC by turns,
+    then A->B again and again): the paste to the next frame, then keys
+    typed at its end."""
+    driver.get("about:blank")
+    driver.get(url)
+    wait(driver, SETTLED)
+    text = ("".join("A,B\n" if i % 2 == 0 else "B,C\n" for i in range(10000)) + "\n" +
+            "A->B\n" * 10000)
+    figures = {"paste to frame": paste(driver, text)}
+    wait(driver, SETTLED)
+    editor = driver.find_element(By.ID, "input")
+    editor.send_keys(Keys.CONTROL, Keys.END)
+    figures["key to frame"], figures["key longest task"] = keys_typed(driver, editor, "x", runs)
     return figures
 
 
@@ -262,10 +307,11 @@ def main():
         try:
             large = large_explanation(driver, url, args.runs)
             typing = typing_large_input(driver, url, args.runs)
+            twenty = twenty_thousand_lines(driver, url, args.runs)
         finally:
             if args.only == "large":
                 driver.quit()
-        print_large(large, typing, args.runs)
+        print_large(large, typing, twenty, args.runs)
         if args.only == "large":
             return
     try:
@@ -281,9 +327,7 @@ def main():
         text = subprocess.run([sys.executable, os.path.join(HERE, "gen_input.py"),
                                "wide", "40", "40", "40"],
                               capture_output=True, check=True, text=True).stdout
-        driver.execute_script(
-            "const e = document.getElementById('input'); e.value = arguments[0];"
-            "e.dispatchEvent(new Event('input'));", text + "\n")
+        driver.execute_script(SET_TEXT, text + "\n")
         wait(driver, "const d = document.body.dataset; return d.answered === d.request")
         cells = driver.execute_script(
             "return document.querySelectorAll('#tableau td').length")
@@ -313,15 +357,15 @@ def main():
     print(f"runs: {args.runs}")
     print("| figure | median | range | target | |")
     print("|---|---|---|---|---|")
-    print(f"| bytes loaded | {total / 1024:.0f} KiB ({total} bytes) | - | <= 1 MB | "
-          f"{'met' if total <= 1_000_000 else 'MISSED'} |")
+    print(f"| bytes loaded | {total / 1024:.0f} KiB ({total} bytes) | - | <= 2 MiB | "
+          f"{'met' if total <= 2 * 1024 * 1024 else 'MISSED'} |")
     line("navigation to verdict, worked example", loads, 500, "ms")
     line("keystroke to verdict and tableau, 40 x 40", keys, 50, "ms")
     print(f"| keystroke to the output file ready too, 40 x 40 | {statistics.median(files):.1f} ms "
           f"| {min(files):.1f} to {max(files):.1f} ms | - | |")
 
 
-def print_large(large, typing, runs):
+def print_large(large, typing, twenty, runs):
     def cell(values):
         if not isinstance(values, list):
             return f"{values:.0f} ms"
@@ -350,6 +394,9 @@ def print_large(large, typing, runs):
         ("1 MB input: Enter, key to next frame", typing["enter key to frame"], 50),
         ("1 MB input: Enter, longest main-thread task to settled",
          typing["enter longest task"], 50),
+        ("20,001 lines: paste to next frame", twenty["paste to frame"], None),
+        ("20,001 lines: letter, key to next frame", twenty["key to frame"], 50),
+        ("20,001 lines: letter, longest main-thread task to settled", twenty["key longest task"], 50),
     ]
     for what, values, limit in rows:
         median = statistics.median(values) if isinstance(values, list) else values

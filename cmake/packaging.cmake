@@ -9,7 +9,7 @@ set(LOSSLESS_MAINTAINER "the lossless developers <lossless@example.org>" CACHE S
     "Maintainer of the Debian package, as Name <address>")
 
 set(lossless_programs lossless)
-foreach(program lossless-explain lossless-normalize lossless-exercise)
+foreach(program lossless-explain lossless-normalize lossless-exercise lossless-check)
   if(TARGET ${program})
     list(APPEND lossless_programs ${program})
   endif()
@@ -30,6 +30,8 @@ endif()
 install(TARGETS ${lossless_programs} RUNTIME DESTINATION ${lossless_bin_dir})
 
 file(GLOB lossless_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+# Answers to the examples, for lossless-check.
+file(GLOB lossless_answer_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/check/*)
 set(lossless_texts README.md LICENSE THIRD-PARTY)
 # Pages the README links to, kept at the same place beside it.
 file(GLOB lossless_doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
@@ -54,6 +56,12 @@ if(WIN32)
     lossless_crlf_copy(${example} ${lossless_crlf_dir}/examples/${name})
     install(FILES ${lossless_crlf_dir}/examples/${name} DESTINATION ${lossless_doc_dir}/examples)
   endforeach()
+  foreach(example IN LISTS lossless_answer_examples)
+    get_filename_component(name ${example} NAME)
+    lossless_crlf_copy(${example} ${lossless_crlf_dir}/examples/check/${name})
+    install(FILES ${lossless_crlf_dir}/examples/check/${name}
+            DESTINATION ${lossless_doc_dir}/examples/check)
+  endforeach()
   foreach(page IN LISTS lossless_doc_pages)
     get_filename_component(base ${page} NAME_WE)
     lossless_crlf_copy(${page} ${lossless_crlf_dir}/docs/${base}.txt)
@@ -63,6 +71,7 @@ else()
   list(TRANSFORM lossless_texts PREPEND ${PROJECT_SOURCE_DIR}/)
   install(FILES ${lossless_texts} DESTINATION ${lossless_doc_dir})
   install(FILES ${lossless_examples} DESTINATION ${lossless_doc_dir}/examples)
+  install(FILES ${lossless_answer_examples} DESTINATION ${lossless_doc_dir}/examples/check)
   install(FILES ${lossless_doc_pages} DESTINATION ${lossless_doc_dir}/docs)
 
   # Debian's place for the licences of a package's contents.
@@ -109,8 +118,10 @@ verdict rests on or a counterexample for a lossy one, as text, Markdown,
 LaTeX or JSON. lossless-normalize decomposes a relation into 3NF by synthesis
 or into BCNF by splitting, step by step, as an input of lossless.
 lossless-exercise writes exercises with the properties a teacher asks for,
-with a question sheet and an answer key or a Moodle quiz. For students,
-teachers and database designers.")
+with a question sheet and an answer key or a Moodle quiz. lossless-check
+judges students' answers (keys, covers, normal forms, decompositions, the
+tableau) part by part, any correct answer accepted, and grades a whole class
+in one run. For students, teachers and database designers.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)

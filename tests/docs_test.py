@@ -205,9 +205,11 @@ def main():
                                 "lossless-normalize.1.in")
     failures += option_failures("lossless-exercise", "exercise_main.cpp", "exercise.md",
                                 "lossless-exercise.1.in")
+    failures += option_failures("lossless-check", "check_main.cpp", "check.md",
+                                "lossless-check.1.in")
 
     for page in ("lossless.1.in", "lossless-explain.1.in", "lossless-normalize.1.in",
-                 "lossless-exercise.1.in"):
+                 "lossless-exercise.1.in", "lossless-check.1.in"):
         sections = re.findall(r"^\.SH (.*)$", read("man", page), re.M)
         for wanted in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS",
                        "DIAGNOSTICS", "FILES", "EXAMPLES", "SEE ALSO"):

@@ -304,9 +304,10 @@ def run_case(case, command, windows):
         for data in (case.stdout, case.output or b""):
             if not data.startswith(b"{"):
                 continue
-            # One object, or JSON Lines (several inputs): one on each line,
-            # each naming its file.
-            several = data.startswith(b'{"version": 1, "file": ')
+            # One object, or JSON Lines (several inputs, or lossless-check's
+            # students): one on each line, each naming its file or student.
+            several = data.startswith(b'{"version": 1, "file": ') or \
+                data.startswith(b'{"version": 1, "student": ')
             for text in data.splitlines() if several else [data]:
                 try:
                     json.loads(text.decode("utf-8"))

@@ -56,6 +56,8 @@ def round_trip(command, work, input_bytes, target):
 def case_round_trips(command, work):
     problems = []
     for name in sorted(os.listdir(EXAMPLES)):
+        if not os.path.isfile(os.path.join(EXAMPLES, name)):
+            continue  # examples/check/: answers, not inputs
         with open(os.path.join(EXAMPLES, name), "rb") as f:
             input_bytes = f.read()
         for target in ("3nf", "bcnf"):

@@ -3,7 +3,8 @@
 the C runtime expands at start-up, Windows spellings of one file name, names
 outside the ANSI code page, and text mode ending the input at Ctrl-Z. Cases
 shared with Linux are run by e2e.py --windows; this file reuses its runner.
-The cases of lossless-explain.exe and lossless-normalize.exe run them from
+The cases of lossless-explain.exe, lossless-normalize.exe and
+lossless-check.exe run them from
 the folder of lossless.exe.
 
     python3 tests/e2e_windows.py --tool build-win/lossless.exe \
@@ -98,6 +99,8 @@ def name_cases(verdict):
     both_inputs = {feladat: TEXT, feladat_o: OTHER}
     kept_output = {out_o: KEPT}
     explain, normalize = "lossless-explain.exe", "lossless-normalize.exe"
+    answer = "valasz_%s.txt" % O_ACUTE
+    answers = {answer: b"keys: AB\n", "valasz_o.txt": b"keys: A\n"}
     cannot_be_read = b"lossless-explain: nincs_" + O_ACUTE.encode() + \
         b".txt: cannot be read\n"
     return [
@@ -154,6 +157,13 @@ def name_cases(verdict):
         ProgramCase(normalize, "win_name_normalize_output",
                     ("--output", out, feladat), dict(both_inputs, **kept_output),
                     {out: b"B,C\nA,B\n\nB->C\n", out_o: KEPT}),
+        # The exercise and the answer named are read, and the student is
+        # the answer's name in UTF-8.
+        ProgramCase("lossless-check.exe", "win_name_check_reads_named",
+                    (feladat, answer), dict(both_inputs, **answers),
+                    dict(both_inputs, **answers),
+                    stdout=answer.encode() + b": 1 of 1 parts right\n"
+                    b"  right  keys: the one key\n"),
     ]
 
 

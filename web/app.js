@@ -12,9 +12,8 @@ const element = (id) => document.getElementById(id);
 const reading = create_reading();
 
 const input = create_input({
-  editor: element("input"), scroller: element("input-scroll"), lines_box: element("input-lines"),
-  gutter: element("gutter"), fault_band: element("fault-band"),
-  warning_bands: element("warning-bands"),
+  editor_box: element("editor"), undo_button: element("undo"), redo_button: element("redo"),
+  on_change: () => input_changed(),
 });
 const share = create_share({
   box: element("share-box"), field: element("share-link"), message: element("share-message"),
@@ -60,7 +59,13 @@ const textbook = create_textbook_view({
   fault_box: element("textbook-fault-box"), fault_text: element("textbook-fault"),
   read_textbook: () => client.render(input.bytes(), "textbook"),
   replace_input: (text) => input.replace_all(text), set_relation,
-  mark_fault_line: (line) => input.mark_fault_line(line),
+  mark_fault_line: (line, fault) => input.mark_fault_line(line, fault),
+});
+const checker = create_check_view({
+  answer: element("check-answer"), grid: element("check-grid"), part_select: element("check-tableau-part"),
+  reset_button: element("check-reset-grid"), check_button: element("check-button"),
+  message: element("check-message"), results: element("check-results"),
+  check: (text) => client.render(input.bytes(), "check", text),
 });
 const exercise = create_exercise_view({
   controls: {
@@ -97,7 +102,7 @@ function hide_explanation() {
 function show_explanation(json) {
   const warnings = json.warnings || [];
   verdict.show_warnings(warnings);
-  input.mark_warning_lines(warnings.map((warning) => warning.line).filter((line) => line > 0));
+  input.mark_warning_lines(warnings.filter((warning) => warning.line > 0));
   if (json.fault) {
     hide_explanation();
     // A refusal for size keeps the explanation's verdict; without R, that of
@@ -112,7 +117,7 @@ function show_explanation(json) {
       verdict.say(json.fault.message);
     } else {
       verdict.show_fault(json.fault);
-      input.mark_fault_line(json.fault.line);
+      input.mark_fault_line(json.fault.line, json.fault);
     }
     return;
   }
@@ -175,6 +180,7 @@ function input_changed() {
   normalizer.input_changed();
   exercise.input_changed();
   textbook.input_changed();
+  checker.input_changed();
 }
 
 function load_bytes(bytes) {
@@ -182,7 +188,6 @@ function load_bytes(bytes) {
   input_changed();
 }
 
-element("input").addEventListener("input", input_changed);
 element("show-fault-line").addEventListener("click", () => input.select_fault_line());
 
 async function open_file(file) {
@@ -254,7 +259,7 @@ document.addEventListener("keydown", (event) => {
   if (!chase.steps() || event.altKey || event.ctrlKey || event.metaKey) return;
   const target = event.target;
   if (target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement ||
-      target instanceof HTMLSelectElement) return;
+      target instanceof HTMLSelectElement || target.isContentEditable) return;
   // A counterexample's table scrolls with the arrows while its box has the focus.
   if (target.closest(".relation-wrap")) return;
   const actions = {

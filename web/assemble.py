@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Assembles the web page: index.html with the style sheet, the page's
+"""Assembles the web page: index.html with the style sheet, the editor's
+bundle (CodeMirror and the editor's own setup, made by esbuild), the page's
 script, the worker (the compiled module, the worker's models, then
 worker.js) and the bundled examples inlined, so that the page is one file
 that works from disk.
@@ -60,6 +61,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--source", required=True, help="the web/ folder")
     parser.add_argument("--module", required=True, help="emscripten's output")
+    parser.add_argument("--editor", required=True,
+                        help="the editor's bundle, a script that declares lossless_editor")
     parser.add_argument("--model", action="append", default=[], metavar="FILE",
                         help="a model of the page's script, in order")
     parser.add_argument("--view", action="append", default=[], metavar="FILE",
@@ -94,6 +97,9 @@ def main():
     parts = {
         "style": raw_text(read_text(os.path.join(args.source, "style.css")),
                           "style.css"),
+        "editor": "/*\n" + raw_text(read_text(os.path.join(args.source, "editor", "NOTICE")),
+                                      "the editor's notice").replace("*/", "* /") + "*/\n" +
+                  raw_text(read_text(args.editor), "the editor's bundle"),
         "script": "\n".join(scripts),
         "worker": raw_text(worker, "the worker"),
         "examples": "\n".join(options),

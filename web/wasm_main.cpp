@@ -2,13 +2,19 @@
 // worker calls on input bytes it has copied into the module's memory. Each
 // answer stays in `answer` until the next call; the worker copies it out
 // through web_answer_data and web_answer_size.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "check.h"
+#include "check_render.h"
 #include "exercise.h"
 #include "exercise_render.h"
 #include "explain.h"
@@ -255,6 +261,75 @@ int web_normalize(const char* data, size_t size, int target, int as_json) {
       render_normalization(n, as_json ? normalize_format::json : normalize_format::input, out);
     answer = out.str();
     return n.refused() ? -1 : 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// The answer `text` (lossless-check's notation) to the input as an
+// exercise, judged: {"columns": [names in the tableau's order], "initial":
+// [rows of labels], "judged": the student's object of lossless-check's
+// JSON Lines}; an empty text asks for the grid alone (no "judged"). Returns
+// 0, or -1 when the input is refused.
+int web_check(const char* data, size_t size, const char* text, size_t text_size) {
+  try {
+    answer.clear();
+    // Without an answer only the grid is asked for: the kept explanation
+    // gives it, and no property is computed.
+    std::optional<check_exercise> x;
+    const explanation* e = nullptr;
+    std::vector<int32_t> columns;
+    if (text_size == 0) {
+      e = &explanation_of(bytes_of(data, size));
+      if (e->refused()) return -1;
+      for (const std::string& name : e->relation_declared ? e->relation : e->attributes) {
+        const auto at = std::find(e->attributes.begin(), e->attributes.end(), name);
+        const auto c = static_cast<int32_t>(at - e->attributes.begin());
+        if (at != e->attributes.end() &&
+            std::find(columns.begin(), columns.end(), c) == columns.end()) {
+          columns.push_back(c);
+        }
+      }
+      if (columns.size() != e->attributes.size()) {
+        columns.clear();
+        for (int32_t c = 0; c < e->columns; ++c) columns.push_back(c);
+      }
+    } else {
+      x.emplace(read_exercise(bytes_of(data, size), reading));
+      if (x->refused()) return -1;
+      e = &x->e;
+      columns = x->tableau_columns;
+    }
+    std::string out = "{\"columns\": [";
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) out += ", ";
+      append_json_string(out, e->attributes[static_cast<size_t>(columns[c])]);
+    }
+    out += "], \"initial\": [";
+    // A grid no one fills in by hand is left out.
+    const bool grid = static_cast<uint64_t>(e->rows) * columns.size() <= 20000;
+    for (int32_t r = 0; grid && r < e->rows; ++r) {
+      out += r > 0 ? ", [" : "[";
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const int32_t code = e->cell(e->initial, r, columns[c]);
+        const std::string row = std::to_string(r + 1), column = std::to_string(c + 1);
+        const std::string label = code == 0 ? "a"
+                                  : row.size() == 1 && column.size() == 1
+                                      ? "b" + row + column
+                                      : "b" + row + "," + column;
+        out += (c > 0 ? ", \"" : "\"") + label + "\"";
+      }
+      out += "]";
+    }
+    out += "]";
+    if (x) {
+      const graded_sheet g = judge_sheet(*x, read_answer(*x, bytes_of(text, text_size), "answer"));
+      const std::string judged = render_check_json({g}, {}, {});
+      out += ", \"judged\": " + judged.substr(0, judged.find('\n'));
+    }
+    answer = std::move(out) + "}";
+    return 0;
   } catch (...) {
     answer.clear();
     return -1;

@@ -39,7 +39,8 @@ function set_reading(module, relation) {
 }
 
 // A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
-// of `names` (format "closure") as JSON, the input normalised (format "3nf"
+// of `names` (format "closure") as JSON, an answer `names` to the input
+// checked (format "check": the JSON of web_check), the input normalised (format "3nf"
 // or "bcnf": the new input as text, its steps as json), or the input in
 // textbook notation rewritten into the file format (format "textbook": the
 // JSON of web_textbook), or a new exercise (format "exercise": the choices
@@ -58,10 +59,13 @@ async function render({ render_id, bytes, format, names, number_from, relation }
       module._free(options_where);
     } else if (format === "textbook") {
       status = module._web_textbook(where, bytes.length);
-    } else if (format === "closure") {
+    } else if (format === "closure" || format === "check") {
+      // `names`: the closure's names, or the answer to check.
       const encoded = new TextEncoder().encode(names);
       const names_where = copy_in(module, encoded);
-      status = module._web_closure(where, bytes.length, names_where, encoded.length);
+      status = format === "closure"
+        ? module._web_closure(where, bytes.length, names_where, encoded.length)
+        : module._web_check(where, bytes.length, names_where, encoded.length);
       module._free(names_where);
     } else if (format === "3nf" || format === "bcnf") {
       const target = format === "bcnf" ? 1 : 0;

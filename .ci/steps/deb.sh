@@ -42,6 +42,7 @@ programs=(lossless)
 [ -e "$build/lossless-explain" ] && programs+=(lossless-explain)
 [ -e "$build/lossless-normalize" ] && programs+=(lossless-normalize)
 [ -e "$build/lossless-exercise" ] && programs+=(lossless-exercise)
+[ -e "$build/lossless-check" ] && programs+=(lossless-check)
 
 failed=0
 fail() {
@@ -152,6 +153,15 @@ if [[ " ${programs[*]} " == *" lossless-exercise "* ]]; then
   echo "deb: /usr/bin/lossless-exercise ${exercise_args[*]}: the fixture's exercises"
 fi
 
+if [[ " ${programs[*]} " == *" lossless-check "* ]]; then
+  # The worked example of the README: the right answer is right throughout.
+  /usr/bin/lossless-check --format csv "$examples/textbook_lossless.txt" \
+    "$examples/check/right.answer" >"$work/grades.csv" || fail "lossless-check: status $?"
+  grep -q '^right.answer,\(right,\)*15,15,0$' "$work/grades.csv" ||
+    fail "lossless-check: the right answer is not right throughout: $(cat "$work/grades.csv")"
+  echo "deb: /usr/bin/lossless-check right.answer: 15 of 15 right"
+fi
+
 for program in "${programs[@]}"; do
   page=$(man -w "$program") || fail "man -w $program finds nothing"
   echo "deb: man -w $program: $page"
@@ -163,9 +173,10 @@ installed=
 dpkg_waiting -r lossless
 [ -z "$(package_state)" ] || fail "dpkg still knows lossless after dpkg -r: $(package_state)"
 for path in /usr/bin/lossless /usr/bin/lossless-explain /usr/bin/lossless-normalize \
-    /usr/bin/lossless-exercise /usr/share/doc/lossless /usr/share/man/man1/lossless.1.gz \
-    /usr/share/man/man1/lossless-explain.1.gz /usr/share/man/man1/lossless-normalize.1.gz \
-    /usr/share/man/man1/lossless-exercise.1.gz; do
+    /usr/bin/lossless-exercise /usr/bin/lossless-check /usr/share/doc/lossless \
+    /usr/share/man/man1/lossless.1.gz /usr/share/man/man1/lossless-explain.1.gz \
+    /usr/share/man/man1/lossless-normalize.1.gz /usr/share/man/man1/lossless-exercise.1.gz \
+    /usr/share/man/man1/lossless-check.1.gz; do
   [ ! -e "$path" ] || fail "$path is left after dpkg -r"
 done
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web page: builds it with Debian's emscripten and tests it in headless
+# The web page: builds it with Debian's emscripten (the editor, CodeMirror,
+# from npm through the build's `npm ci` and esbuild) and tests it in headless
 # Chromium against the native lossless and lossless-explain.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -10,6 +11,7 @@ command -v emcc >/dev/null || missing+=(emscripten)
 command -v chromium >/dev/null || missing+=(chromium)
 command -v chromedriver >/dev/null || missing+=(chromium-driver)
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
+command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)

@@ -16,9 +16,14 @@ trap 'stop_wine; rm -rf "$work"' EXIT
 
 web_option=()
 if [ -f web/CMakeLists.txt ]; then
-  if ! command -v emcmake >/dev/null; then
+  # emscripten, and Node.js and npm for the editor's packages (npm ci).
+  missing=()
+  command -v emcmake >/dev/null || missing+=(emscripten)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update && apt-get install -y emscripten
+    apt-get update && apt-get install -y "${missing[@]}"
   fi
   # The page's own build folder, as web.sh and the README use it: after
   # web.sh this build has nothing left to do.
@@ -43,8 +48,10 @@ python3 -m zipfile -l "$zip"
 programs=(lossless.exe)
 [ -e "$build/lossless-explain.exe" ] && programs+=(lossless-explain.exe)
 [ -e "$build/lossless-exercise.exe" ] && programs+=(lossless-exercise.exe)
+[ -e "$build/lossless-check.exe" ] && programs+=(lossless-check.exe)
 expected=("${programs[@]}" README.txt LICENSE.txt THIRD-PARTY.txt examples/lossless.txt
   examples/not_lossless.txt)
+[ -e "$build/lossless-check.exe" ] && expected+=(examples/check/right.answer)
 [ ${#web_option[@]} -gt 0 ] && expected+=(web/index.html)
 for page in docs/*.md; do
   [ -e "$page" ] && expected+=("${page%.md}.txt")
@@ -130,6 +137,16 @@ if [[ " ${programs[*]} " == *" lossless-exercise.exe "* ]]; then
   else
     fail "lossless-exercise.exe ${exercise_args[*]}: not the exercises of $fixture"
   fi
+fi
+if [[ " ${programs[*]} " == *" lossless-check.exe "* ]]; then
+  # The worked example, from the unpacked folder: the right answer is right
+  # throughout.
+  "$wine" lossless-check.exe --format csv "examples\\textbook_lossless.txt" \
+    "examples\\check\\right.answer" >"$work/grades.csv" </dev/null ||
+    fail "lossless-check.exe: status $?"
+  tr -d '\r' <"$work/grades.csv" | grep -q '^right.answer,\(right,\)*15,15,0$' ||
+    fail "lossless-check.exe: the right answer is not right throughout: $(cat "$work/grades.csv")"
+  echo "zip: wine lossless-check.exe examples\\check\\right.answer: 15 of 15 right"
 fi
 cd - >/dev/null
 

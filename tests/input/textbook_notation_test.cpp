@@ -318,7 +318,8 @@ TEST(TextbookNotation, RepositoryInputsLookLikeTheFileFormat) {
   };
   std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(root / "examples")) {
-    inputs.push_back(entry.path());
+    // examples/check/ holds answers to the examples, not inputs.
+    if (entry.is_regular_file()) inputs.push_back(entry.path());
   }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "tests/e2e")) {
     const std::string name = entry.path().filename().string();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -231,7 +232,14 @@ TEST(Platform, AvailableMemoryIsNoMoreThanTheMachineHas) {
   const uint64_t total = physical_memory_bytes();
   ASSERT_GT(total, 0u);
   EXPECT_LE(available_memory_bytes(), total);
-  EXPECT_LE(available_memory_bytes(), memory_left_under(""));
+  // What the machine has left moves between two readings while other
+  // processes run: the answer lies under the larger of the readings around
+  // it, give or take what the others took or gave back meanwhile.
+  const uint64_t before = memory_left_under("");
+  const uint64_t available = available_memory_bytes();
+  const uint64_t after = memory_left_under("");
+  const uint64_t meanwhile = uint64_t{256} << 20;
+  EXPECT_LE(available, std::max(before, after) + meanwhile);
 }
 
 }  // namespace

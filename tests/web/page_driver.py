@@ -15,6 +15,8 @@ import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -34,6 +36,11 @@ SIZES = ["desktop", "phone"]
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 
 options = None  # the parsed command line
+
+# A script's start that finds the editor (CodeMirror's EditorView, through the
+# bundle's lossless_editor) as `view`.
+EDITOR_VIEW = ("const view = lossless_editor.EditorView.findFromDOM("
+               "document.querySelector('#editor .cm-editor'));")
 
 
 def start_chromium(download_folder):
@@ -180,9 +187,79 @@ class PageTest(unittest.TestCase):
         return self.js("return document.getElementById('input-fault').textContent")
 
     def set_input(self, text):
-        """Replaces the editor's text, as a paste does."""
-        self.js("const e = document.getElementById('input'); e.value = arguments[0];"
-                "e.dispatchEvent(new Event('input'));", text)
+        """Replaces the editor's text, as a paste over the whole does."""
+        self.js(EDITOR_VIEW + "view.dispatch({changes: {from: 0, to: view.state.doc.length,"
+                " insert: arguments[0]}, userEvent: 'input.paste'});", text)
+
+    def editor_text(self):
+        """The editor's text (a lone CR is a CR there, drawn as ␍)."""
+        return self.js(EDITOR_VIEW + "return view.state.doc.toString()")
+
+    def editor_selection(self):
+        """The text the editor's selection holds."""
+        return self.js(EDITOR_VIEW + "const r = view.state.selection.main;"
+                       "return view.state.doc.sliceString(r.from, r.to)")
+
+    def select_in_editor(self, start, end=None):
+        """Focuses the editor and selects [start, end) of its text (the
+        cursor at `start` without `end`), brought into sight."""
+        self.js(EDITOR_VIEW + "view.focus(); view.dispatch({selection: lossless_editor.EditorSelection"
+                ".range(arguments[0], arguments[1]), scrollIntoView: true, userEvent: 'select'});",
+                start, start if end is None else end)
+        self.next_frame()
+
+    def next_frame(self):
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
+    def marked_lines(self, kind):
+        """The lines (from 1) drawn with the band of `kind` ("fault" or
+        "warning") among the editor's lines on the page."""
+        return self.js(EDITOR_VIEW + "return Array.from(document.querySelectorAll("
+                       "'#editor .cm-line.cm-' + arguments[0] + '-line'))"
+                       ".map(e => view.state.doc.lineAt(view.posAtDOM(e)).number)", kind)
+
+    def fault_line_marked(self):
+        """The line the editor marks as the fault's (its box's
+        data-fault-line), None when none is."""
+        line = self.js("return document.getElementById('editor').dataset.faultLine || null")
+        return None if line is None else int(line)
+
+    def editor(self):
+        """The editor's editable element, to send keys to."""
+        return self.driver.find_element(By.ID, "input")
+
+    def scroll_editor_to(self, line):
+        """Scrolls the editor so that `line` (from 1) is the first in sight;
+        returns once a frame has been drawn."""
+        self.js(EDITOR_VIEW + "view.dispatch({effects: lossless_editor.EditorView.scrollIntoView("
+                "view.state.doc.line(arguments[0]).from, {y: 'start'})});", line)
+        self.next_frame()
+
+    def lines_in_sight(self):
+        """The numbers of the lines in sight, from the line-number gutter."""
+        return self.js(
+            EDITOR_VIEW + "const box = view.scrollDOM.getBoundingClientRect();"
+            "return Array.from(document.querySelectorAll('#editor .cm-lineNumbers .cm-gutterElement'))"
+            ".filter(g => { const r = g.getBoundingClientRect();"
+            " return getComputedStyle(g).visibility !== 'hidden' && r.height > 0"
+            " && r.bottom > box.top + 2 && r.top < box.bottom - 2; })"
+            ".map(g => Number(g.textContent))")
+
+    def click_line(self, line):
+        """Puts the cursor at the start of the editor's line `line` (from
+        1), in sight, as a click there does."""
+        if line not in self.lines_in_sight() or line + 1 not in self.lines_in_sight():
+            self.scroll_editor_to(max(1, line - 3))
+        # Offsets from the centre of the scrolling box, which is in sight.
+        x, y = self.js(EDITOR_VIEW + "const r = view.coordsAtPos(view.state.doc.line(arguments[0]).from);"
+                       "const c = view.scrollDOM.getBoundingClientRect();"
+                       "return [r.left + 2 - (c.left + c.right) / 2,"
+                       " (r.top + r.bottom) / 2 - (c.top + c.bottom) / 2]", line)
+        scroller = self.driver.find_element(By.CSS_SELECTOR, "#editor .cm-scroller")
+        ActionChains(self.driver).move_to_element_with_offset(scroller, int(x), int(y)).click().perform()
+        self.editor().send_keys(Keys.HOME)
 
     def load_file(self, path):
         """Opens a file through the page's file field; returns when the page

@@ -38,14 +38,17 @@ axe.run(document, { resultTypes: ["violations", "incomplete"] }).then(
 
 # The boxes that scroll (overflow auto or scroll) and lack what the keyboard
 # and a screen reader need: a place in the tab order, a role, a name. The
-# editor's box is left out: its textarea takes the focus and the keys that
-# scroll it.
+# editor's box is left out: its editable element takes the focus and the
+# keys that scroll it; so is a list that a field controls (the editor's
+# completions: the arrows in the editor move in it).
 UNREACHED_SCROLLING_BOXES = """
 const scrolls = (value) => value === "auto" || value === "scroll";
 return Array.from(document.querySelectorAll("body *")).filter((box) => {
   const style = getComputedStyle(box);
   if (!(scrolls(style.overflowX) || scrolls(style.overflowY)) || box.getClientRects().length === 0) return false;
-  if (box.querySelector("textarea")) return false;
+  if (box.querySelector("textarea, [contenteditable=true]")) return false;
+  const list = box.closest("[role=listbox]");
+  if (list && list.id && document.querySelector(`[aria-controls~="${list.id}"]`)) return false;
   return !(box.tabIndex === 0 && box.getAttribute("role") && box.getAttribute("aria-label"));
 }).map((box) => box.outerHTML.slice(0, 120));
 """
@@ -122,7 +125,32 @@ class Accessibility(PageTest):
         self.settled(before)
         self.assertTrue(self.js("return document.querySelectorAll('#normalize-steps li').length > 0"))
 
+    def show_note_at_its_line(self):
+        self.show_fault()
+        self.click_line(5)
+        self.wait(lambda: self.js("return document.querySelector('#editor .cm-note-tooltip') !== null"),
+                  "the note of the line")
+
+    def show_editor_panels(self):
+        # The search panel, the list of the notes, and a completion offered.
+        self.set_input("Name,Dept\nDept,Floor\n\nA->B\nB C\n")
+        self.settled()
+        self.select_in_editor(len("Name,Dept\nDept,Floor\n\n"))
+        self.editor().send_keys(Keys.CONTROL, "f")
+        self.wait(lambda: self.js("return document.querySelector('#editor .cm-search') !== null"),
+                  "the search panel")
+        self.select_in_editor(len("Name,Dept\nDept,Floor\n\n"))
+        self.editor().send_keys(Keys.CONTROL, Keys.SHIFT, "m")
+        self.wait(lambda: self.js("return document.querySelector('#editor .cm-panel-lint') !== null"),
+                  "the list of the notes")
+        self.select_in_editor(len("Name,Dept\nDept,Floor\n\n"))
+        self.editor().send_keys("D")
+        self.wait(lambda: self.js("return document.querySelector('#editor .cm-tooltip-autocomplete')"
+                                  " !== null"), "a completion")
+
     STATES = {
+        "a note shown at its line": show_note_at_its_line,
+        "the editor's panels open": show_editor_panels,
         "lossless, at a write of its steps": show_lossless_with_steps,
         "not lossless, its counterexample open": show_lossy_with_its_counterexample,
         "the counterexample with values": show_lossy_with_values,

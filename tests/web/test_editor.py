@@ -1,7 +1,7 @@
-"""The web page's editor: its lines are those lossless reads, the gutter and
-the fault's band beside them; a lone CR shown as ␍ and written back as a CR,
-a ␍ written by the user kept as one; a long input held by a window of
-lines, edited, pasted into, undone and redone where the keys go."""
+"""The web page's editor: its lines are those lossless reads, the line
+numbers beside them; a lone CR shown as ␍ and written back as a CR, a ␍
+written by the user kept as one; a long input edited, pasted into, undone
+and redone where the keys go."""
 
 import base64
 import os
@@ -9,12 +9,11 @@ import random
 import subprocess
 import tempfile
 
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import SIZES, PageTest, base64url, lossless_verdict, run_lossless
+from page_driver import EDITOR_VIEW, SIZES, PageTest, base64url, lossless_verdict, run_lossless
 
 SYMBOL_FOR_CR = "\u240d"  # ␍, as the editor shows a lone CR
 SYMBOL = SYMBOL_FOR_CR.encode()
@@ -33,74 +32,55 @@ class Editor(PageTest):
         self.open(self.url + "#input=" + base64url(data))
         self.assertIsNone(self.verdict())
         self.assertTrue(self.fault().startswith("Line 5: "), self.fault())
-        self.assertEqual(self.js("return document.getElementById('gutter').textContent"
-                                 ".split('\\n').length"), len(data.split(b"\n")))
+        self.assertEqual(self.js(EDITOR_VIEW + "return view.state.doc.lines"), len(data.split(b"\n")))
+        self.assertEqual(self.lines_in_sight(), list(range(1, len(data.split(b"\n")) + 1)))
+        # The CR drawn as ␍, in its line.
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('#editor .cm-lone-cr'))"
+                                 ".map(e => [e.textContent, e.closest('.cm-line').textContent])"),
+                         [[SYMBOL_FOR_CR, SYMBOL_FOR_CR + "C,B"]])
         self.driver.find_element(By.ID, "show-fault-line").click()
-        self.assertEqual(self.js("const e = document.getElementById('input');"
-                                 "return e.value.slice(e.selectionStart, e.selectionEnd)"), "B C")
+        self.assertEqual(self.editor_selection(), "B C")
         # Edited, the input keeps its CR.
         before = self.request()
-        self.js("const e = document.getElementById('input'); e.value = e.value.replace('B C\\n', '');"
-                "e.dispatchEvent(new Event('input'));")
+        self.js(EDITOR_VIEW + "const at = view.state.doc.toString().indexOf('B C\\n');"
+                "view.dispatch({changes: {from: at, to: at + 4}});")
         self.settled(before)
         self.assertEqual(self.verdict(), lossless_verdict(b"A,B\n\rC,B\n\nA->B\n"))
         self.assertEqual(self.download(), run_lossless(b"A,B\n\rC,B\n\nA->B\n")[0])
 
-    def test_the_gutter_numbers_the_lines_in_sight(self):
-        # 3,000 lines: more than the textarea holds at once.
+    def test_the_line_numbers_are_beside_their_lines(self):
         lines = 3000
         for size in SIZES:
             with self.at_size(size):
                 self.set_input("".join(f"A{i},B\n" for i in range(lines - 1)))
                 self.settled()
-                for top in [0, 1234, lines - 1]:
+                for top in [1, 1234, lines - 5]:
                     with self.subTest(top=top):
-                        self.scroll_editor_to(top + 1)
-                        numbers, first, count = self.js(
-                            "const s = document.getElementById('input-scroll');"
-                            "const g = document.getElementById('gutter');"
-                            "return [g.textContent.split('\\n').map(Number),"
-                            " Math.floor(s.scrollTop / 20) + 1,"
-                            " Math.ceil(s.clientHeight / 20)]")
-                        # From the first line in sight (or the one before,
-                        # partly in sight), one number a line, as many as fit,
-                        # and none past the last line.
-                        self.assertIn(first - numbers[0], [0, 1])
-                        self.assertEqual(numbers, list(range(first, first + len(numbers))))
-                        self.assertGreaterEqual(len(numbers), min(count, lines - first + 1))
+                        self.scroll_editor_to(top)
+                        numbers = self.lines_in_sight()
+                        self.assertIn(top, numbers)
+                        self.assertEqual(numbers, list(range(numbers[0], numbers[0] + len(numbers))))
                         self.assertLessEqual(numbers[-1], lines)
-                        self.assertLess(len(numbers), 100)
-                        # Each number beside its line, and that line's text
-                        # there in the textarea.
-                        text_top, gutter_top, text = self.js(
-                            "const g = document.getElementById('gutter');"
-                            "const e = document.getElementById('input');"
-                            "const s = document.getElementById('input-scroll');"
-                            "const window_first = Math.round((e.getBoundingClientRect().top"
-                            " - s.getBoundingClientRect().top + s.scrollTop) / 20);"
-                            "const line = arguments[0] - 1 - window_first;"
-                            "return [e.getBoundingClientRect().top + 8 + line * 20,"
-                            " g.getBoundingClientRect().top"
-                            " + parseFloat(getComputedStyle(g).paddingTop)"
-                            " + (arguments[0] - arguments[1]) * 20 - g.scrollTop,"
-                            " e.value.split('\\n')[line]]", first, numbers[0])
-                        self.assertAlmostEqual(text_top, gutter_top, delta=1)
-                        self.assertEqual(text, f"A{first - 1},B" if first < lines else "")
+                        # Each number level with its line, and the line's text
+                        # the text's line.
+                        drawn = self.js(
+                            EDITOR_VIEW + "const numbers = Array.from(document.querySelectorAll("
+                            "'#editor .cm-lineNumbers .cm-gutterElement'))"
+                            ".filter(g => getComputedStyle(g).visibility !== 'hidden');"
+                            "return Array.from(document.querySelectorAll('#editor .cm-line')).map(e => {"
+                            " const n = view.state.doc.lineAt(view.posAtDOM(e)).number;"
+                            " const g = numbers.find(g => Number(g.textContent) === n);"
+                            " return [n, e.textContent, e.getBoundingClientRect().top,"
+                            "  g ? g.getBoundingClientRect().top : null]; })")
+                        self.assertTrue(any(n == top for n, _, _, _ in drawn))
+                        for number, text, line_top, number_top in drawn:
+                            if number not in numbers:
+                                continue
+                            self.assertEqual(text, f"A{number - 1},B" if number < lines else "")
+                            self.assertIsNotNone(number_top, number)
+                            self.assertAlmostEqual(line_top, number_top, delta=1)
 
-    def test_a_fault_line_keeps_its_number_in_sight(self):
-        for size in SIZES:
-            with self.at_size(size):
-                self.set_input("A,B\nB,C\n\nA->B\nB C\n")
-                self.settled()
-                self.assertTrue(self.fault().startswith("Line 5: "))
-                band, gutter = self.js(
-                    "const r = (id) => document.getElementById(id).getBoundingClientRect();"
-                    "return [r('fault-band'), r('gutter')]")
-                # Beside the gutter, not over it, at the gutter's fifth line.
-                self.assertGreaterEqual(band["left"], gutter["right"] - 0.5)
-                self.assertAlmostEqual(band["top"], gutter["top"] + 8 + 4 * 20, delta=1)
-
-    # ---- the editor's stand-ins for lone CRs, and a ␍ written -----------------
+    # ---- lone CRs drawn as ␍, and a ␍ written ----------------------------------
     def held_bytes(self):
         """The bytes of the page's input, as its share link carries them."""
         self.settled()
@@ -115,10 +95,9 @@ class Editor(PageTest):
         its answer."""
         before = self.request()
         if offset is not None:
-            self.js("const e = document.getElementById('input'); e.focus();"
-                    "e.setSelectionRange(arguments[0], arguments[0])", offset)
+            self.select_in_editor(offset)
         if paste is None:
-            self.driver.find_element(By.ID, "input").send_keys(*keys)
+            self.editor().send_keys(*keys)
         else:
             self.paste(paste)
         self.settled(before)
@@ -150,8 +129,10 @@ class Editor(PageTest):
                         self.load_file(f.name)
                     self.assert_holds(data)
                     loaded_verdict = self.verdict()
-                    value = self.js("return document.getElementById('input').value")
-                    self.assertEqual(value, data.decode().replace("\r\n", "\n").replace("\r", SYMBOL_FOR_CR))
+                    value = self.editor_text()
+                    self.assertEqual(value, data.decode().replace("\r\n", "\n"))
+                    self.assertEqual(self.js("return document.querySelectorAll('#editor .cm-lone-cr')"
+                                             ".length"), value.count("\r"))
                     self.keys_at(len(value), Keys.ENTER)
                     self.assert_holds(data + line_end)
                     self.assertEqual(self.verdict(), loaded_verdict)
@@ -170,10 +151,10 @@ class Editor(PageTest):
                     self.keys_at(len(data), paste=dependency)
                 self.assert_holds(data + dependency.encode())
 
-    def test_undo_puts_a_stand_in_for_cr_back_as_a_cr(self):
-        # Line 1's ␍ was written, line 2's stands for a lone CR: each deleted
-        # and then undone is what it was. The text as loaded holds the loaded
-        # bytes; Enter after it shows that the stand-ins are the same.
+    def test_undo_puts_a_lone_cr_back_as_a_cr(self):
+        # Line 1's ␍ was written, line 2's is a lone CR: each deleted and then
+        # undone is what it was. The text as loaded holds the loaded bytes;
+        # Enter after it shows that the CRs are the same.
         line_2 = BOTH.index(b"\r")
         without_cr = BOTH.replace(b"\r", b"")
         neither = without_cr.replace(SYMBOL, b"", 1)
@@ -194,9 +175,9 @@ class Editor(PageTest):
                 self.keys_at(offset, *keys)
                 self.assert_holds(expected)
 
-    def test_a_rewritten_input_keeps_its_crs_and_undo_its_stand_ins(self):
-        # Normalizing puts the module's output in the editor: its CRs become
-        # stand-ins, its ␍ stays one; undo brings back the text as loaded.
+    def test_a_rewritten_input_keeps_its_crs_and_undo_brings_them_back(self):
+        # Normalizing puts the module's output in the editor: its lone CRs
+        # stay CRs, its ␍ stays one; undo brings back the text as loaded.
         with tempfile.NamedTemporaryFile("wb", suffix=".txt") as f:
             f.write(BOTH)
             f.flush()
@@ -216,14 +197,13 @@ class Editor(PageTest):
         self.keys_at(len(BOTH.decode()), Keys.ENTER)
         self.assert_holds(BOTH + b"\n")
 
-    def test_a_long_input_keeps_its_stand_ins_where_its_window_moves(self):
-        # 2,103 lines: held by a window of lines; line 1's ␍ stands for a CR,
-        # the others were written. Without line 1's CR, X\rY names no schema's
-        # attribute.
+    def test_a_long_input_keeps_its_lone_crs_far_from_the_view(self):
+        # 2,103 lines; line 1's ␍ is a lone CR, the others were written.
+        # Without line 1's CR, X\rY names no schema's attribute.
         data = b"X\rY,B\n" + (b"X" + SYMBOL + b"Y,C\n") * 2100 + b"\nX\rY->B\n"
         self.open(self.url + "#input=" + base64url(data))
         self.assert_holds(data)
-        editor = self.driver.find_element(By.ID, "input")
+        editor = self.editor()
         editor.click()
         # Each step: the keys pressed together, one chord after another.
         steps = [
@@ -243,28 +223,6 @@ class Editor(PageTest):
                 self.assert_holds(expected)
 
     # ---- a long input in the editor ------------------------------------------
-    def scroll_editor_to(self, line):
-        """Scrolls the editor so that `line` (from 1) is the first in sight;
-        returns once a frame has been drawn."""
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "document.getElementById('input-scroll').scrollTop = (arguments[0] - 1) * 20;"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done()));", line)
-
-    def lines_in_sight(self):
-        numbers = self.js("return document.getElementById('gutter').textContent")
-        return [int(n) for n in numbers.split("\n")]
-
-    def click_line(self, line):
-        """Clicks the start of the editor's line `line` (from 1), in sight."""
-        scroller = self.driver.find_element(By.ID, "input-scroll")
-        width, height, top = self.js("const r = arguments[0].getBoundingClientRect();"
-                                     "return [r.width, r.height, arguments[0].scrollTop]", scroller)
-        y = 8 + (line - 1) * 20 + 10 - top
-        ActionChains(self.driver).move_to_element_with_offset(
-            scroller, 12 - width / 2, y - height / 2).click().perform()
-        self.driver.find_element(By.ID, "input").send_keys(Keys.HOME)
-
     def test_a_long_input_is_edited_where_the_keys_go(self):
         original = self.long_input()
 
@@ -276,19 +234,17 @@ class Editor(PageTest):
             with self.at_size(size):
                 self.set_input(original)
                 self.assertEqual(self.verdict(), "false")
-                # The textarea holds the lines about those in sight only.
-                self.assertLess(self.js("return document.getElementById('input').value.length"),
-                                len(original) // 10)
-                editor = self.driver.find_element(By.ID, "input")
+                # The editor draws the lines about those in sight only.
+                self.assertLess(self.js("return document.querySelectorAll('#editor .cm-line').length"),
+                                500)
+                editor = self.editor()
 
                 def select_lines_with_keys():
                     self.scroll_editor_to(95)
                     self.click_line(100)
                     editor.send_keys(Keys.SHIFT + Keys.ARROW_DOWN * 600)
-                    # Whole in the textarea, though the view moved past the
-                    # window it started in.
-                    self.assertEqual(self.js("const e = document.getElementById('input');"
-                                             "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                    # Whole, though the view moved far past where it started.
+                    self.assertEqual(self.editor_selection(),
                                      "".join(line + "\n" for line in lines[99:699]))
                     editor.send_keys("X")
 
@@ -326,14 +282,15 @@ class Editor(PageTest):
                         self.assertEqual(self.download(), run_lossless(data)[0])
                         # The edit's line is in sight.
                         self.assertIn(line, self.lines_in_sight())
-                        # As tall as the whole text.
-                        height, box = self.js("const s = document.getElementById('input-scroll');"
+                        # The scroll bar is the whole text's: 20 pixels a line.
+                        height, box = self.js(EDITOR_VIEW + "const s = view.scrollDOM;"
                                               "return [s.scrollHeight, s.clientHeight]")
-                        self.assertEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16))
+                        self.assertAlmostEqual(height, max(box, (expected.count("\n") + 1) * 20 + 16),
+                                               delta=30)
 
     def test_random_edits_of_a_long_input_match_a_model_of_them(self):
         """Edits at random places of a long input, each where the view was
-        scrolled just before (the editor's window moves between them), with
+        scrolled just before (the editor draws other lines each time), with
         undo and redo; after each one the page's input is that of a model
         of the edits, kept apart as a list of lines."""
         schemas, dependencies = 1000, 1600
@@ -347,7 +304,7 @@ class Editor(PageTest):
                 done, undone = [], []
                 self.set_input("\n".join(lines))
                 self.settled()
-                editor = self.driver.find_element(By.ID, "input")
+                editor = self.editor()
                 last_caret = None
 
                 def pick_line(room=1):
@@ -415,7 +372,7 @@ class Editor(PageTest):
             "const done = arguments[arguments.length - 1];"
             "navigator.clipboard.writeText(arguments[0]).then(() => done(true), () => done(false));",
             text)
-        self.driver.find_element(By.ID, "input").send_keys(Keys.CONTROL, "v")
+        self.editor().send_keys(Keys.CONTROL, "v")
 
     def test_a_paste_goes_where_the_cursor_is_and_undo_takes_it_back(self):
         original = self.long_input()
@@ -424,9 +381,9 @@ class Editor(PageTest):
             with self.at_size(size):
                 self.set_input(original)
                 self.assertEqual(self.verdict(), "false")
-                editor = self.driver.find_element(By.ID, "input")
-                # Many lines (the page puts them in itself) over three lines
-                # selected, then a few (the browser's own paste).
+                editor = self.editor()
+                # Many lines over three lines selected, then a few, their CR
+                # LF line ends made LF.
                 many = lines[:15001] + ["B->C"] * 2000 + lines[15004:]
                 few = many[:9] + ["A,C"] * 10 + many[9:]
                 steps = [
@@ -450,21 +407,18 @@ class Editor(PageTest):
                         self.assertEqual(self.download(), run_lossless(data)[0])
                         self.assertIn(line, self.lines_in_sight())
 
-    def test_an_edit_that_makes_the_text_long_is_one_undo_step(self):
-        # 1,900 lines, whole in the textarea; 300 more typed in one edit
-        # make it long, held by a window from then on.
+    def test_an_edit_of_many_lines_is_one_undo_step(self):
+        # 1,900 lines, 300 more pasted at the end in one edit.
         short = "A,B\nB,C\n\n" + "A->B\n" * 1897
         added = "B->C\n" * 300
         self.open()
         self.set_input(short)
         self.assertEqual(self.verdict(), "false")
-        editor = self.driver.find_element(By.ID, "input")
+        editor = self.editor()
         editor.click()
         editor.send_keys(Keys.CONTROL, Keys.END)
         before = self.request()
-        # One edit through the editor, as a paste is. (Chromium's insertText
-        # takes seconds for a few thousand lines: hence only 300.)
-        self.js("document.execCommand('insertText', false, arguments[0])", added)
+        self.paste(added)
         self.settled(before)
         self.assertEqual(self.verdict(), "true")
         self.assertEqual(self.download(), run_lossless((short + added).encode())[0])

@@ -14,8 +14,6 @@ from selenium.webdriver.support.ui import Select
 import page_driver
 from page_driver import SIZES, PageTest, run_lossless
 
-EDITOR_TEXT = "return document.getElementById('input').value"
-
 
 class Exercise(PageTest):
     """New exercise into the editor."""
@@ -37,7 +35,7 @@ class Exercise(PageTest):
         before = self.request()
         self.driver.find_element(By.ID, "new-exercise").click()
         self.settled(before)
-        return self.js(EDITOR_TEXT)
+        return self.editor_text()
 
     def test_new_exercise_has_the_properties_chosen(self):
         cases = [
@@ -85,5 +83,5 @@ class Exercise(PageTest):
                 editor = self.driver.find_element(By.ID, "input")
                 editor.send_keys(Keys.CONTROL, "z")
                 self.settled()
-                self.assertEqual(self.js(EDITOR_TEXT), before_text)
+                self.assertEqual(self.editor_text(), before_text)
                 self.assertFalse(show.is_displayed())

@@ -47,8 +47,7 @@ class Input(PageTest):
                 " {dataTransfer: files, bubbles: true, cancelable: true}));", list(data))
         self.settled(before)
         self.assertEqual(self.verdict(), "false")
-        self.assertEqual(self.js("return document.getElementById('input').value"),
-                         data.decode().replace("\r\n", "\n"))
+        self.assertEqual(self.editor_text(), data.decode().replace("\r\n", "\n"))
         self.assertEqual(self.download(), run_lossless(data)[0])
 
     def test_example_menu_shows_an_edited_text_and_plain_titles(self):

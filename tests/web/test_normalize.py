@@ -24,15 +24,14 @@ class Normalize(PageTest):
         inputs = {
             "a chain": "A,B,C,D\n\nA->B\nB->C\n",
             "3NF but not BCNF": "S,J,T\n\nS,J->T\nT->J\n",
-            # Held in the editor by a window of lines: undo is the page's own.
+            # 20,001 lines.
             "a long input": self.long_input(),
         }
-        editor_text = "return document.getElementById('input').value"
 
         def assert_text(text):
             # A long text is compared through the output file, a copy of it.
             if len(text) < 1000:
-                self.assertEqual(self.js(editor_text), text)
+                self.assertEqual(self.editor_text(), text)
             else:
                 self.assertEqual(self.download(), run_lossless(text.encode())[0])
 
@@ -81,4 +80,4 @@ class Normalize(PageTest):
                 self.wait(lambda: "Not normalized" in self.js(
                     "return document.getElementById('normalize-message').textContent"),
                     "the refusal")
-                self.assertEqual(self.js(editor_text), "A,B\n\nA->C\n")
+                self.assertEqual(self.editor_text(), "A,B\n\nA->C\n")

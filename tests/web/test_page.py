@@ -10,9 +10,10 @@ chromium-driver and python3-selenium; run it with /usr/bin/python3.
 Further arguments go to unittest (a test class or test, -k PATTERN).
 
 The tests are in the modules beside this runner, one a part of the page
-(test_input, test_verdict, test_steps, test_editor, test_properties,
-test_normalize, test_exercise, test_copy, test_share, test_layout, test_requests,
-test_reading, test_accessibility); all of them share the one browser of
+(test_input, test_verdict, test_steps, test_editor, test_editor_marks,
+test_properties, test_normalize, test_exercise, test_check, test_copy,
+test_share, test_layout, test_requests, test_reading, test_accessibility);
+all of them share the one browser of
 page_driver. test_accessibility needs axe-core from npm: `npm ci --prefix
 tests/web` first (.ci/steps/web.sh does).
 """
@@ -23,8 +24,10 @@ import unittest
 
 import page_driver
 from test_accessibility import Accessibility  # noqa: F401 (unittest finds the classes here)
+from test_check import Check  # noqa: F401
 from test_copy import Copy  # noqa: F401
 from test_editor import Editor  # noqa: F401
+from test_editor_marks import EditorMarks  # noqa: F401
 from test_exercise import Exercise  # noqa: F401
 from test_input import Input  # noqa: F401
 from test_layout import Layout  # noqa: F401

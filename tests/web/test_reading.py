@@ -68,13 +68,6 @@ class Reading(PageTest):
                        "return line && !line.hidden && line.getClientRects().length > 0"
                        " ? line.textContent : null")
 
-    def editor_text(self):
-        return self.js("return document.getElementById('input').value")
-
-    def selected_text(self):
-        return self.js("const e = document.getElementById('input');"
-                       "return e.value.slice(e.selectionStart, e.selectionEnd)")
-
     def relation_field(self):
         return self.js("return document.getElementById('relation-input').value")
 
@@ -133,7 +126,7 @@ class Reading(PageTest):
                         self.assertFalse(self.offered())
                         # "see line N" selects that line in the editor.
                         self.driver.find_element(By.CSS_SELECTOR, "#verdict-reading button").click()
-                        self.assertEqual(self.selected_text(), text.split("\n")[line - 1])
+                        self.assertEqual(self.editor_selection(), text.split("\n")[line - 1])
 
     def test_the_examples_are_read_without_warnings(self):
         self.open()
@@ -174,7 +167,7 @@ class Reading(PageTest):
                     # A name outside R: the fault at its line, no verdict.
                     self.assertIsNone(self.verdict())
                     self.assertEqual(self.fault(), f"Line {fault['line']}: {fault['message']}")
-                    self.assertTrue(self.js("return !document.getElementById('fault-band').hidden"))
+                    self.assertEqual(self.fault_line_marked(), fault["line"])
                     continue
                 # The verdict is the explanation's over R, not that of lossless.
                 self.assertEqual(self.verdict(), "true" if expected["lossless"] else "false")
@@ -256,7 +249,6 @@ class Reading(PageTest):
                 self.assertEqual(prefix + shown[len("Line "):],
                                  refusal.stderr.decode().split("; hint: ")[0].rstrip("\n"))
                 line = int(shown[len("Line "):].split(":")[0])
-                self.assertTrue(self.js("return !document.getElementById('fault-band').hidden"))
-                self.assertEqual(self.js("return document.getElementById('fault-band').style.top"),
-                                 f"{8 + (line - 1) * 20}px")
+                self.assertEqual(self.fault_line_marked(), line)
+                self.assertEqual(self.marked_lines("fault"), [line])
                 self.assertEqual(self.editor_text(), text)

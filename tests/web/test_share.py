@@ -66,7 +66,7 @@ class Share(PageTest):
         self.open(self.url + "#input=" + base64url(data) + "&relation=not*base64")
         self.assertIn("not valid base64url",
                       self.js("return document.getElementById('status').textContent"))
-        self.assertEqual(self.js("return document.getElementById('input').value"), "")
+        self.assertEqual(self.editor_text(), "")
 
     def test_an_edited_input_keeps_its_cr_lf_line_ends(self):
         data = b"Name,Dept\r\nName,Floor\r\n\r\nDept->Floor\r\n"
@@ -90,7 +90,7 @@ class Share(PageTest):
                 time.sleep(1)  # an example loaded now would answer within this
                 self.assertIn("not valid base64url",
                               self.js("return document.getElementById('status').textContent"))
-                self.assertEqual(self.js("return document.getElementById('input').value"), "")
+                self.assertEqual(self.editor_text(), "")
                 self.assertIsNone(self.js("return document.body.dataset.request || null"))
 
     def test_an_input_too_long_for_a_link_says_so(self):

@@ -62,12 +62,12 @@ class Verdict(PageTest):
                 self.assertEqual(refusal.stderr.decode(),
                                  f"lossless-explain: {f.name}:{line}: {message}" +
                                  "".join("; hint: " + hint for hint in hints) + "\n")
-                self.assertTrue(self.js(
-                    "return !document.getElementById('fault-band').hidden"))
+                self.assertEqual(self.fault_line_marked(), line)
                 self.driver.find_element(By.ID, "show-fault-line").click()
+                self.next_frame()
+                self.assertEqual(self.marked_lines("fault"), [line])
                 self.assertEqual(
-                    self.js("const e = document.getElementById('input');"
-                            "return e.value.slice(e.selectionStart, e.selectionEnd)"),
+                    self.editor_selection(),
                     text.split("\n")[line - 1])
         self.set_input("A,B\nB,C\n\nA->B\n")
         self.assertEqual(self.verdict(), "false")
@@ -101,22 +101,28 @@ class Verdict(PageTest):
                             [prefix + f"{line}: " + text[len(f"Line {line}: "):] +
                              "".join("; hint: " + hint for hint in hints)
                              for line, text, hints in shown], expected)
-                        bands = self.js(
-                            "return Array.from(document.querySelectorAll('.warning-band'))"
-                            ".map(b => b.dataset.line)")
-                        self.assertEqual(bands, [line for line, _, _ in shown])
+                        lines = sorted({int(line) for line, _, _ in shown})
+                        self.assertEqual(self.marked_lines("warning"), lines)
+                        self.assertEqual(self.js("return document.getElementById('editor')"
+                                                 ".dataset.warningLines"),
+                                         " ".join(line for line, _, _ in shown))
+                        # Their own colour: not the fault's band.
                         colours = self.js(
-                            "const band = document.querySelector('.warning-band');"
-                            "const fault = document.getElementById('fault-band');"
-                            "return [getComputedStyle(band).backgroundColor,"
-                            " getComputedStyle(fault).backgroundColor]")
+                            "const band = document.querySelector('#editor .cm-warning-line');"
+                            "const fault = document.createElement('div');"
+                            "fault.className = 'cm-line cm-fault-line';"
+                            "document.getElementById('editor').append(fault);"
+                            "const found = [getComputedStyle(band).backgroundColor,"
+                            " getComputedStyle(fault).backgroundColor]; fault.remove();"
+                            "return found")
                         self.assertNotEqual(colours[0], colours[1])
                 # An input without warnings clears them.
                 self.set_input("A,B\nB,C\n\nA->B\n")
                 self.settled()
                 self.assertTrue(self.js("return document.getElementById('warnings').hidden"))
-                self.assertEqual(self.js("return document.querySelectorAll('.warning-band').length"),
-                                 0)
+                self.assertEqual(self.marked_lines("warning"), [])
+                self.assertIsNone(self.js("return document.getElementById('editor')"
+                                          ".dataset.warningLines || null"))
 
     def test_counterexample_is_shown_for_a_lossy_decomposition(self):
         self.open()
@@ -166,7 +172,7 @@ class Verdict(PageTest):
         self.assertIsNotNone(self.verdict())
         self.assertEqual(self.fault(), "")
         self.assertTrue(self.js("return document.getElementById('fault-box').hidden"))
-        self.assertTrue(self.js("return document.getElementById('fault-band').hidden"))
+        self.assertIsNone(self.fault_line_marked())
         self.assertIn("too large to show step by step",
                       self.js("return document.getElementById('status').textContent"))
         self.assertTrue(self.js("return document.getElementById('chase-section').hidden"))

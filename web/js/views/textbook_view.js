@@ -16,7 +16,7 @@ function create_textbook_view({ offer, button, fault_box, fault_text, read_textb
     fault_text.textContent = fault ? (fault.line > 0 ? `Line ${fault.line}: ` : "") + fault.message
       : "the computation failed.";
     fault_box.hidden = false;
-    if (fault && fault.line > 0) mark_fault_line(fault.line);
+    if (fault && fault.line > 0) mark_fault_line(fault.line, fault);
   }
 
   async function run() {
