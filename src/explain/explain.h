@@ -98,7 +98,8 @@ struct explanation : input_reading {
   // With MVDs or JDs: the chase with added rows over every dependency
   // (all_dependencies: the FDs, then the MVDs and JDs), in place of the
   // FD chase of `lossless`, whose fields above then stay empty but for
-  // `lossless`, `all_a_row` and `relation_rows` (rows of its tableau).
+  // `initial`, `final_tableau` (the added rows after the schemas'), `lossless`,
+  // `all_a_row` and the counterexample's.
   bool tuple_chased = false;
   tuple_chase_result tuple_chase;
 

@@ -16,12 +16,15 @@ void explain_tuple_chase(explanation& e, const explain_limits& limits) {
   }
   e.lossless = r.reached();
   e.all_a_row = r.goal_row;
+  // The tableaux in the FD chase's fields too, for the readers of those:
+  // the final one holds the added rows after the schemas' rows.
+  e.initial = r.initial;
+  e.final_tableau = r.tableau;
   e.relation_rows.clear();
   e.projections.clear();
   if (e.lossless || !e.dropped.empty()) return;
   // The counterexample: the final tableau's distinct rows, their
   // projections and join, as for the FD chase.
-  e.final_tableau = r.tableau;
   e.join_tuple_limit = limits.join_tuples;
   build_counterexample(e);
   build_join_and_values(e, limits.join_tuples);
