@@ -58,6 +58,10 @@ const char help[] =
     "  --standalone      latex: a whole document, preamble included\n"
     "  --values          a counterexample also with values in place of symbols,\n"
     "                    as a relation instance\n"
+    "  --implies D       also whether the dependencies imply D, by the chase: an FD\n"
+    "                    X->Y, an MVD X->>Y or a JD *(X1;X2;...), written as in\n"
+    "                    the input\n"
+    "  --basis NAMES     also the dependency basis of the attributes NAMES\n"
     "  --title TEXT      title each input's section TEXT N, N its place among the\n"
     "                    inputs from 1 (not its file name); latex: a page break\n"
     "                    between inputs\n"
@@ -166,6 +170,10 @@ bool report(const explained_input& x) {
     complain(x.name, unknown_closure_message(*x.properties.unknown_closure));
     return false;
   }
+  if (x.properties.wrong_dependency) {
+    complain(x.name, *x.properties.wrong_dependency);
+    return false;
+  }
   return true;
 }
 
@@ -255,6 +263,7 @@ std::string json_refusal(const explained_input& x) {
   if (x.properties.unknown_closure) {
     refusal.fault_message = unknown_closure_message(*x.properties.unknown_closure);
   }
+  if (x.properties.wrong_dependency) refusal.fault_message = *x.properties.wrong_dependency;
   return render_json(refusal);
 }
 
@@ -293,7 +302,7 @@ int run(command_line_reader& words) {
     std::string text;
     const std::string twice =
         words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
-                        "--relation", "--notation", "--title", "--layout"});
+                        "--relation", "--notation", "--title", "--layout", "--implies", "--basis"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
@@ -318,6 +327,14 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--closure")) {
       if (!words.value("--closure", text)) return wrong_command_line("--closure needs names");
       o.parts.closures.push_back(text);
+    } else if (words.is_option("--implies")) {
+      if (!words.value("--implies", text) || text.empty()) {
+        return wrong_command_line("--implies needs a dependency");
+      }
+      o.parts.implications.push_back(text);
+    } else if (words.is_option("--basis")) {
+      if (!words.value("--basis", text)) return wrong_command_line("--basis needs names");
+      o.parts.bases.push_back(text);
     } else if (words.is_option("--format")) {
       if (!words.value("--format", text)) return wrong_command_line("--format needs a value");
       if (!parse_format(text, o)) return wrong_command_line("unknown format \"" + text + "\"");
@@ -372,8 +389,14 @@ int run(command_line_reader& words) {
   if (o.columns_as_written && (o.summary || o.as_input)) complain("--columns", idle);
   if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1) &&
       (o.summary || o.as_input)) {
-    complain(o.parts.closures.empty() ? "--show" : "--closure", idle);
+    complain(!o.parts.implications.empty() ? "--implies"
+             : !o.parts.bases.empty()      ? "--basis"
+             : o.parts.closures.empty()    ? "--show"
+                                           : "--closure",
+             idle);
     o.parts.closures.clear();  // not computed, so not refused either
+    o.parts.implications.clear();
+    o.parts.bases.clear();
   }
   if (o.summary) {
     o.parts.preservation = true;

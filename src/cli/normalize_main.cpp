@@ -32,7 +32,7 @@ const char help[] =
     "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
     "F its dependencies.\n"
     "\n"
-    "  --to N         3nf (the default) or bcnf\n"
+    "  --to N         3nf (the default), bcnf or 4nf (by the MVDs and JDs too)\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
     "                 latex or json (each step and the result's properties)\n"
@@ -46,6 +46,7 @@ const char help_end[] =
 
 struct options {
   normal_form target = normal_form::third;
+  bool fourth = false;  // --to 4nf
   normalize_format format = normalize_format::input;
   read_options reading;
   std::string output;  // empty: standard output
@@ -101,7 +102,11 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--to")) {
       std::string name;
       if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
-      if (!parse_choice(targets, name, o.target)) {
+      // 4NF is sought by the MVDs and JDs too: a normalisation of its own.
+      o.fourth = name == "4nf";
+      if (o.fourth) {
+        o.target = normal_form::boyce_codd;
+      } else if (!parse_choice(targets, name, o.target)) {
         return wrong_command_line("unknown normal form \"" + name + "\"");
       }
     } else if (words.is_option("--format")) {
@@ -133,7 +138,7 @@ int run(command_line_reader& words) {
     status = complain(o.input, explain_cannot_be_read);
     n.fault_message = explain_cannot_be_read;
   } else {
-    n = normalize(*in, o.reading, o.target);
+    n = o.fourth ? normalize_fourth(*in, o.reading) : normalize(*in, o.reading, o.target);
     for (const input_warning& w : n.warnings) {
       complain(o.input + ":" + std::to_string(w.line),
                "warning: " + with_hints(w.message, w.hints));

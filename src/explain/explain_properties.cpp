@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "explain_higher_forms.h"
+
 namespace {
 
 std::vector<std::string> split_at_commas(const std::string& text) {
@@ -130,6 +132,38 @@ explained_properties explain_properties(const explanation& e, const explain_part
                                         const properties_limits& limits) {
   explained_properties p;
   const name_order order(e);
+  for (const std::string& text : parts.implications) {
+    explained_implication x;
+    x.text = text;
+    std::string error;
+    if (!read_dependency_text(e, text, x.dependency, error)) {
+      std::string message = "--implies ";
+      message += text;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
+      return p;
+    }
+    x.result = implies(e.columns, all_dependencies(e), x.dependency, {}, true);
+    p.implications.push_back(std::move(x));
+  }
+  for (const std::string& list : parts.bases) {
+    general_dependency d;
+    std::string error;
+    // The names read as the left side of a trivial FD.
+    std::string fd = list;
+    fd += "->";
+    fd += list;
+    if (!read_dependency_text(e, fd, d, error)) {
+      std::string message = "--basis ";
+      message += list;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
+      return p;
+    }
+    p.bases.push_back({d.left, dependency_basis(e.columns, all_dependencies(e), d.left)});
+  }
   std::vector<attribute_set> asked;
   for (const std::string& list : parts.closures) {
     attribute_set of;
@@ -168,10 +202,24 @@ explained_properties explain_properties(const explanation& e, const explain_part
   for (const input_dependency& d : e.dependencies) {
     fds.push_back({order.to_places(d.left_columns), order.to_places(d.right_columns)});
   }
+  // MVDs and JDs imply FDs, which keys and normal forms count (the other
+  // parts name the input's dependencies by their index: they keep F).
+  std::vector<dependency> with_implied;
+  if (parts.keys || parts.normal_forms) {
+    std::vector<dependency> implied;
+    p.implied_fds_unknown = !fds_implied_by_tuple_dependencies(e, implied);
+    if (!implied.empty()) with_implied = fds;
+    for (const dependency& d : implied) {
+      with_implied.push_back({order.to_places(d.left), order.to_places(d.right)});
+    }
+  }
   std::vector<attribute_set> schemas;
   schemas.reserve(e.schema_columns.size());
   for (const auto& s : e.schema_columns) schemas.push_back(order.to_places(s));
+  const bool implied_added = !with_implied.empty();
   const dependency_set f(e.columns, std::move(fds));
+  const dependency_set f_all(e.columns, std::move(with_implied));
+  std::vector<general_dependency> all_deps;  // made when 4NF or 5NF needs a chase
 
   // The parts that share the run's steps, and what is left of them. The
   // preservation, which most often needs little, comes before the schemas'
@@ -203,7 +251,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
     const size_t name_bytes_left =
         limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, held.name_bytes);
     each.key_words = std::min(each.key_words, name_bytes_left / (longest + 1));
-    schema_report r = analyse_schema(f, s, each);
+    const uint64_t before = f_all.work();
+    schema_report r = analyse_schema(implied_added ? f_all : f, s, each);
+    f.count_work(f_all.work() - before);
     holds = {};
     holds.keys = r.keys.keys.size();
     for (const attribute_set& k : r.keys.keys) {
@@ -256,6 +306,11 @@ explained_properties explain_properties(const explanation& e, const explain_part
     for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
     key_holding holds;
     p.relation = analyse(all, part_share(), holds);
+    if (p.implied_fds_unknown) p.relation->decided = false;
+    if (parts.normal_forms && !p.implied_fds_unknown) {
+      f.count_work(
+          find_higher_forms(e, *p.relation, std::min(limits.each.work, steps_left()), all_deps));
+    }
   }
   if (parts.preservation) {
     p.preservation_shown = true;
@@ -335,6 +390,12 @@ explained_properties explain_properties(const explanation& e, const explain_part
       held.words -= holds[s].words;
       held.name_bytes -= holds[s].name_bytes;
       p.schemas[s] = analyse(schemas[s], share, holds[s]);
+    }
+    for (schema_report& r : p.schemas) {
+      if (p.implied_fds_unknown) r.decided = false;
+      if (!p.implied_fds_unknown) {
+        f.count_work(find_higher_forms(e, r, std::min(limits.each.work, steps_left()), all_deps));
+      }
     }
   }
   p.work = f.work();

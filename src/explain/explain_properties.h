@@ -24,10 +24,16 @@ struct explain_parts {
   bool cover = false;
   // Each closure asked for: names as given, separated by commas.
   std::vector<std::string> closures;
+  // Each dependency whose implication to decide by the chase (X->Y, X->>Y,
+  // *(X1; ...; Xn)), and each set whose dependency basis to give (names
+  // separated by commas).
+  std::vector<std::string> implications;
+  std::vector<std::string> bases;
 
   // How many parts are shown, closures counting as one.
   int count() const {
-    return chase + preservation + normal_forms + keys + cover + !closures.empty();
+    return chase + preservation + normal_forms + keys + cover + !closures.empty() +
+           !implications.empty() + !bases.empty();
   }
 };
 
@@ -44,11 +50,31 @@ struct explained_closure {
   std::vector<closure_step> steps;  // dependencies index explanation::dependencies
 };
 
+// A dependency decided by the chase, as asked for.
+struct explained_implication {
+  std::string text;
+  general_dependency dependency;
+  implication_result result;
+};
+
+struct explained_basis {
+  attribute_set of;
+  basis_result result;
+};
+
 struct explained_properties {
   // A --closure name that is no attribute (it may be the empty name); when
   // set, nothing is computed.
   std::optional<std::string> unknown_closure;
   std::vector<explained_closure> closures;
+  // A --implies or --basis value that cannot be read, and why; when set,
+  // nothing is computed.
+  std::optional<std::string> wrong_dependency;
+  std::vector<explained_implication> implications;
+  std::vector<explained_basis> bases;
+  // The FDs that MVDs and JDs imply were not all found (R too wide, or
+  // past the chase's limits): the normal forms are then not decided.
+  bool implied_fds_unknown = false;
   std::optional<cover_result> cover;
   // R (every column): its keys and normal form; shown by keys and normal-forms.
   std::optional<schema_report> relation;

@@ -1,6 +1,7 @@
 #include "normalize.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <numeric>
 #include <optional>
@@ -142,6 +143,9 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
   std::iota(n.preserved.begin(), n.preserved.end(), 0);
 }
 
+void keep_and_preserve(normalization& n, const dependency_set& g, const work_budget& budget,
+                       const std::function<void()>& refuse);
+
 void split(normalization& n, const dependency_set& g, const work_budget& budget,
            int64_t refusal_line, const normalize_limits& limits) {
   auto refuse = [&] {
@@ -162,12 +166,19 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
       ++i;
       continue;
     }
-    bcnf_split cut{s, *v, set_intersection(g.closure(v->left), s), {}};
+    bcnf_split cut{s, *v, set_intersection(g.closure(v->left), s), {}, false, {}};
     cut.second = set_union(v->left, set_difference(s, cut.first));
     list[i] = cut.first;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
     n.splits.push_back(std::move(cut));
   }
+  keep_and_preserve(n, g, budget, refuse);
+}
+
+// The schemas made, each once (a part within another dropped), and which
+// dependencies they preserve.
+void keep_and_preserve(normalization& n, const dependency_set& g, const work_budget& budget,
+                       const std::function<void()>& refuse) {
   // A part the same as another, or within one, adds nothing to the join or
   // to the dependencies kept: each schema once.
   std::vector<normalized_schema> kept;
@@ -193,6 +204,54 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
   }
 }
 
+void split_fourth(normalization& n, const dependency_set& g,
+                  const std::vector<general_dependency>& all, const work_budget& budget,
+                  int64_t refusal_line, const normalize_limits& limits) {
+  auto refuse = [&] {
+    n.fault_line = refusal_line;
+    n.fault_message = work_refusal("the decomposition into 4NF", limits);
+  };
+  attribute_set r(static_cast<size_t>(g.width()));
+  std::iota(r.begin(), r.end(), 0);
+  std::vector<attribute_set> list{r};
+  higher_form_limits each;
+  each.work = limits.work;
+  each.jd_attributes = 0;  // 5NF is not sought
+  for (size_t i = 0; i < list.size();) {
+    const attribute_set s = list[i];
+    if (budget.spent()) return refuse();
+    if (static_cast<int32_t>(s.size()) > each.mvd_attributes) {
+      n.fault_line = refusal_line;
+      n.fault_message = "the decomposition into 4NF tries the MVDs of schemas of at most " +
+                        std::to_string(each.mvd_attributes) + " attributes; one has " +
+                        std::to_string(s.size());
+      return;
+    }
+    const higher_forms_report h = higher_forms(g.width(), all, s, each);
+    g.count_work(h.work);
+    if (!h.decided) return refuse();
+    if (h.fourth) {
+      n.schemas.push_back({s, true, normal_form::boyce_codd, std::nullopt});
+      ++i;
+      continue;
+    }
+    bcnf_split cut;
+    cut.schema = s;
+    cut.found.left = h.mvd_left;
+    cut.mvd = true;
+    cut.mvd_right = h.mvd_right;
+    cut.first = set_union(h.mvd_left, h.mvd_right);
+    cut.second = set_union(h.mvd_left, set_difference(s, cut.first));
+    list[i] = cut.first;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
+    n.splits.push_back(std::move(cut));
+  }
+  keep_and_preserve(n, g, budget, refuse);
+}
+
+normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
+                           bool fourth, const normalize_limits& limits);
+
 }  // namespace
 
 normalization normalize(std::string_view input, normal_form target,
@@ -205,10 +264,23 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   return normalize(in, read_options{}, target, limits);
 }
 
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits) {
+  return normalize_to(in, reading, normal_form::boyce_codd, true, limits);
+}
+
 normalization normalize(std::istream& in, const read_options& reading, normal_form target,
                         const normalize_limits& limits) {
+  return normalize_to(in, reading, target, false, limits);
+}
+
+namespace {
+
+normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
+                           bool fourth, const normalize_limits& limits) {
   normalization n;
   n.target = target;
+  n.fourth = fourth;
   std::optional<v_matrix> read;
   input_reading e;
   const int64_t schema_line = read_input(in, reading, read, e);
@@ -224,6 +296,10 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
     n.fault_line = 1;
     n.fault_message = "the input has no schema";
     return n;
+  }
+  const std::vector<general_dependency> all = all_dependencies(e);
+  for (const input_tuple_dependency& t : e.tuple_dependencies) {
+    n.tuple_dependency_lines.push_back(t.text);
   }
   n.attributes = std::move(e.attributes);
   n.dependencies = std::move(e.dependencies);
@@ -244,10 +320,14 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
   // The cover has F's closures, and fewer dependencies to take them with.
   const dependency_set g(m.col_count, cover.minimal);
   const work_budget budget(limits, f, g);
-  if (target == normal_form::boyce_codd) {
+  if (fourth) {
+    split_fourth(n, g, all, budget, schema_line, limits);
+  } else if (target == normal_form::boyce_codd) {
     split(n, g, budget, schema_line, limits);
   } else {
     synthesize(n, g, cover, budget, schema_line, limits);
   }
   return n;
 }
+
+}  // namespace

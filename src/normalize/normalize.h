@@ -38,10 +38,14 @@ struct synthesis_group {
 // BCNF: `schema` is not in BCNF: X -> A holds on it and X is no superkey of
 // it. It is split on X -> (X+ within S) into `first`, X+ within S, and
 // `second`, X and the rest of S.
+// 4NF: `schema` is not in 4NF: X ->> Y holds on it (found.left, mvd_right)
+// and X is no superkey of it. It is split into X Y and X with the rest.
 struct bcnf_split {
   attribute_set schema;
   violation found;
   attribute_set first, second;
+  bool mvd = false;
+  attribute_set mvd_right;
 };
 
 // A schema of the result and its normal form: BCNF, or 3NF with a
@@ -66,10 +70,15 @@ struct normalization {
   std::vector<input_warning> warnings;
 
   normal_form target = normal_form::third;
+  // 4NF (by normalize_fourth): `target` is then boyce_codd, and every
+  // schema of the result, in 4NF, says boyce_codd.
+  bool fourth = false;
   std::vector<std::string> attributes;         // R, in column order
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
+  // The MVD and JD lines among them, as written.
+  std::vector<std::string> tuple_dependency_lines;
 
   // F's minimal cover, sorted by left side, then right side: the 3NF groups
   // come from it, and the first BCNF split is sought in it.
@@ -103,6 +112,11 @@ struct normalization {
 // refusals as lossless-explain) and normalises it to `target`, third or
 // boyce_codd.
 //
+// 4NF: as BCNF, the first schema not in 4NF split on the MVD X ->> Y that
+// the chase with MVDs and JDs finds (the smallest left side first), into
+// X Y and X with the rest of S: each split is lossless, since X ->> Y holds
+// on S. Refused when 4NF of a schema is not decided within the limits.
+//
 // 3NF: the schemas are the groups in the order of the cover's left sides
 // (sorted as column lists), then the key schema when one is added, less the
 // dropped ones. The key added is R reduced in column order: an attribute is
@@ -119,5 +133,8 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
                         const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
+// The same into 4NF.
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits = {});
 
 #endif  // LOSSLESS_NORMALIZE_H_

@@ -252,6 +252,36 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
   if (!r.decided && r.bcnf) {
     items.emplace_back(1, "3NF and 2NF are not decided: they need every key.");
   }
+  const higher_forms_report& h = r.higher;
+  if (!h.decided) {
+    items.emplace_back(1,
+                       "4NF and 5NF are not decided: the chase needs more work than the "
+                       "limit allows.");
+    return;
+  }
+  if (!h.fourth) {
+    // The BCNF violation shown already says it when it is the same.
+    const bool said =
+        r.bcnf && r.bcnf->left == h.mvd_left && h.mvd_right == attribute_set{r.bcnf->right};
+    if (said) return;
+    items.emplace_back(1, "Not 4NF: " + w.set(h.mvd_left) + "->>" + w.set(h.mvd_right) +
+                              " holds on " + of + ", is not trivial, and " + w.set(h.mvd_left) +
+                              " is no superkey.");
+    return;
+  }
+  if (!h.fifth_decided) {
+    items.emplace_back(1,
+                       "4NF; 5NF is not decided: its join dependencies are enumerated up to "
+                       "5 attributes.");
+  } else if (h.fifth) {
+    items.emplace_back(
+        1, "5NF (and 4NF): every join dependency that holds on " + of + " follows from its keys.");
+  } else {
+    std::string jd;
+    for (size_t k = 0; k < h.jd.size(); ++k) jd += (k ? "; " : "") + w.set(h.jd[k]);
+    items.emplace_back(1, "4NF, not 5NF: the join dependency *(" + jd + ") holds on " + of +
+                              " and does not follow from its keys.");
+  }
 }
 
 void normal_forms(const explained_properties& p, const part_hooks& h, const wording& w) {
@@ -308,6 +338,49 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
                      : "The decomposition does not preserve the dependencies.");
 }
 
+// --implies and --basis: what the chase with added rows decides.
+void implications_and_bases(const explanation& e, const explained_properties& p,
+                            const part_hooks& h, const wording& w) {
+  for (const explained_implication& x : p.implications) {
+    h.heading("Implication");
+    const tuple_chase_result& r = x.result.chase;
+    const std::string what =
+        x.dependency.kind == dependency_kind::fd    ? "two rows that agree on its left side"
+        : x.dependency.kind == dependency_kind::mvd ? "the rows of its two sides"
+                                                    : "a row for each component";
+    std::string verdict;
+    if (!x.result.decided) {
+      verdict = "is not decided: " + chase_refusal(r) + ".";
+    } else if (x.result.implied) {
+      verdict = "is implied by the dependencies: the chase of its tableau (" + what + ") reaches " +
+                (x.dependency.kind == dependency_kind::fd ? std::string("the right side all \"a\"")
+                                                          : std::string("a row all \"a\"")) +
+                " in " + std::to_string(r.proof.size()) + " of its " +
+                std::to_string(r.events.empty() ? 0 : r.events.back().step) + " steps (" +
+                std::to_string(r.rows() - r.initial_rows) + " rows added).";
+    } else {
+      verdict = "is not implied: the chase of its tableau (" + what + ") ends, after " +
+                std::to_string(r.rows() - r.initial_rows) +
+                " rows added, without reaching it; its final tableau, read as a relation, "
+                "satisfies every dependency and not this one.";
+    }
+    h.paragraph(h.words.name(x.text) + " " + verdict);
+  }
+  for (const explained_basis& b : p.bases) {
+    h.heading("Dependency basis");
+    if (!b.result.decided) {
+      h.paragraph("The dependency basis of " + w.set(b.of) +
+                  " is not decided: past the chase's "
+                  "limits.");
+      continue;
+    }
+    h.paragraph("The dependency basis of " + w.set(b.of) + ": " + w.sets(b.result.blocks) +
+                ". X->>W holds exactly when W - X is a union of these blocks; " + w.set(b.of) +
+                "+ is " + w.set(b.result.closure) + ".");
+  }
+  (void)e;
+}
+
 void render_parts(const explanation& e, const explain_parts& parts, const explained_properties& p,
                   const part_hooks& h, bool with_summary, const std::function<void()>& chase) {
   const wording w(e, h);
@@ -318,6 +391,7 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   if (parts.keys) keys(p, h, w);
   if (parts.normal_forms) normal_forms(p, h, w);
   if (parts.preservation) preservation(p, h, w);
+  implications_and_bases(e, p, h, w);
 }
 
 }  // namespace

@@ -218,6 +218,20 @@ struct violation {
   attribute_set closure;  // X+ within S, which shows it
 };
 
+// 4NF and 5NF of a schema, which the chase with MVDs and JDs decides (its
+// layer fills this in; FD theory alone leaves it undecided).
+struct higher_forms_report {
+  bool decided = false;  // 4NF decided; false: past the limits, nothing said
+  bool fourth = false;
+  bool fifth_decided = false;
+  bool fifth = false;
+  // The MVD X ->> Y on S (Y within S - X) that breaks 4NF.
+  attribute_set mvd_left, mvd_right;
+  // The JD on S, not implied by S's keys, that breaks 5NF.
+  std::vector<attribute_set> jd;
+  uint64_t work = 0;
+};
+
 struct schema_report {
   attribute_set schema;
   projection_result projection;
@@ -227,6 +241,7 @@ struct schema_report {
   normal_form form = normal_form::first;
   // One violating dependency per form missed: BCNF, 3NF, 2NF.
   std::optional<violation> bcnf, third, second;
+  higher_forms_report higher;
 };
 
 // Keys, primes and the highest normal form of S under F, with one violation
