@@ -187,7 +187,7 @@ void BM_implication_200_by_1000(benchmark::State& state) {
   const std::vector<dependency> asked = random_dependencies(200, 64, 3);
   size_t i = 0, implied = 0;
   for (auto _ : state) {
-    const implication_result r = implication(f, asked[i++ % asked.size()]);
+    const fd_implication r = implication(f, asked[i++ % asked.size()]);
     implied += r.implied;
     benchmark::DoNotOptimize(r.closure.data());
   }

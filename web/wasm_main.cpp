@@ -236,13 +236,10 @@ int web_implies(const char* data, size_t size, const char* text, size_t text_siz
     if (e.refused()) return -1;
     explain_parts parts;
     parts.chase = false;
-    parts.implies.emplace();
-    if (!parse_asked_dependency(std::string(bytes_of(text, text_size)), *parts.implies, answer)) {
-      return 1;
-    }
+    parts.implications.emplace_back(bytes_of(text, text_size));
     const explained_properties properties = explain_properties(e, parts);
-    if (!properties.refusal.empty()) {
-      answer = properties.refusal;
+    if (properties.wrong_dependency) {
+      answer = *properties.wrong_dependency;
       return 1;
     }
     answer = properties_json(e, parts, properties);

@@ -246,6 +246,7 @@ bool read_head(const check_exercise& x, const answer_sheet& sheet, std::string_v
                           {"canonical cover", part_kind::canonical_cover, "canonical cover"},
                           {"3nf", part_kind::third_nf, "3nf"},
                           {"bcnf", part_kind::bcnf, "bcnf"},
+                          {"4nf", part_kind::fourth_nf, "4nf"},
                           {"tableau final", part_kind::tableau_final, "tableau final"}};
   for (const plain& q : plains) {
     if (word == q.word) {

@@ -67,6 +67,7 @@ enum class part_kind {
   violations,
   third_nf,
   bcnf,
+  fourth_nf,  // a 4NF decomposition, by the MVDs and JDs too
   tableau_pass,
   tableau_final,
 };

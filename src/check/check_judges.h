@@ -32,6 +32,9 @@ void judge_implies(const check_exercise& x, const answer_part& p, judgment& j);
 void judge_normal_form(const check_exercise& x, const answer_part& p, judgment& j);
 void judge_violations(const check_exercise& x, const answer_part& p, judgment& j);
 void judge_cover(const check_exercise& x, const answer_part& p, bool canonical, judgment& j);
+// A 4NF decomposition: covers R, no schema within another, lossless and
+// every schema in 4NF by the chase with the MVDs and JDs too.
+void judge_fourth_decomposition(const check_exercise& x, const answer_part& p, judgment& j);
 void judge_decomposition(const check_exercise& x, const answer_part& p, normal_form form,
                          judgment& j);
 // The tableaux of a sheet, judged together: each from the last right one

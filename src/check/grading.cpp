@@ -114,6 +114,9 @@ judgment judge_part(const check_exercise& x, const answer_sheet& sheet, const an
     case part_kind::bcnf:
       judge_decomposition(x, p, normal_form::boyce_codd, j);
       break;
+    case part_kind::fourth_nf:
+      judge_fourth_decomposition(x, p, j);
+      break;
     case part_kind::tableau_pass:
     case part_kind::tableau_final: {
       // A tableau depends on the ones before it: judged with them.

@@ -165,3 +165,55 @@ void judge_decomposition(const check_exercise& x, const answer_part& p, normal_f
   right(j, std::string("covers R, lossless") + (form == normal_form::third ? ", preserving" : "") +
                ", every schema in " + form_name);
 }
+
+void judge_fourth_decomposition(const check_exercise& x, const answer_part& p, judgment& j) {
+  std::vector<attribute_set> given;
+  std::string error;
+  if (!read_set_list(x, p.value, given, error)) {
+    wrong(j, "unreadable", "line " + std::to_string(j.line) + ": " + error);
+    return;
+  }
+  given.erase(
+      std::remove_if(given.begin(), given.end(), [](const attribute_set& s) { return s.empty(); }),
+      given.end());
+  attribute_set all;
+  for (const attribute_set& s : given) all = set_union(all, s);
+  const attribute_set missing = set_difference(x.relation, all);
+  if (!missing.empty()) {
+    wrong(j, "not covering R",
+          x.e.attributes[static_cast<size_t>(missing[0])] + " is in no schema");
+    return;
+  }
+  for (size_t a = 0; a < given.size(); ++a) {
+    for (size_t b = 0; b < given.size(); ++b) {
+      if (a != b && is_subset(given[a], given[b]) && (given[a] != given[b] || a > b)) {
+        wrong(j, "schema within another",
+              braces(x, given[a]) + " lies within " + braces(x, given[b]));
+        return;
+      }
+    }
+  }
+  const std::vector<general_dependency> deps = all_dependencies(x.e);
+  const auto width = static_cast<int32_t>(x.e.attributes.size());
+  for (const attribute_set& s : given) {
+    const higher_forms_report h = higher_forms(width, deps, s);
+    if (!h.decided) {
+      wrong(j, "not decided",
+            "whether " + braces(x, s) + " is in 4NF was not decided within the work limit");
+      return;
+    }
+    if (!h.fourth) {
+      wrong(j, "not in 4NF",
+            braces(x, s) + " is not in 4NF: " + set_text(x, h.mvd_left) + "->>" +
+                set_text(x, h.mvd_right) + " holds on it and " + braces(x, h.mvd_left) +
+                " is no superkey of it");
+      return;
+    }
+  }
+  // The chase with added rows of the schemas.
+  if (!run_tuple_chase(width, given, deps, chase_goal{}).reached()) {
+    wrong(j, "lossy", "not lossless: the chase of these schemas ends with no row all \"a\"");
+    return;
+  }
+  right(j, "covers R, lossless, every schema in 4NF");
+}

@@ -266,12 +266,13 @@ std::string violation_text(const check_exercise& x, const char* form, const viol
 
 void judge_normal_form(const check_exercise& x, const answer_part& p, judgment& j) {
   const std::string word = lower_case(trimmed(p.value));
-  const char* names[] = {"1nf", "2nf", "3nf", "bcnf"};
+  const char* names[] = {"1nf", "2nf", "3nf", "bcnf", "4nf", "5nf"};
   int given = -1;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 6; ++k) {
     if (word == names[k]) given = k;
   }
-  if (given < 0 && unreadable(j, "\"" + p.value + "\" is no normal form: 1NF, 2NF, 3NF or BCNF")) {
+  if (given < 0 &&
+      unreadable(j, "\"" + p.value + "\" is no normal form: 1NF, 2NF, 3NF, BCNF, 4NF or 5NF")) {
     return;
   }
   const schema_report& r = report_of(x, p.schema);
@@ -279,7 +280,34 @@ void judge_normal_form(const check_exercise& x, const answer_part& p, judgment& 
     wrong(j, "not decided", "the normal form was not decided within the work limit");
     return;
   }
-  const int truth = static_cast<int>(r.form);
+  int truth = static_cast<int>(r.form);
+  // Past BCNF (asked for, or a BCNF schema), 4NF and 5NF by the chase with
+  // the MVDs and JDs too.
+  if (r.form == normal_form::boyce_codd && (given > truth || x.e.has_tuple_dependencies())) {
+    const higher_forms_report h = higher_forms(static_cast<int32_t>(x.e.attributes.size()),
+                                               all_dependencies(x.e), schema_of(x, p.schema));
+    const std::string label = schema_label(x, p.schema);
+    if (!h.decided || (h.fourth && !h.fifth_decided && given >= 4)) {
+      wrong(j, "not decided", "4NF and 5NF of " + label + " were not decided within the limits");
+      return;
+    }
+    const int higher = !h.fourth ? 3 : h.fifth ? 5 : 4;
+    std::string why;
+    if (!h.fourth) {
+      why = label + " is in BCNF, not 4NF: " + set_text(x, h.mvd_left) + "->>" +
+            set_text(x, h.mvd_right) + " holds on it and its left side is no superkey";
+    } else if (!h.fifth) {
+      why = label + " is in 4NF, not 5NF: a join dependency holds on it that its keys do not imply";
+    } else {
+      why = label + " is in 5NF";
+    }
+    if (given == higher) {
+      right(j, why);
+    } else {
+      wrong(j, given > higher ? "too high" : "too low", why);
+    }
+    return;
+  }
   const std::string label = schema_label(x, p.schema);
   // What keeps the schema from the form above its own.
   std::string above;

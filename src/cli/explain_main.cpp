@@ -54,8 +54,6 @@ const char help[] =
     "                    projections, all\n"
     "  --closure NAMES   also the closure of the attributes NAMES (separated by\n"
     "                    commas, as in the input); may be given more than once\n"
-    "  --implies X->Y    also whether the dependencies imply X->Y, with the\n"
-    "                    closure of X that shows it\n"
     "  --equivalent FILE also whether the dependencies are equivalent to those of\n"
     "                    FILE, an input file (its schemas are not used)\n"
     "  --work-limit STEPS\n"
@@ -70,6 +68,10 @@ const char help[] =
     "  --standalone      latex: a whole document, preamble included\n"
     "  --values          a counterexample also with values in place of symbols,\n"
     "                    as a relation instance\n"
+    "  --implies D       also whether the dependencies imply D, by the chase: an FD\n"
+    "                    X->Y (with the closure of X that shows it), an MVD X->>Y\n"
+    "                    or a JD *(X1;X2;...), written as in the input\n"
+    "  --basis NAMES     also the dependency basis of the attributes NAMES\n"
     "  --title TEXT      title each input's section TEXT N, N its place among the\n"
     "                    inputs from 1 (not its file name); latex: a page break\n"
     "                    between inputs\n"
@@ -208,6 +210,10 @@ bool report(const explained_input& x) {
     complain(x.name, x.properties.refusal);
     return false;
   }
+  if (x.properties.wrong_dependency) {
+    complain(x.name, *x.properties.wrong_dependency);
+    return false;
+  }
   return true;
 }
 
@@ -298,6 +304,7 @@ std::string json_refusal(const explained_input& x) {
     refusal.fault_message = unknown_closure_message(*x.properties.unknown_closure);
   }
   if (!x.properties.refusal.empty()) refusal.fault_message = x.properties.refusal;
+  if (x.properties.wrong_dependency) refusal.fault_message = *x.properties.wrong_dependency;
   return render_json(refusal);
 }
 
@@ -334,9 +341,10 @@ int run(command_line_reader& words) {
   while (words.next()) {
     const std::string& arg = words.word();
     std::string text;
-    const std::string twice = words.repeated(
-        {"--format", "--show", "--output", "--number-from", "--columns", "--relation", "--notation",
-         "--implies", "--equivalent", "--work-limit", "--key-limit", "--title", "--layout"});
+    const std::string twice =
+        words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
+                        "--relation", "--notation", "--equivalent", "--work-limit", "--key-limit",
+                        "--title", "--layout", "--implies", "--basis"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
@@ -362,13 +370,13 @@ int run(command_line_reader& words) {
       if (!words.value("--closure", text)) return wrong_command_line("--closure needs names");
       o.parts.closures.push_back(text);
     } else if (words.is_option("--implies")) {
-      if (!words.value("--implies", text))
+      if (!words.value("--implies", text) || text.empty()) {
         return wrong_command_line("--implies needs a dependency");
-      std::string error;
-      o.parts.implies.emplace();
-      if (!parse_asked_dependency(text, *o.parts.implies, error)) {
-        return wrong_command_line("--implies: " + error);
       }
+      o.parts.implications.push_back(text);
+    } else if (words.is_option("--basis")) {
+      if (!words.value("--basis", text)) return wrong_command_line("--basis needs names");
+      o.parts.bases.push_back(text);
     } else if (words.is_option("--equivalent")) {
       if (!words.value("--equivalent", text) || text.empty()) {
         return wrong_command_line("--equivalent needs a file name");
@@ -441,9 +449,14 @@ int run(command_line_reader& words) {
   if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1 ||
        !o.equivalent_file.empty()) &&
       (o.summary || o.as_input)) {
-    complain(o.parts.closures.empty() ? "--show" : "--closure", idle);
+    complain(!o.parts.implications.empty() ? "--implies"
+             : !o.parts.bases.empty()      ? "--basis"
+             : o.parts.closures.empty()    ? "--show"
+                                           : "--closure",
+             idle);
     o.parts.closures.clear();  // not computed, so not refused either
-    o.parts.implies.reset();
+    o.parts.implications.clear();
+    o.parts.bases.clear();
     o.equivalent_file.clear();
   }
   if (o.summary) {

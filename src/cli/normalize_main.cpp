@@ -22,7 +22,7 @@ namespace {
 
 const char program[] = "lossless-normalize";
 const char usage[] =
-    "usage: lossless-normalize [--to 3nf|bcnf|auto]\n"
+    "usage: lossless-normalize [--to 3nf|bcnf|4nf|auto]\n"
     "                          [--format input|text|markdown|latex|json|summary]\n"
     "                          [--columns sorted|input]\n"
     "                          [--split-on X->Y]... [--no-merge] [--work-limit STEPS]\n"
@@ -34,8 +34,9 @@ const char help[] =
     "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
     "F its dependencies.\n"
     "\n"
-    "  --to N         3nf (the default), bcnf, or auto (BCNF when it preserves\n"
-    "                 every dependency, else 3NF, and says which and why)\n"
+    "  --to N         3nf (the default), bcnf, 4nf (by the MVDs and JDs too), or\n"
+    "                 auto (BCNF when it preserves every dependency, else 3NF,\n"
+    "                 and says which and why)\n"
     "  --split-on X->Y  bcnf: split first on X->Y, into X+ and X with the rest,\n"
     "                 the first schema it violates; may be given more than once,\n"
     "                 the splits in that order (after them, the first violation\n"
@@ -62,6 +63,7 @@ const char help_end[] =
 struct options {
   bool summary = false;
   bool columns_as_written = false;
+  bool fourth = false;  // --to 4nf
   normalize_request request;
   normalize_limits limits;
   normalize_format format = normalize_format::input;
@@ -144,8 +146,12 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--to")) {
       std::string name;
       if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
+      // 4NF is sought by the MVDs and JDs too: a normalisation of its own.
+      o.fourth = name == "4nf";
       o.request.automatic = name == "auto";
-      if (!o.request.automatic && !parse_choice(targets, name, o.request.target)) {
+      if (o.fourth) {
+        o.request.target = normal_form::boyce_codd;
+      } else if (!o.request.automatic && !parse_choice(targets, name, o.request.target)) {
         return wrong_command_line("unknown normal form \"" + name + "\"");
       }
     } else if (words.is_option("--split-on")) {
@@ -193,7 +199,7 @@ int run(command_line_reader& words) {
   }
   if (!have_input) return wrong_command_line("no INPUT");
   if (!o.request.split_on.empty() &&
-      (o.request.automatic || o.request.target != normal_form::boyce_codd)) {
+      (o.request.automatic || o.fourth || o.request.target != normal_form::boyce_codd)) {
     return wrong_command_line("--split-on is for --to bcnf");
   }
 
@@ -211,7 +217,8 @@ int run(command_line_reader& words) {
     n.fault_message = explain_cannot_be_read;
   } else {
     o.request.keys = o.summary;
-    n = normalize(*in, o.reading, o.request, o.limits);
+    n = o.fourth ? normalize_fourth(*in, o.reading, o.limits)
+                 : normalize(*in, o.reading, o.request, o.limits);
     if (o.columns_as_written && !n.refused()) order_columns_as_written(n);
     for (const input_warning& w : n.warnings) {
       complain(o.input + ":" + std::to_string(w.line),

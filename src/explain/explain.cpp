@@ -11,6 +11,7 @@
 
 #include "chase_trace.h"
 #include "explain_evidence.h"
+#include "explain_tuple_chase.h"
 #include "messages.h"
 #include "read_input.h"
 #include "v_matrix.h"
@@ -60,6 +61,10 @@ explanation explain(std::istream& in, const read_options& reading, const explain
   const int64_t schema_line = read_input(in, reading, read, e);
   if (e.refused()) return e;
   v_matrix& m = *read;
+  if (e.has_tuple_dependencies()) {
+    explain_tuple_chase(e, limits);
+    return e;
+  }
   const uint64_t cells = static_cast<uint64_t>(e.rows) * static_cast<uint64_t>(e.columns);
   if (cells > limits.cells) {
     e.fault_line = schema_line;

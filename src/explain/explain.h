@@ -23,6 +23,8 @@ struct explain_limits {
   // When the tableaux after all passes together hold more cells than this,
   // they are left out (the writes rebuild them).
   uint64_t pass_tableau_cells = 1000000;
+  // The chase with MVDs and JDs: its rows and steps.
+  tuple_chase_limits tuple_chase;
   // When the groups of all steps together hold more rows than this, they
   // are left out: each step then shows only its rows u and v.
   uint64_t group_rows = 2000000;
@@ -92,6 +94,14 @@ struct explanation : input_reading {
   // relation's tuples first hold them. values[column][symbol]; 0 for a
   // symbol that the relation does not hold.
   std::vector<std::vector<int32_t>> values;
+
+  // With MVDs or JDs: the chase with added rows over every dependency
+  // (all_dependencies: the FDs, then the MVDs and JDs), in place of the
+  // FD chase of `lossless`, whose fields above then stay empty but for
+  // `initial`, `final_tableau` (the added rows after the schemas'), `lossless`,
+  // `all_a_row` and the counterexample's.
+  bool tuple_chased = false;
+  tuple_chase_result tuple_chase;
 
   int32_t value(int32_t code, int32_t column) const {
     return values[static_cast<size_t>(column)][static_cast<size_t>(code)];

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "explain_tuple_chase.h"
+
 void replay(explanation& e) {
   const size_t columns = static_cast<size_t>(e.columns);
   std::vector<int32_t> tableau = e.initial;
@@ -96,7 +98,9 @@ void build_counterexample(explanation& e) {
   std::vector<int32_t> all_columns(static_cast<size_t>(e.columns));
   for (int32_t c = 0; c < e.columns; ++c) all_columns[c] = c;
   std::map<std::vector<int32_t>, int32_t> seen;
-  for (int32_t r = 0; r < e.rows; ++r) {
+  // Every row of the final tableau: the chase with MVDs and JDs adds some.
+  const auto rows = static_cast<int32_t>(e.columns ? e.final_tableau.size() / e.columns : 0);
+  for (int32_t r = 0; r < rows; ++r) {
     if (seen.emplace(row_of(r, all_columns), r).second) e.relation_rows.push_back(r);
   }
   for (const auto& columns : e.schema_columns) {
@@ -235,5 +239,19 @@ void order_columns_as_written(explanation& e) {
   for (explained_pass& pass : e.passes) move_cells(pass.tableau);
   move_cells(e.final_tableau);
   e.attributes = std::move(attributes);
+  if (e.tuple_chased) {
+    for (input_tuple_dependency& d : e.tuple_dependencies) {
+      renumber(d.left_columns);
+      renumber(d.right_columns);
+      for (auto& component : d.component_columns) renumber(component);
+    }
+    // The chase again in the new columns, under the limits it ran under.
+    explain_limits limits;
+    limits.tuple_chase.rows = e.tuple_chase.row_limit;
+    limits.tuple_chase.work = e.tuple_chase.work_limit;
+    limits.join_tuples = e.join_tuple_limit;
+    explain_tuple_chase(e, limits);
+    return;
+  }
   if (!e.lossless && e.dropped.empty()) build_join_and_values(e, e.join_tuple_limit);
 }

@@ -15,7 +15,8 @@
 // the all-"a" row.
 void replay(explanation& e);
 
-// The final tableau as a relation, and its projection on every schema.
+// The final tableau as a relation (its distinct rows, those the chase added
+// too), and its projection on every schema.
 void build_counterexample(explanation& e);
 
 // The natural join of the projections, schema by schema, each projection

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "explain_higher_forms.h"
+
 namespace {
 
 std::vector<std::string> split_at_commas(const std::string& text) {
@@ -40,37 +42,6 @@ bool parse_show_list(const std::string& list, explain_parts& parts, std::string&
     }
   }
   return true;
-}
-
-namespace {
-
-// X->Y: one arrow, a right side.
-bool read_functional(const std::string& text, asked_dependency& into) {
-  const size_t arrow = text.find("->");
-  if (arrow == std::string::npos) return false;
-  const std::string left = text.substr(0, arrow), right = text.substr(arrow + 2);
-  if (right.empty() || right.find("->") != std::string::npos) return false;
-  into.kind = asked_dependency::form::functional;
-  if (!left.empty()) into.left = split_at_commas(left);
-  into.right = split_at_commas(right);
-  return true;
-}
-
-}  // namespace
-
-bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error) {
-  into = {};
-  into.text = text;
-  // Each form is told by how it is written: a reader per form, tried in
-  // turn (a form written with more than an arrow comes before X->Y).
-  using reader = bool (*)(const std::string&, asked_dependency&);
-  for (const reader read : {reader{read_functional}}) {
-    if (read(text, into)) return true;
-    into = {};
-    into.text = text;
-  }
-  error = "\"" + text + "\" is no dependency: write it X->Y";
-  return false;
 }
 
 void set_work_limit(properties_limits& limits, uint64_t steps) {
@@ -172,6 +143,38 @@ explained_properties explain_properties(const explanation& e, const explain_part
                                         const properties_limits& limits) {
   explained_properties p;
   const name_order order(e);
+  for (const std::string& text : parts.implications) {
+    explained_implication x;
+    x.text = text;
+    std::string error;
+    if (!read_dependency_text(e, text, x.dependency, error)) {
+      std::string message = "--implies ";
+      message += text;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
+      return p;
+    }
+    x.result = implies(e.columns, all_dependencies(e), x.dependency, {}, true);
+    p.implications.push_back(std::move(x));
+  }
+  for (const std::string& list : parts.bases) {
+    general_dependency d;
+    std::string error;
+    // The names read as the left side of a trivial FD.
+    std::string fd = list;
+    fd += "->";
+    fd += list;
+    if (!read_dependency_text(e, fd, d, error)) {
+      std::string message = "--basis ";
+      message += list;
+      message += ": ";
+      message += error;
+      p.wrong_dependency = message;
+      return p;
+    }
+    p.bases.push_back({d.left, dependency_basis(e.columns, all_dependencies(e), d.left)});
+  }
   std::vector<attribute_set> asked;
   for (const std::string& list : parts.closures) {
     attribute_set of;
@@ -224,11 +227,6 @@ explained_properties explain_properties(const explanation& e, const explain_part
     into.erase(std::unique(into.begin(), into.end()), into.end());
     return true;
   };
-  dependency asked_fd;
-  if (parts.implies && (!places_of(parts.implies->left, "--implies", asked_fd.left) ||
-                        !places_of(parts.implies->right, "--implies", asked_fd.right))) {
-    return p;
-  }
   std::vector<dependency> other;
   if (parts.equivalent) {
     for (const input_dependency& d : parts.equivalent->dependencies) {
@@ -245,10 +243,24 @@ explained_properties explain_properties(const explanation& e, const explain_part
   for (const input_dependency& d : e.dependencies) {
     fds.push_back({order.to_places(d.left_columns), order.to_places(d.right_columns)});
   }
+  // MVDs and JDs imply FDs, which keys and normal forms count (the other
+  // parts name the input's dependencies by their index: they keep F).
+  std::vector<dependency> with_implied;
+  if (parts.keys || parts.normal_forms) {
+    std::vector<dependency> implied;
+    p.implied_fds_unknown = !fds_implied_by_tuple_dependencies(e, implied);
+    if (!implied.empty()) with_implied = fds;
+    for (const dependency& d : implied) {
+      with_implied.push_back({order.to_places(d.left), order.to_places(d.right)});
+    }
+  }
   std::vector<attribute_set> schemas;
   schemas.reserve(e.schema_columns.size());
   for (const auto& s : e.schema_columns) schemas.push_back(order.to_places(s));
+  const bool implied_added = !with_implied.empty();
   const dependency_set f(e.columns, std::move(fds));
+  const dependency_set f_all(e.columns, std::move(with_implied));
+  std::vector<general_dependency> all_deps;  // made when 4NF or 5NF needs a chase
 
   // The parts that share the run's steps, and what is left of them. The
   // preservation, which most often needs little, comes before the schemas'
@@ -280,7 +292,9 @@ explained_properties explain_properties(const explanation& e, const explain_part
     const size_t name_bytes_left =
         limits.total_key_name_bytes - std::min(limits.total_key_name_bytes, held.name_bytes);
     each.key_words = std::min(each.key_words, name_bytes_left / (longest + 1));
-    schema_report r = analyse_schema(f, s, each);
+    const uint64_t before = f_all.work();
+    schema_report r = analyse_schema(implied_added ? f_all : f, s, each);
+    f.count_work(f_all.work() - before);
     holds = {};
     holds.keys = r.keys.keys.size();
     for (const attribute_set& k : r.keys.keys) {
@@ -307,17 +321,16 @@ explained_properties explain_properties(const explanation& e, const explain_part
     c.of = std::move(of);
     p.closures.push_back(std::move(c));
   }
-  if (parts.implies) {
-    // Decided by the theory of its form.
-    switch (parts.implies->kind) {
-      case asked_dependency::form::functional:
-        p.implied = implication(f, asked_fd);
-        break;
-    }
-    order.to_columns(p.implied->closure);
-    for (closure_step& step : p.implied->steps) order.to_columns(step.added);
-    order.to_columns(asked_fd);
-    p.implied_dependency = asked_fd;
+  // An FD asked about is also shown by the closure of its left side under
+  // the FDs (which decide it when there are no MVDs or JDs).
+  for (explained_implication& x : p.implications) {
+    if (x.dependency.kind != dependency_kind::fd) continue;
+    const fd_implication r =
+        implication(f, {order.to_places(x.dependency.left), order.to_places(x.dependency.right)});
+    x.closure = r.closure;
+    order.to_columns(*x.closure);
+    x.steps = r.steps;
+    for (closure_step& step : x.steps) order.to_columns(step.added);
   }
   if (parts.equivalent) {
     const dependency_set g(e.columns, other);
@@ -362,6 +375,11 @@ explained_properties explain_properties(const explanation& e, const explain_part
     for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
     key_holding holds;
     p.relation = analyse(all, part_share(), holds);
+    if (p.implied_fds_unknown) p.relation->decided = false;
+    if (parts.normal_forms && !p.implied_fds_unknown) {
+      f.count_work(
+          find_higher_forms(e, *p.relation, std::min(limits.each.work, steps_left()), all_deps));
+    }
   }
   if (parts.preservation) {
     p.preservation_shown = true;
@@ -442,9 +460,17 @@ explained_properties explain_properties(const explanation& e, const explain_part
       held.name_bytes -= holds[s].name_bytes;
       p.schemas[s] = analyse(schemas[s], share, holds[s]);
     }
+    for (schema_report& r : p.schemas) {
+      if (p.implied_fds_unknown) r.decided = false;
+      if (!p.implied_fds_unknown) {
+        f.count_work(find_higher_forms(e, r, std::min(limits.each.work, steps_left()), all_deps));
+      }
+    }
   }
   // The closures that prove the keys, within their budget of attributes.
   size_t proof_attributes = 0;
+  // Keys count the FDs that MVDs and JDs imply: so do their proofs.
+  const dependency_set& keys_by = implied_added ? f_all : f;
   auto proofs_of = [&](const schema_report& r) {
     std::vector<key_proof> proofs;
     const attribute_set s = order.to_places(r.schema);
@@ -454,12 +480,12 @@ explained_properties explain_properties(const explanation& e, const explain_part
       proof_attributes += cost;
       const attribute_set k = order.to_places(key);
       key_proof proof;
-      proof.closure = set_intersection(f.closure(k), s);
+      proof.closure = set_intersection(keys_by.closure(k), s);
       order.to_columns(proof.closure);
       for (size_t i = 0; i < k.size(); ++i) {
         attribute_set less = k;
         less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
-        key_proof::smaller_closure c{k[i], set_intersection(f.closure(less), s)};
+        key_proof::smaller_closure c{k[i], set_intersection(keys_by.closure(less), s)};
         order.to_columns(c.without);
         order.to_columns(c.closure);
         proof.smaller.push_back(std::move(c));

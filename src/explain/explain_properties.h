@@ -15,20 +15,6 @@
 #include "dependency_theory.h"
 #include "explain.h"
 
-// A dependency asked about on the command line, by its form: what it is
-// written as decides how it is read and how it is decided.
-struct asked_dependency {
-  enum class form { functional };
-  form kind = form::functional;
-  std::string text;                      // as given
-  std::vector<std::string> left, right;  // functional: X -> Y, names as given
-};
-
-// Reads the text of a dependency asked about: X->Y, names separated by
-// commas as in a dependency line. On a text it cannot read, returns false
-// with the reason in `error`.
-bool parse_asked_dependency(const std::string& text, asked_dependency& into, std::string& error);
-
 // The parts of an explanation to show.
 struct explain_parts {
   bool chase = true;
@@ -39,19 +25,22 @@ struct explain_parts {
   bool projections = false;
   // Each closure asked for: names as given, separated by commas.
   std::vector<std::string> closures;
-  // --implies: the dependency asked about, as read.
-  std::optional<asked_dependency> implies;
   // --equivalent: G, the dependency section of another input, by names.
   struct other_set {
     std::string file;
     std::vector<input_dependency> dependencies;
   };
   std::optional<other_set> equivalent;
+  // Each dependency whose implication to decide by the chase (X->Y, X->>Y,
+  // *(X1; ...; Xn)), and each set whose dependency basis to give (names
+  // separated by commas).
+  std::vector<std::string> implications;
+  std::vector<std::string> bases;
 
   // How many parts are shown, closures counting as one.
   int count() const {
     return chase + preservation + normal_forms + keys + cover + projections + !closures.empty() +
-           implies.has_value() + equivalent.has_value();
+           !implications.empty() + !bases.empty() + equivalent.has_value();
   }
 };
 
@@ -82,18 +71,32 @@ struct key_proof {
   std::vector<smaller_closure> smaller;
 };
 
+// A dependency decided by the chase, as asked for; an FD also by the
+// closure of its left side, which shows it (its steps index the input's
+// dependencies).
+struct explained_implication {
+  std::string text;
+  general_dependency dependency;
+  implication_result result;
+  std::optional<attribute_set> closure;
+  std::vector<closure_step> steps;
+};
+
+struct explained_basis {
+  attribute_set of;
+  basis_result result;
+};
+
 struct explained_properties {
   // A --closure name that is no attribute (it may be the empty name); when
   // set, nothing is computed.
   std::optional<std::string> unknown_closure;
-  // A name of --implies or --equivalent that is no attribute: the refusal's
-  // words; when set, nothing is computed.
+  // A name of --equivalent that is no attribute: the refusal's words; when
+  // set, nothing is computed.
   std::string refusal;
   // projections: per schema, the cover of F projected on it.
   std::vector<projection_result> projections;
-  // --implies, --equivalent.
-  std::optional<implication_result> implied;
-  std::optional<dependency> implied_dependency;  // in column order
+  // --equivalent.
   std::optional<equivalence_result> equivalence;
   std::vector<dependency> other_set;  // G, in column order
   // The witness as a set of F has it (when in F), and its left side's
@@ -105,6 +108,14 @@ struct explained_properties {
   uint64_t work_limit = 0, total_work_limit = 0;
   size_t key_limit = 0;
   std::vector<explained_closure> closures;
+  // A --implies or --basis value that cannot be read, and why; when set,
+  // nothing is computed.
+  std::optional<std::string> wrong_dependency;
+  std::vector<explained_implication> implications;
+  std::vector<explained_basis> bases;
+  // The FDs that MVDs and JDs imply were not all found (R too wide, or
+  // past the chase's limits): the normal forms are then not decided.
+  bool implied_fds_unknown = false;
   std::optional<cover_result> cover;
   // R (every column): its keys and normal form; shown by keys and normal-forms.
   std::optional<schema_report> relation;

@@ -15,6 +15,7 @@
 #include "input_mistakes.h"
 #include "messages.h"
 #include "textbook_notation.h"
+#include "tuple_dependency_lines.h"
 #include "v_matrix.h"
 
 namespace {
@@ -164,9 +165,144 @@ bool read_whole(std::istream& in, std::string& text) {
   return !in.bad();
 }
 
+// The names of a JD's component list: components apart by ";", names by ",".
+std::vector<std::vector<std::string>> jd_components(const std::string& text) {
+  std::vector<std::vector<std::string>> components;
+  const std::string inner = text.substr(2, text.size() - 3);
+  for (size_t start = 0;;) {
+    const size_t semicolon = inner.find(';', start);
+    components.push_back(split_names(inner.substr(start, semicolon - start)));
+    if (semicolon == std::string::npos) break;
+    start = semicolon + 1;
+  }
+  return components;
+}
+
+// Reads the MVD and JD lines that `found` holds into `r`, taking the
+// placeholder FDs that stood for them out of `m` and `r`. The first name
+// that is no attribute, or a JD that leaves attributes out, is the fault
+// when no earlier line has one.
+void read_tuple_dependencies(const std::vector<tuple_dependency_line>& found, v_matrix& m,
+                             input_reading& r) {
+  if (found.empty()) return;
+  std::vector<int64_t> placeholder_lines;
+  placeholder_lines.reserve(found.size());
+  for (const auto& f : found) placeholder_lines.push_back(f.line);
+  auto is_placeholder = [&](int64_t line) {
+    return std::binary_search(placeholder_lines.begin(), placeholder_lines.end(), line);
+  };
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> fds;
+  std::vector<int64_t> fd_lines;
+  std::vector<input_dependency> dependencies;
+  std::vector<std::string> lines;
+  size_t next = 0;
+  for (size_t d = 0; d < m.fds.size(); ++d) {
+    const int64_t line = d < m.fd_lines.size() ? m.fd_lines[d] : 0;
+    if (is_placeholder(line)) {
+      while (next < found.size() && found[next].line != line) ++next;
+      if (next < found.size()) lines.push_back(found[next].text);
+      continue;
+    }
+    fds.push_back(m.fds[d]);
+    fd_lines.push_back(line);
+    dependencies.push_back(r.dependencies[d]);
+    if (d < r.dependency_lines.size()) lines.push_back(r.dependency_lines[d]);
+  }
+  m.fds = std::move(fds);
+  m.fd_lines = std::move(fd_lines);
+  r.dependencies = std::move(dependencies);
+  r.dependency_lines = std::move(lines);
+  int64_t fault_line = 0;
+  std::string fault;
+  auto columns_of = [&](const std::vector<std::string>& names, int64_t line) {
+    std::vector<int32_t> columns;
+    for (const std::string& name : names) {
+      const int32_t c = m.indexof(name);
+      if (c < 0) {
+        if (fault.empty()) {
+          fault_line = line;
+          fault = "\"" + name + "\" is not an attribute of any schema";
+        }
+        continue;
+      }
+      columns.push_back(c);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+  };
+  for (const auto& f : found) {
+    // Only the lines the reader took as dependencies (it stops at a fault).
+    if (std::find(placeholder_lines.begin(), placeholder_lines.end(), f.line) ==
+        placeholder_lines.end()) {
+      continue;
+    }
+    input_tuple_dependency t;
+    t.line = f.line;
+    t.text = f.text;
+    if (is_jd_line(f.text)) {
+      t.join = true;
+      t.components = jd_components(f.text);
+      std::vector<int32_t> covered;
+      for (const auto& component : t.components) {
+        t.component_columns.push_back(columns_of(component, f.line));
+        covered.insert(covered.end(), t.component_columns.back().begin(),
+                       t.component_columns.back().end());
+      }
+      std::sort(covered.begin(), covered.end());
+      covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+      if (fault.empty() && static_cast<int32_t>(covered.size()) < m.col_count) {
+        std::vector<std::string> missing;
+        for (int32_t c = 0; c < m.col_count; ++c) {
+          if (!std::binary_search(covered.begin(), covered.end(), c)) {
+            missing.push_back(m.attributes[static_cast<size_t>(c)]);
+          }
+        }
+        fault_line = f.line;
+        fault = "the join dependency's components do not cover R: they leave out \"" +
+                joined_names(missing) + "\"";
+      }
+    } else {
+      const size_t arrow = f.text.find("->");
+      t.left = split_names(f.text.substr(0, arrow));
+      t.right = split_names(f.text.substr(arrow + 3));
+      t.left_columns = columns_of(t.left, f.line);
+      t.right_columns = columns_of(t.right, f.line);
+    }
+    r.tuple_dependencies.push_back(std::move(t));
+  }
+  if (!fault.empty() && (!r.refused() || fault_line < r.fault_line)) {
+    r.fault_line = fault_line;
+    r.fault_message = fault;
+    r.fault_hints.clear();
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> relation_names(const std::string& text) { return split_names(text); }
+
+std::vector<general_dependency> all_dependencies(const input_reading& r) {
+  std::vector<general_dependency> all;
+  for (const input_dependency& d : r.dependencies) {
+    all.push_back({dependency_kind::fd, d.left_columns, d.right_columns, {}});
+  }
+  for (const input_tuple_dependency& d : r.tuple_dependencies) {
+    if (d.join) {
+      all.push_back({dependency_kind::jd, {}, {}, d.component_columns});
+    } else {
+      all.push_back({dependency_kind::mvd, d.left_columns, d.right_columns, {}});
+    }
+  }
+  return all;
+}
+
+std::string dependency_line_text(const input_reading& r, size_t d) {
+  if (d < r.dependencies.size()) {
+    return joined_names(r.dependencies[d].left) + "->" + joined_names(r.dependencies[d].right);
+  }
+  return r.tuple_dependencies[d - r.dependencies.size()].text;
+}
 
 int64_t read_input(std::istream& in, const read_options& options, std::optional<v_matrix>& m,
                    input_reading& r) {
@@ -211,12 +347,15 @@ int64_t read_input(std::istream& in, const read_options& options, std::optional<
   // The reader bounds what it holds by the memory to be had; the echo, the
   // lines as read, tells where the schemas begin.
   std::ostringstream echo;
+  tuple_dependency_filter filter(*file);
+  std::istream filtered(&filter);
   if (r.relation_declared) {
-    m.emplace(*file, echo, r.relation);
+    m.emplace(filtered, echo, r.relation);
   } else {
-    m.emplace(*file, echo);
+    m.emplace(filtered, echo);
   }
-  int64_t schema_line = read_file_format(*file, *m, echo.str(), r);
+  int64_t schema_line = read_file_format(filtered, *m, echo.str(), r);
+  read_tuple_dependencies(filter.lines(), *m, r);
   // From here on, lines are the input's: textbook notation's lines are not
   // those of the text it was rewritten into.
   auto source = [&](int64_t line) {
@@ -232,6 +371,7 @@ int64_t read_input(std::istream& in, const read_options& options, std::optional<
     r.fault_line = source(r.fault_line);
     for (input_warning& w : r.warnings) w.line = source(w.line);
     for (input_dependency& d : r.dependencies) d.line = source(d.line);
+    for (input_tuple_dependency& d : r.tuple_dependencies) d.line = source(d.line);
     schema_line = source(schema_line);
   }
   find_relation_mistakes(row_lines, r);

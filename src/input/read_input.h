@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tuple_chase.h"
+
 class v_matrix;
 
 // How the input is written: the file format of `lossless`, or the notation
@@ -49,6 +51,18 @@ struct input_dependency {
   std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
 };
 
+// A multivalued dependency X->>Y, or a join dependency *(X1; ...; Xn), as
+// read from its line.
+struct input_tuple_dependency {
+  bool join = false;                                 // a JD; else an MVD
+  std::vector<std::string> left, right;              // an MVD's sides as written
+  std::vector<std::vector<std::string>> components;  // a JD's, as written
+  int64_t line = 0;
+  std::string text;                                  // the line as written
+  std::vector<int32_t> left_columns, right_columns;  // distinct, ascending
+  std::vector<std::vector<int32_t>> component_columns;
+};
+
 struct input_reading {
   // A refusal, when `fault_message` is not empty: the input line it concerns
   // (from 1) and what is wrong.
@@ -65,7 +79,10 @@ struct input_reading {
   std::vector<std::vector<std::string>> written_schemas;
   std::vector<std::vector<int32_t>> schema_columns;
   std::vector<input_dependency> dependencies;
-  // The dependency lines as read, in the file format, without line ends.
+  // The MVDs and JDs, in line order; FDs stay in `dependencies`.
+  std::vector<input_tuple_dependency> tuple_dependencies;
+  // The dependency lines as read (FDs, MVDs and JDs), in the file format,
+  // without line ends.
   std::vector<std::string> dependency_lines;
   int32_t rows = 0, columns = 0;
   // By row, the schema's name where the input gives one (textbook
@@ -86,7 +103,14 @@ struct input_reading {
   std::string file_text;
 
   bool refused() const { return !fault_message.empty(); }
+  bool has_tuple_dependencies() const { return !tuple_dependencies.empty(); }
 };
+
+// Every dependency of the reading over its columns: the FDs in order, then
+// the MVDs and JDs in order (the index the explanations give them).
+std::vector<general_dependency> all_dependencies(const input_reading& r);
+// Dependency `d` of that list as its line writes it.
+std::string dependency_line_text(const input_reading& r, size_t d);
 
 // Reads the input from `in` as `options` say: the test, as `lossless` reads
 // it, into `m` (emplaced: textbook notation is rewritten into the file

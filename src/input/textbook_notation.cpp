@@ -27,6 +27,10 @@ struct refusal {
 
 std::string quoted(std::string_view text) { return "\"" + console_quote(text) + "\""; }
 
+// U+21A0, the arrow of a multivalued dependency, and U+22C8, the join.
+constexpr char two_headed_arrow[] = "\xE2\x86\xA0";
+constexpr char bowtie[] = "\xE2\x8B\x88";
+
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 bool control(char c) {
@@ -47,6 +51,7 @@ std::string_view trimmed(std::string_view text) {
 // The length of the arrow that starts at text[i], or 0.
 size_t arrow_at(std::string_view text, size_t i) {
   if (text.compare(i, 2, "->") == 0) return 2;
+  if (text.compare(i, 3, two_headed_arrow) == 0) return 3;
   if (text.compare(i, 3, right_arrow) == 0 || text.compare(i, 3, long_right_arrow) == 0) return 3;
   return 0;
 }
@@ -143,6 +148,8 @@ struct schema_entry {
 struct dependency_entry {
   size_t left, right;  // in parsed_text::lists
   int64_t line;
+  bool mvd = false;                // X ->> Y
+  std::vector<size_t> components;  // a JD's lists; then left and right unused
 };
 
 // Everything the lines write, names as written.
@@ -173,6 +180,10 @@ class line_parser {
           "\"\xE2\x9F\xB6\"");
     }
     check_brackets();
+    if (line_.compare(0, 2, "*(") == 0 || line_.compare(0, 3, bowtie) == 0) {
+      read_join_dependency();
+      return;
+    }
     if (std::none_of(line_.begin(), line_.end(),
                      [](char c) { return structural(c) && c != ',' && c != ';'; })) {
       if (count_arrows(line_) == 0) {
@@ -405,11 +416,49 @@ class line_parser {
     }
   }
 
+  // A JD on a line of its own: *(AB, BC) or ⋈{AB, BC}, each component
+  // a compact list of one-letter names; or its components separated by
+  // ";", *(A, B; B, C), each a list of names.
+  void read_join_dependency() {
+    const bool star = line_.compare(0, 2, "*(") == 0;
+    std::string_view rest = line_.substr(star ? 1 : 3);
+    rest = trimmed(rest);
+    const char close = !rest.empty() && rest.front() == '{' ? '}' : ')';
+    if (rest.size() < 2 || (rest.front() != '(' && rest.front() != '{') || rest.back() != close ||
+        closing_bracket(rest, 0) != rest.size() - 1) {
+      refuse("is not read as a join dependency: it is written *(AB, BC) or \xE2\x8B\x88{AB, BC}");
+    }
+    const std::string_view inner = rest.substr(1, rest.size() - 2);
+    const bool semicolons = inner.find(';') != std::string_view::npos;
+    dependency_entry d{0, 0, number_, false, {}};
+    for (const std::string_view piece : split_outside_brackets(inner, semicolons ? ";" : ",")) {
+      if (trimmed(piece).empty()) refuse("holds an empty component of a join dependency");
+      d.components.push_back(add_list(
+          semicolons ? names_of(piece) : std::vector<std::string>{std::string(trimmed(piece))}));
+      if (!semicolons && holds_blank(trimmed(piece))) {
+        refuse("holds the component " + quoted(trimmed(piece)) +
+               " with a blank: write the components apart by \";\", as *(A, B; B, C)");
+      }
+    }
+    out_.dependencies.push_back(std::move(d));
+  }
+
+  static bool holds_blank(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), blank);
+  }
+
   void add_dependency(std::string_view text) {
     size_t arrow = 0;
     while (arrow_at(text, arrow) == 0) ++arrow;
+    size_t length = arrow_at(text, arrow);
+    // X ->> Y, or X ↠ Y: a multivalued dependency.
+    bool mvd = text.compare(arrow, 3, two_headed_arrow) == 0;
+    if (!mvd && length == 2 && arrow + 2 < text.size() && text[arrow + 2] == '>') {
+      mvd = true;
+      length = 3;
+    }
     const std::string_view left = text.substr(0, arrow);
-    const std::string_view right = text.substr(arrow + arrow_at(text, arrow));
+    const std::string_view right = text.substr(arrow + length);
     for (const auto& [side, which] : {std::pair{left, "left"}, std::pair{right, "right"}}) {
       if (trimmed(side).empty()) {
         refuse_plain("the " + std::string(which) + " side of " + quoted(text) + " is empty");
@@ -417,7 +466,7 @@ class line_parser {
     }
     const size_t left_list = add_list(names_of(left));
     const size_t right_list = add_list(names_of(right));
-    out_.dependencies.push_back({left_list, right_list, number_});
+    out_.dependencies.push_back({left_list, right_list, number_, mvd, {}});
   }
 
   // The names of a list, separated by commas and/or blanks.
@@ -554,6 +603,23 @@ textbook_reading rewrite(const parsed_text& text, int64_t last_line) {
   r.file_text += "\n";
   r.source_lines.push_back(text.dependencies.empty() ? last_line : text.dependencies[0].line);
   for (const dependency_entry& dependency : text.dependencies) {
+    if (!dependency.components.empty()) {
+      r.file_text += "*(";
+      for (size_t k = 0; k < dependency.components.size(); ++k) {
+        r.file_text += (k ? ";" : "") + joined(read_names(text.lists[dependency.components[k]],
+                                                          r.letters_split, false));
+      }
+      r.file_text += ")\n";
+      r.source_lines.push_back(dependency.line);
+      continue;
+    }
+    if (dependency.mvd) {
+      r.file_text +=
+          joined(read_names(text.lists[dependency.left], r.letters_split, false)) + "->>" +
+          joined(read_names(text.lists[dependency.right], r.letters_split, false)) + "\n";
+      r.source_lines.push_back(dependency.line);
+      continue;
+    }
     r.file_text += joined(read_names(text.lists[dependency.left], r.letters_split, false)) + "->" +
                    joined(read_names(text.lists[dependency.right], r.letters_split, false)) + "\n";
     r.source_lines.push_back(dependency.line);

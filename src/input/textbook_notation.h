@@ -38,6 +38,11 @@
 //   piece without one, an empty side (-> C), dependencies in parentheses,
 //   F = (A -> B), and brackets around or within a dependency, {A, B} -> C,
 //   are refused.
+// - Multivalued and join dependencies: X ->> Y or X ↠ Y among the
+//   dependencies; a JD on a line of its own, *(AB, BC) or ⋈{AB, BC}
+//   (each component a compact list of names, read by the one-letter rule
+//   below), or *(A, B; B, C) (components apart by ";"). They are
+//   rewritten as X->>Y and *(A,B;B,C).
 // - One-letter names: a name of several ASCII letters such as AB or ABCDE
 //   is read as the one-letter names A, B (…) when
 //     (a) every attribute name written in the text (not the schema names)

@@ -1,6 +1,7 @@
 #include "normalize.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <new>
 #include <numeric>
@@ -260,6 +261,9 @@ bcnf_split cut_on(const dependency_set& g, const attribute_set& s, const violati
   return cut;
 }
 
+void keep_and_preserve(normalization& n, const dependency_set& g, const work_budget& budget,
+                       const std::function<void()>& refuse);
+
 void split(normalization& n, const dependency_set& g, const work_budget& budget,
            int64_t refusal_line, const normalize_limits& limits,
            const std::vector<dependency>& chosen,
@@ -309,6 +313,13 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
     n.splits.push_back(std::move(cut));
   }
+  keep_and_preserve(n, g, budget, refuse);
+}
+
+// The schemas made, each once (a part within another dropped), and which
+// dependencies they preserve.
+void keep_and_preserve(normalization& n, const dependency_set& g, const work_budget& budget,
+                       const std::function<void()>& refuse) {
   // A part the same as another, or within one, adds nothing to the join or
   // to the dependencies kept: each schema once.
   std::vector<normalized_schema> kept;
@@ -334,6 +345,55 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
   }
 }
 
+void split_fourth(normalization& n, const dependency_set& g,
+                  const std::vector<general_dependency>& all, const work_budget& budget,
+                  int64_t refusal_line, const normalize_limits& limits) {
+  auto refuse = [&] {
+    n.fault_line = refusal_line;
+    n.fault_message = work_refusal("the decomposition into 4NF", limits);
+  };
+  attribute_set r(static_cast<size_t>(g.width()));
+  std::iota(r.begin(), r.end(), 0);
+  std::vector<attribute_set> list{r};
+  higher_form_limits each;
+  each.work = limits.work;
+  each.jd_attributes = 0;  // 5NF is not sought
+  for (size_t i = 0; i < list.size();) {
+    const attribute_set s = list[i];
+    if (budget.spent()) return refuse();
+    if (static_cast<int32_t>(s.size()) > each.mvd_attributes) {
+      n.fault_line = refusal_line;
+      n.fault_message = "the decomposition into 4NF tries the MVDs of schemas of at most " +
+                        std::to_string(each.mvd_attributes) + " attributes; one has " +
+                        std::to_string(s.size());
+      return;
+    }
+    const higher_forms_report h = higher_forms(g.width(), all, s, each);
+    g.count_work(h.work);
+    if (!h.decided) return refuse();
+    if (h.fourth) {
+      n.schemas.push_back({s, true, normal_form::boyce_codd, std::nullopt});
+      ++i;
+      continue;
+    }
+    bcnf_split cut;
+    cut.schema = s;
+    cut.found.left = h.mvd_left;
+    cut.mvd = true;
+    cut.mvd_right = h.mvd_right;
+    cut.first = set_union(h.mvd_left, h.mvd_right);
+    cut.second = set_union(h.mvd_left, set_difference(s, cut.first));
+    list[i] = cut.first;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
+    n.splits.push_back(std::move(cut));
+  }
+  keep_and_preserve(n, g, budget, refuse);
+}
+
+normalization normalize_to(std::istream& in, const read_options& reading,
+                           const normalize_request& request, bool fourth,
+                           const normalize_limits& limits);
+
 }  // namespace
 
 normalization normalize(std::string_view input, normal_form target,
@@ -346,11 +406,18 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
   return normalize(in, read_options{}, target, limits);
 }
 
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits) {
+  normalize_request request;
+  request.target = normal_form::boyce_codd;
+  return normalize_to(in, reading, request, true, limits);
+}
+
 normalization normalize(std::istream& in, const read_options& reading, normal_form target,
                         const normalize_limits& limits) {
   normalize_request request;
   request.target = target;
-  return normalize(in, reading, request, limits);
+  return normalize_to(in, reading, request, false, limits);
 }
 
 namespace {
@@ -377,13 +444,13 @@ bool chosen_columns(normalization& n, const normalize_request::chosen_split& ask
   return true;
 }
 
-}  // namespace
-
-normalization normalize(std::istream& in, const read_options& reading,
-                        const normalize_request& request, const normalize_limits& limits) {
+normalization normalize_to(std::istream& in, const read_options& reading,
+                           const normalize_request& request, bool fourth,
+                           const normalize_limits& limits) {
   normalization n;
   const normal_form target = request.automatic ? normal_form::boyce_codd : request.target;
   n.target = target;
+  n.fourth = fourth;
   std::optional<v_matrix> read;
   input_reading e;
   const int64_t schema_line = read_input(in, reading, read, e);
@@ -399,6 +466,10 @@ normalization normalize(std::istream& in, const read_options& reading,
     n.fault_line = 1;
     n.fault_message = "the input has no schema";
     return n;
+  }
+  const std::vector<general_dependency> all = all_dependencies(e);
+  for (const input_tuple_dependency& t : e.tuple_dependencies) {
+    n.tuple_dependency_lines.push_back(t.text);
   }
   n.attributes = std::move(e.attributes);
   n.written_schemas = std::move(e.written_schemas);
@@ -431,6 +502,10 @@ normalization normalize(std::istream& in, const read_options& reading,
     const key_result keys = candidate_keys(k, r, cover.minimal, key_limits);
     n.relation_keys = keys.keys;
     n.relation_keys_complete = keys.complete;
+  }
+  if (fourth) {
+    split_fourth(n, g, all, budget, schema_line, limits);
+    return n;
   }
   std::vector<dependency> chosen;
   for (const normalize_request::chosen_split& asked : request.split_on) {
@@ -467,7 +542,15 @@ normalization normalize(std::istream& in, const read_options& reading,
   third.relation_keys_complete = n.relation_keys_complete;
   third.dependencies = std::move(n.dependencies);
   third.dependency_lines = std::move(n.dependency_lines);
+  third.tuple_dependency_lines = std::move(n.tuple_dependency_lines);
   third.cover = std::move(n.cover);
   synthesize(third, g3, cover, budget3, schema_line, limits, request.merge);
   return third;
+}
+
+}  // namespace
+
+normalization normalize(std::istream& in, const read_options& reading,
+                        const normalize_request& request, const normalize_limits& limits) {
+  return normalize_to(in, reading, request, false, limits);
 }

@@ -58,6 +58,8 @@ struct synthesis_group {
 // BCNF: `schema` is not in BCNF: X -> A holds on it and X is no superkey of
 // it. It is split on X -> (X+ within S) into `first`, X+ within S, and
 // `second`, X and the rest of S.
+// 4NF: `schema` is not in 4NF: X ->> Y holds on it (found.left, mvd_right)
+// and X is no superkey of it. It is split into X Y and X with the rest.
 struct bcnf_split {
   attribute_set schema;
   violation found;
@@ -66,6 +68,8 @@ struct bcnf_split {
   // Every dependency X -> A of the cover of S's projection whose X is no
   // superkey of S: the splits that could have been chosen here.
   std::vector<dependency> choices;
+  bool mvd = false;
+  attribute_set mvd_right;
 };
 
 // A schema of the result and its normal form: BCNF, or 3NF with a
@@ -92,6 +96,9 @@ struct normalization {
   bool past_work_limit = false;
 
   normal_form target = normal_form::third;
+  // 4NF (by normalize_fourth): `target` is then boyce_codd, and every
+  // schema of the result, in 4NF, says boyce_codd.
+  bool fourth = false;
   std::vector<std::string> attributes;  // R, in column order
   // The schema lines' names as written, for the columns as they first
   // appear (--columns input).
@@ -103,6 +110,8 @@ struct normalization {
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
+  // The MVD and JD lines among them, as written.
+  std::vector<std::string> tuple_dependency_lines;
 
   // F's minimal cover, sorted by left side, then right side: the 3NF groups
   // come from it, and the first BCNF split is sought in it.
@@ -149,6 +158,11 @@ struct normalization {
 // refusals as lossless-explain) and normalises it to `target`, third or
 // boyce_codd.
 //
+// 4NF: as BCNF, the first schema not in 4NF split on the MVD X ->> Y that
+// the chase with MVDs and JDs finds (the smallest left side first), into
+// X Y and X with the rest of S: each split is lossless, since X ->> Y holds
+// on S. Refused when 4NF of a schema is not decided within the limits.
+//
 // 3NF: the schemas are the groups in the order of the cover's left sides
 // (sorted as column lists), then the key schema when one is added, less the
 // dropped ones. Merged (Bernstein's synthesis), the left sides with the same
@@ -180,5 +194,8 @@ normalization normalize(std::istream& in, const read_options& reading,
 // lists keep their order: the answers are those of the columns in byte
 // order of names, renamed).
 void order_columns_as_written(normalization& n);
+// The same into 4NF.
+normalization normalize_fourth(std::istream& in, const read_options& reading,
+                               const normalize_limits& limits = {});
 
 #endif  // LOSSLESS_NORMALIZE_H_

@@ -5,6 +5,7 @@
 
 #include "explain_render.h"
 #include "messages.h"
+#include "tuple_chase_render.h"
 
 // A JSON string of the name's bytes. Every byte that is not part of a
 // well-formed UTF-8 sequence becomes U+FFFD.
@@ -235,8 +236,9 @@ void append_json_input(std::string& out, const explanation& e) {
     append_columns(out, e, by_name, e.dependencies[d].right);
     out += ", \"line\": ";
     append_number(out, e.dependencies[d].line);
-    out += '}';
+    out += ", \"kind\": \"fd\"}";
   }
+  append_json_all_dependencies(out, e);
   out += ']';
   if (!e.file_text.empty()) {
     out += ",\n\"file_format\": ";
@@ -263,7 +265,69 @@ void append_json_input(std::string& out, const explanation& e) {
   }
 }
 
+void append_json_counterexample(std::string& out, const explanation& e, uint64_t limit) {
+  if (e.lossless || !e.dropped.empty()) {
+    out += "null";
+  } else {
+    out += "{\"relation\": [";
+    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
+      out += i ? ",\n    " : "\n    ";
+      append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
+    }
+    out += "],\n  \"projections\": [";
+    for (size_t s = 0; s < e.projections.size(); ++s) {
+      out += s ? ",\n    [" : "\n    [";
+      const auto& columns = e.schema_columns[s];
+      for (size_t t = 0; t < e.projections[s].size(); ++t) {
+        within(out, limit);
+        if (t) out += ", ";
+        out += '[';
+        for (size_t k = 0; k < columns.size(); ++k) {
+          if (k) out += ", ";
+          append_symbol(out, e.projections[s][t][k], columns[k]);
+        }
+        out += ']';
+      }
+      out += ']';
+    }
+    out += "],\n  \"tuple\": ";
+    append_tuple(out, std::vector<int32_t>(static_cast<size_t>(e.columns), 0).data(), e.columns);
+    out += ",\n  \"join\": ";
+    if (e.join_left_out) {
+      out += "null";
+    } else {
+      out += '[';
+      for (size_t t = 0; t < e.join.size(); ++t) {
+        out += t ? ",\n    " : "\n    ";
+        append_tuple(out, e.join[t].data(), e.columns);
+      }
+      out += ']';
+    }
+    out += ",\n  \"join_extra\": [";
+    bool first_extra = true;
+    for (size_t t = 0; t < e.join_extra.size(); ++t) {
+      if (!e.join_extra[t]) continue;
+      if (!first_extra) out += ", ";
+      first_extra = false;
+      append_number(out, static_cast<int64_t>(t));
+    }
+    out += "],\n  \"values\": [";
+    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
+      within(out, limit);
+      out += i ? ",\n    [" : "\n    [";
+      for (int32_t c = 0; c < e.columns; ++c) {
+        if (c) out += ", ";
+        append_number(out, e.value(e.cell(e.final_tableau, e.relation_rows[i], c), c));
+      }
+      out += ']';
+    }
+    out += "]}";
+  }
+}
+
 std::string render_json(const explanation& e, uint64_t limit) {
+  if (e.tuple_chased && !e.refused()) return render_tuple_chase_json(e, limit);
   std::string out = "{\"version\": 1,\n";
   if (e.refused()) {
     out += "\"fault\": {\"line\": ";
@@ -330,64 +394,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
     out += "null";
   }
   out += ",\n\"counterexample\": ";
-  if (e.lossless || !e.dropped.empty()) {
-    out += "null";
-  } else {
-    out += "{\"relation\": [";
-    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
-      within(out, limit);
-      out += i ? ",\n    " : "\n    ";
-      append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
-    }
-    out += "],\n  \"projections\": [";
-    for (size_t s = 0; s < e.projections.size(); ++s) {
-      out += s ? ",\n    [" : "\n    [";
-      const auto& columns = e.schema_columns[s];
-      for (size_t t = 0; t < e.projections[s].size(); ++t) {
-        within(out, limit);
-        if (t) out += ", ";
-        out += '[';
-        for (size_t k = 0; k < columns.size(); ++k) {
-          if (k) out += ", ";
-          append_symbol(out, e.projections[s][t][k], columns[k]);
-        }
-        out += ']';
-      }
-      out += ']';
-    }
-    out += "],\n  \"tuple\": ";
-    append_tuple(out, std::vector<int32_t>(static_cast<size_t>(e.columns), 0).data(), e.columns);
-    out += ",\n  \"join\": ";
-    if (e.join_left_out) {
-      out += "null";
-    } else {
-      out += '[';
-      for (size_t t = 0; t < e.join.size(); ++t) {
-        out += t ? ",\n    " : "\n    ";
-        append_tuple(out, e.join[t].data(), e.columns);
-      }
-      out += ']';
-    }
-    out += ",\n  \"join_extra\": [";
-    bool first_extra = true;
-    for (size_t t = 0; t < e.join_extra.size(); ++t) {
-      if (!e.join_extra[t]) continue;
-      if (!first_extra) out += ", ";
-      first_extra = false;
-      append_number(out, static_cast<int64_t>(t));
-    }
-    out += "],\n  \"values\": [";
-    for (size_t i = 0; i < e.relation_rows.size(); ++i) {
-      within(out, limit);
-      out += i ? ",\n    [" : "\n    [";
-      for (int32_t c = 0; c < e.columns; ++c) {
-        if (c) out += ", ";
-        append_number(out, e.value(e.cell(e.final_tableau, e.relation_rows[i], c), c));
-      }
-      out += ']';
-    }
-    out += "]}";
-  }
+  append_json_counterexample(out, e, limit);
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";
   if (e.groups_left_out) {
     out += ",\n\"groups_left_out\": true}\n";

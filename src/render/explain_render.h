@@ -175,6 +175,10 @@ void append_json_names(std::string& out, const std::vector<std::string>& names);
 // ", "hints": [...]" when there are hints; "warnings": [...].
 void append_json_hints(std::string& out, const std::vector<std::string>& hints);
 void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings);
+// The value of "counterexample": null for a lossless test (or one whose R
+// holds an attribute no schema holds), else the relation, its projections,
+// their join and the values; throws output_too_large past `limit`.
+void append_json_counterexample(std::string& out, const explanation& e, uint64_t limit);
 // "attributes", "schemas", "schema_columns" and "dependencies" of the input.
 void append_json_input(std::string& out, const explanation& e);
 

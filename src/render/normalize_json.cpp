@@ -83,7 +83,16 @@ void append_steps(std::string& out, const normalization& n) {
     out += "{\"step\": \"split\", \"schema\": ";
     append_set(out, n, s.schema);
     out += ", \"violation\": ";
-    append_dependency(out, n, s.found.left, {s.found.right});
+    if (s.mvd) {
+      // An MVD: its sides, and its kind.
+      out += "{\"left\": ";
+      append_set(out, n, s.found.left);
+      out += ", \"right\": ";
+      append_set(out, n, s.mvd_right);
+      out += ", \"kind\": \"mvd\"}";
+    } else {
+      append_dependency(out, n, s.found.left, {s.found.right});
+    }
     out += ", \"into\": [";
     append_set(out, n, s.first);
     out += ", ";
@@ -119,7 +128,7 @@ std::string render_normalization_json(const normalization& n) {
   std::string out = "{\"version\": 1,\n";
   append_json_warnings(out, n.warnings);
   out += ",\n\"to\": ";
-  out += n.target == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
+  out += n.fourth ? "\"4nf\"" : n.target == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
   out += ",\n\"relation\": ";
   append_json_names(out, n.attributes);
   out += ",\n\"dependencies\": [";
@@ -153,6 +162,8 @@ std::string render_normalization_json(const normalization& n) {
       out += "{\"form\": \"3nf\", \"bcnf\": false, \"violation\": ";
       append_dependency(out, n, s.bcnf_violation->left, {s.bcnf_violation->right});
       out += '}';
+    } else if (n.fourth) {
+      out += "{\"form\": \"4nf\", \"bcnf\": true}";
     } else {
       out += "{\"form\": \"bcnf\", \"bcnf\": true}";
     }

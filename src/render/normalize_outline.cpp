@@ -23,6 +23,9 @@ std::string dependency_of(const normalization& n, const attribute_set& left,
 
 std::string form_name(normal_form form) { return form == normal_form::boyce_codd ? "BCNF" : "3NF"; }
 
+// The normal form sought, or that the result's schemas are in.
+std::string target_name(const normalization& n) { return n.fourth ? "4NF" : form_name(n.target); }
+
 std::string numbered_dependency(const normalization& n, size_t d, const render_words& w) {
   const input_dependency& e = n.dependencies[d];
   std::string left, right;
@@ -93,6 +96,29 @@ void synthesis_steps(const normalization& n, const normalize_hooks& h) {
 
 void split_steps(const normalization& n, const normalize_hooks& h) {
   const render_words& w = h.words;
+  if (n.fourth) {
+    h.heading("Decomposition into 4NF");
+    if (n.splits.empty()) {
+      h.paragraph("R is in 4NF: nothing to split.");
+      return;
+    }
+    h.paragraph(
+        "While a schema is not in 4NF, the first such schema S is split on an MVD X->>Y "
+        "that holds on it (the chase with MVDs and JDs finds it, the smallest X first) "
+        "whose X is no superkey of S: into X Y, and X with the rest of S. The split is "
+        "lossless, since X->>Y holds on S.");
+    std::vector<std::string> splits;
+    for (size_t i = 0; i < n.splits.size(); ++i) {
+      const bcnf_split& s = n.splits[i];
+      splits.push_back("split " + std::to_string(i) + ": " + names_of(n, s.schema, w) +
+                       " is not in 4NF: " + names_of(n, s.found.left, w) + "->>" +
+                       names_of(n, s.mvd_right, w) + " holds on it and " +
+                       names_of(n, s.found.left, w) + " is no superkey of it. It gives " +
+                       names_of(n, s.first, w) + " and " + names_of(n, s.second, w) + ".");
+    }
+    h.list(splits);
+    return;
+  }
   h.heading("Decomposition into BCNF");
   if (n.splits.empty()) {
     h.paragraph("R is in BCNF: nothing to split.");
@@ -172,6 +198,13 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   }
   h.paragraph(dependencies.empty() ? "F, the dependencies: none." : "F, the dependencies:");
   h.list(dependencies);
+  if (!n.tuple_dependency_lines.empty()) {
+    std::vector<std::string> lines;
+    for (const std::string& line : n.tuple_dependency_lines) lines.push_back(w.name(line));
+    h.paragraph(n.fourth ? "The MVDs and JDs, which the decomposition into 4NF follows:"
+                         : "The MVDs and JDs, which 3NF and BCNF leave aside:");
+    h.list(lines);
+  }
 
   h.heading("Minimal cover");
   std::vector<std::string> cover;
@@ -188,7 +221,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
   }
 
   if (n.automatic) recommendation(n, h);
-  h.heading(std::string("Result: ") + (to_bcnf ? "BCNF" : "3NF"));
+  h.heading("Result: " + target_name(n));
   std::vector<std::string> schemas;
   for (size_t i = 0; i < n.schemas.size(); ++i) {
     const normalized_schema& s = n.schemas[i];
@@ -201,12 +234,14 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
               " holds on it and " + names_of(n, s.bcnf_violation->left, w) +
               " is no superkey of it)";
     } else {
-      text += form_name(s.form);
+      text += n.fourth ? std::string("4NF") : form_name(s.form);
     }
     schemas.push_back(std::move(text));
   }
   h.list(schemas);
-  if (to_bcnf) {
+  if (n.fourth) {
+    h.paragraph("Lossless: every split is lossless, since X->>Y holds on the schema split.");
+  } else if (to_bcnf) {
     h.paragraph(
         "Lossless: every split is lossless, since its two parts share X and X "
         "determines the first.");
@@ -318,8 +353,7 @@ void render_normalization(const normalization& n, normalize_format format, std::
     }
     case normalize_format::markdown:
       h.words = markdown_words();
-      out << "# Normalisation into " << (n.target == normal_form::boyce_codd ? "BCNF" : "3NF")
-          << "\n\n";
+      out << "# Normalisation into " << target_name(n) << "\n\n";
       h.heading = [&](const std::string& title) { out << "## " << title << "\n\n"; };
       h.paragraph = [&](const std::string& text) { out << text << "\n\n"; };
       h.list = [&](const std::vector<std::string>& items) {

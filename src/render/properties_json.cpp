@@ -139,7 +139,33 @@ class json_writer {
     violation_of(r.third);
     out_ += ", \"2NF\": ";
     violation_of(r.second);
-    out_ += "}}";
+    const higher_forms_report& h = r.higher;
+    out_ += ", \"4NF\": ";
+    if (h.decided && !h.fourth) {
+      out_ += "{\"left\": ";
+      names(h.mvd_left);
+      out_ += ", \"right\": ";
+      names(h.mvd_right);
+      out_ += '}';
+    } else {
+      out_ += "null";
+    }
+    out_ += ", \"5NF\": ";
+    if (h.fifth_decided && !h.fifth && !h.jd.empty()) {
+      out_ += "{\"components\": [";
+      for (size_t k = 0; k < h.jd.size(); ++k) {
+        if (k) out_ += ", ";
+        names(h.jd[k]);
+      }
+      out_ += "]}";
+    } else {
+      out_ += "null";
+    }
+    out_ += "}, \"higher\": ";
+    out_ += !h.decided || !h.fourth ? "null" : h.fifth_decided && h.fifth ? "\"5NF\"" : "\"4NF\"";
+    out_ += ", \"higher_decided\": ";
+    boolean(h.decided && h.fifth_decided);
+    out_ += '}';
   }
 
  private:
@@ -168,6 +194,50 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
                        const explained_properties& p, uint64_t limit) {
   std::string out;
   json_writer j(e, out, limit);
+  for (const explained_implication& x : p.implications) {
+    out += ",\n\"implies\": {\"dependency\": ";
+    append_json_string(out, x.text);
+    out += ", \"implied\": ";
+    out += !x.result.decided ? "null" : x.result.implied ? "true" : "false";
+    out += ", \"kind\": \"";
+    out += dependency_kind_name(x.dependency.kind);
+    out += "\", \"added_rows\": ";
+    j.number(x.result.chase.rows() - x.result.chase.initial_rows);
+    if (x.closure) {
+      // An FD: the closure of its left side, and the dependencies that
+      // added to it.
+      out += ", \"closure\": ";
+      j.names(*x.closure);
+      out += ", \"steps\": [";
+      for (size_t s = 0; s < x.steps.size(); ++s) {
+        j.within();
+        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
+        j.number(x.steps[s].dependency);
+        out += ", \"added\": ";
+        j.names(x.steps[s].added);
+        out += '}';
+      }
+      out += ']';
+    }
+    out += '}';
+  }
+  for (const explained_basis& b : p.bases) {
+    out += ",\n\"basis\": {\"of\": ";
+    j.names(b.of);
+    out += ", \"blocks\": ";
+    if (b.result.decided) {
+      out += '[';
+      for (size_t k = 0; k < b.result.blocks.size(); ++k) {
+        if (k) out += ", ";
+        j.names(b.result.blocks[k]);
+      }
+      out += "], \"closure\": ";
+      j.names(b.result.closure);
+    } else {
+      out += "null, \"closure\": null";
+    }
+    out += '}';
+  }
   if (!parts.closures.empty()) {
     out += ",\n\"closures\": [";
     for (size_t i = 0; i < p.closures.size(); ++i) {
@@ -278,24 +348,6 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       out += "]}";
     }
     out += ']';
-  }
-  if (parts.implies) {
-    out += ",\n\"implies\": {\"dependency\": ";
-    j.fd_text(*p.implied_dependency);
-    out += ", \"implied\": ";
-    j.boolean(p.implied->implied);
-    out += ", \"closure\": ";
-    j.names(p.implied->closure);
-    out += ", \"steps\": [";
-    for (size_t s = 0; s < p.implied->steps.size(); ++s) {
-      j.within();
-      out += s ? ", {\"dependency\": " : "{\"dependency\": ";
-      j.number(p.implied->steps[s].dependency);
-      out += ", \"added\": ";
-      j.names(p.implied->steps[s].added);
-      out += '}';
-    }
-    out += "]}";
   }
   if (parts.equivalent) {
     const equivalence_result& r = *p.equivalence;

@@ -286,7 +286,9 @@ void keys(const explanation& e, const explained_properties& p, const part_hooks&
   h.paragraph(std::string(k.complete ? "The candidate keys of R" : "Candidate keys of R found") +
               " (every attribute): " + w.sets(k.keys) + ".");
   list_items items;
-  sides_of(input_fds(e), every_column(e), items, 0, w);
+  // With MVDs or JDs, the keys count the FDs they imply, which the input's
+  // sides do not show.
+  if (e.tuple_dependencies.empty()) sides_of(input_fds(e), every_column(e), items, 0, w);
   keys_of(k, p.relation_key_proofs, "R", p, items, 0, w);
   h.list(items);
 }
@@ -341,6 +343,36 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
   if (!r.decided && r.bcnf) {
     items.emplace_back(1, "3NF and 2NF are not decided: they need every key.");
   }
+  const higher_forms_report& h = r.higher;
+  if (!h.decided) {
+    items.emplace_back(1,
+                       "4NF and 5NF are not decided: the chase needs more work than the "
+                       "limit allows.");
+    return;
+  }
+  if (!h.fourth) {
+    // The BCNF violation shown already says it when it is the same.
+    const bool said =
+        r.bcnf && r.bcnf->left == h.mvd_left && h.mvd_right == attribute_set{r.bcnf->right};
+    if (said) return;
+    items.emplace_back(1, "Not 4NF: " + w.set(h.mvd_left) + "->>" + w.set(h.mvd_right) +
+                              " holds on " + of + ", is not trivial, and " + w.set(h.mvd_left) +
+                              " is no superkey.");
+    return;
+  }
+  if (!h.fifth_decided) {
+    items.emplace_back(1,
+                       "4NF; 5NF is not decided: its join dependencies are enumerated up to "
+                       "5 attributes.");
+  } else if (h.fifth) {
+    items.emplace_back(
+        1, "5NF (and 4NF): every join dependency that holds on " + of + " follows from its keys.");
+  } else {
+    std::string jd;
+    for (size_t k = 0; k < h.jd.size(); ++k) jd += (k ? "; " : "") + w.set(h.jd[k]);
+    items.emplace_back(1, "4NF, not 5NF: the join dependency *(" + jd + ") holds on " + of +
+                              " and does not follow from its keys.");
+  }
 }
 
 void normal_forms(const explanation& e, const explained_properties& p, const explain_parts& parts,
@@ -350,8 +382,8 @@ void normal_forms(const explanation& e, const explained_properties& p, const exp
               "A of the closure of the dependencies with X and A in it.");
   list_items items;
   const std::vector<dependency> fds = input_fds(e);
-  normal_form_of(*p.relation, "R (every attribute)", true, nullptr, &fds, p.relation_key_proofs, p,
-                 items, w);
+  normal_form_of(*p.relation, "R (every attribute)", true, nullptr,
+                 e.tuple_dependencies.empty() ? &fds : nullptr, p.relation_key_proofs, p, items, w);
   for (size_t s = 0; s < p.schemas.size(); ++s) {
     const projection_result* cover = s < p.projections.size() ? &p.projections[s] : nullptr;
     const std::vector<dependency>* holding = cover && cover->complete ? &cover->cover : nullptr;
@@ -383,21 +415,21 @@ void projections(const explained_properties& p, const part_hooks& h, const wordi
   h.list(items);
 }
 
-void implication_of(const explained_properties& p, const part_hooks& h, const wording& w) {
-  const dependency& d = *p.implied_dependency;
-  const implication_result& r = *p.implied;
-  h.heading("Does F imply " + w.fd(d) + "?");
+// An FD asked about, shown by the closure of its left side: the
+// dependencies that added to it, and whether it holds the right side.
+void closure_of_implication(const explained_implication& x, const part_hooks& h, const wording& w) {
+  const dependency d{x.dependency.left, x.dependency.right};
   list_items items;
-  for (const closure_step& s : r.steps) {
+  for (const closure_step& s : x.steps) {
     items.emplace_back(0, w.input_fd(s.dependency) + " adds " + w.names(s.added, ", ") + ".");
   }
   if (items.empty()) items.emplace_back(0, "No dependency adds anything.");
   h.list(items);
-  const attribute_set missing = set_difference(d.right, r.closure);
-  h.paragraph(w.set(d.left) + "+ = " + w.set(r.closure) + ": " +
-              (r.implied
-                   ? "it holds " + w.set(d.right) + ", so F implies " + w.fd(d) + "."
-                   : "it lacks " + w.set(missing) + ", so F does not imply " + w.fd(d) + "."));
+  const bool holds = is_subset(d.right, *x.closure);
+  h.paragraph(w.set(d.left) + "+ = " + w.set(*x.closure) + ": " +
+              (holds ? "it holds " + w.set(d.right) + ", so the FDs imply " + w.fd(d) + "."
+                     : "it lacks " + w.set(set_difference(d.right, *x.closure)) +
+                           ", so the FDs alone do not imply " + w.fd(d) + "."));
 }
 
 void equivalence_of(const explained_properties& p, const explain_parts& parts, const part_hooks& h,
@@ -464,6 +496,50 @@ void preservation(const explained_properties& p, const part_hooks& h, const word
                      : "The decomposition does not preserve the dependencies.");
 }
 
+// --implies and --basis: what the chase with added rows decides.
+void implications_and_bases(const explanation& e, const explained_properties& p,
+                            const part_hooks& h, const wording& w) {
+  for (const explained_implication& x : p.implications) {
+    h.heading("Implication");
+    const tuple_chase_result& r = x.result.chase;
+    const std::string what =
+        x.dependency.kind == dependency_kind::fd    ? "two rows that agree on its left side"
+        : x.dependency.kind == dependency_kind::mvd ? "the rows of its two sides"
+                                                    : "a row for each component";
+    std::string verdict;
+    if (!x.result.decided) {
+      verdict = "is not decided: " + chase_refusal(r) + ".";
+    } else if (x.result.implied) {
+      verdict = "is implied by the dependencies: the chase of its tableau (" + what + ") reaches " +
+                (x.dependency.kind == dependency_kind::fd ? std::string("the right side all \"a\"")
+                                                          : std::string("a row all \"a\"")) +
+                " in " + std::to_string(r.proof.size()) + " of its " +
+                std::to_string(r.events.empty() ? 0 : r.events.back().step) + " steps (" +
+                std::to_string(r.rows() - r.initial_rows) + " rows added).";
+    } else {
+      verdict = "is not implied: the chase of its tableau (" + what + ") ends, after " +
+                std::to_string(r.rows() - r.initial_rows) +
+                " rows added, without reaching it; its final tableau, read as a relation, "
+                "satisfies every dependency and not this one.";
+    }
+    h.paragraph(h.words.name(x.text) + " " + verdict);
+    if (x.closure) closure_of_implication(x, h, w);
+  }
+  for (const explained_basis& b : p.bases) {
+    h.heading("Dependency basis");
+    if (!b.result.decided) {
+      h.paragraph("The dependency basis of " + w.set(b.of) +
+                  " is not decided: past the chase's "
+                  "limits.");
+      continue;
+    }
+    h.paragraph("The dependency basis of " + w.set(b.of) + ": " + w.sets(b.result.blocks) +
+                ". X->>W holds exactly when W - X is a union of these blocks; " + w.set(b.of) +
+                "+ is " + w.set(b.result.closure) + ".");
+  }
+  (void)e;
+}
+
 void render_parts(const explanation& e, const explain_parts& parts, const explained_properties& p,
                   const part_hooks& h, bool with_summary, const std::function<void()>& chase) {
   const wording w(e, h);
@@ -474,9 +550,9 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   if (parts.keys) keys(e, p, h, w);
   if (parts.normal_forms) normal_forms(e, p, parts, h, w);
   if (parts.projections) projections(p, h, w);
-  if (parts.implies) implication_of(p, h, w);
   if (parts.equivalent) equivalence_of(p, parts, h, w);
   if (parts.preservation) preservation(p, h, w);
+  implications_and_bases(e, p, h, w);
 }
 
 }  // namespace

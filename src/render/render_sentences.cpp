@@ -7,6 +7,7 @@
 
 #include "explain_render.h"
 #include "messages.h"
+#include "tuple_chase_render.h"
 #include "v_matrix.h"
 
 std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
@@ -16,6 +17,10 @@ std::string symbol_text(int32_t code, int32_t column, int32_t number_from) {
 
 void render_explanation(const explanation& e, explain_format format, const render_options& options,
                         std::ostream& out) {
+  if (e.tuple_chased && format != explain_format::json) {
+    render_tuple_chase(e, format, options, out);
+    return;
+  }
   switch (format) {
     case explain_format::text:
       render_text(e, options, out);

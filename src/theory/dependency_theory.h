@@ -175,12 +175,12 @@ cover_result minimal_cover(const dependency_set& f, const theory_limits& limits 
 // --- Implication and equivalence ---
 
 // Whether F implies X -> Y: Y within X+, with the closure that shows it.
-struct implication_result {
+struct fd_implication {
   bool implied = false;
   attribute_set closure;            // X+
   std::vector<closure_step> steps;  // the dependencies of F that added to it
 };
-implication_result implication(const dependency_set& f, const dependency& d);
+fd_implication implication(const dependency_set& f, const dependency& d);
 
 // Whether F and G have the same closure: each implies every dependency of
 // the other. When not, `witness` is the first dependency of F that G does
@@ -246,6 +246,20 @@ struct violation {
   attribute_set closure;  // X+ within S, which shows it
 };
 
+// 4NF and 5NF of a schema, which the chase with MVDs and JDs decides (its
+// layer fills this in; FD theory alone leaves it undecided).
+struct higher_forms_report {
+  bool decided = false;  // 4NF decided; false: past the limits, nothing said
+  bool fourth = false;
+  bool fifth_decided = false;
+  bool fifth = false;
+  // The MVD X ->> Y on S (Y within S - X) that breaks 4NF.
+  attribute_set mvd_left, mvd_right;
+  // The JD on S, not implied by S's keys, that breaks 5NF.
+  std::vector<attribute_set> jd;
+  uint64_t work = 0;
+};
+
 struct schema_report {
   attribute_set schema;
   projection_result projection;
@@ -255,6 +269,7 @@ struct schema_report {
   normal_form form = normal_form::first;
   // One violating dependency per form missed: BCNF, 3NF, 2NF.
   std::optional<violation> bcnf, third, second;
+  higher_forms_report higher;
 };
 
 // Keys, primes and the highest normal form of S under F, with one violation

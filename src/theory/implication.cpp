@@ -4,8 +4,8 @@
 
 #include "dependency_theory.h"
 
-implication_result implication(const dependency_set& f, const dependency& d) {
-  implication_result r;
+fd_implication implication(const dependency_set& f, const dependency& d) {
+  fd_implication r;
   r.closure = f.closure(d.left, &r.steps);
   r.implied = is_subset(d.right, r.closure);
   return r;

@@ -73,7 +73,10 @@ const judged_case judged_cases[] = {
     {"nf R4: 3NF", true, "right", "C->D violates BCNF"},
     {"nf R4: 2nf", false, "too low", "R4 is in 3NF"},
     {"nf R1: BCNF", true, "right", "R1 is in BCNF"},
-    {"nf R2: 4NF", false, "unreadable", "is no normal form"},
+    {"nf R2: 6NF", false, "unreadable", "is no normal form"},
+    // Past BCNF by the chase: R2 has no key of two attributes or more.
+    {"nf R2: 4NF", false, "too low", "R2 is in 5NF"},
+    {"nf R2: 5NF", true, "right", "R2 is in 5NF"},
     {"superkey A,E: no", true, "right", "{A,E}+ = {A,C,D,E}, not all of R"},
     {"superkey ABE: no", false, "wrong answer", "all of R"},
     {"implies D,E->A: yes", true, "right", "{D,E}+ = {A,C,D,E}, which holds {A}"},

@@ -221,9 +221,10 @@ std::vector<std::string> named(const explanation& e, const attribute_set& s) {
 
 }  // namespace
 
-// --implies and --equivalent by names: answered in column order whatever
-// the order of the columns; a name that is no attribute refuses, and then
-// nothing is computed.
+// --implies (an FD: by the chase, and by the closure of its left side) and
+// --equivalent by names: answered in column order whatever the order of
+// the columns; a name that is no attribute refuses, and then nothing is
+// computed.
 TEST(ExplainProperties, ImpliesAndEquivalentByName) {
   struct asked_case {
     const char* implies;  // nullptr: not asked
@@ -244,7 +245,7 @@ TEST(ExplainProperties, ImpliesAndEquivalentByName) {
       {"Dept->Attic",
        {},
        false,
-       "--implies names \"Attic\", which is no attribute",
+       "",
        false,
        {},
        false,
@@ -284,9 +285,7 @@ TEST(ExplainProperties, ImpliesAndEquivalentByName) {
     explain_parts parts;
     parts.keys = true;
     if (c.implies) {
-      parts.implies.emplace();
-      std::string error;
-      ASSERT_TRUE(parse_asked_dependency(c.implies, *parts.implies, error)) << error;
+      parts.implications.emplace_back(c.implies);
     } else {
       parts.equivalent.emplace();
       parts.equivalent->file = "g.txt";
@@ -300,14 +299,23 @@ TEST(ExplainProperties, ImpliesAndEquivalentByName) {
     }
     const explained_properties p = explain_properties(e, parts);
     EXPECT_EQ(p.refusal, c.refusal);
+    if (c.implies && c.closure.empty()) {
+      // A name that is no attribute: refused, nothing computed.
+      EXPECT_TRUE(p.wrong_dependency.has_value());
+      EXPECT_TRUE(p.implications.empty() && !p.relation);
+      continue;
+    }
     if (!p.refusal.empty()) {
-      EXPECT_TRUE(!p.implied && !p.equivalence && !p.relation);
+      EXPECT_TRUE(!p.equivalence && !p.relation);
       continue;
     }
     if (c.implies) {
-      ASSERT_TRUE(p.implied.has_value());
-      EXPECT_EQ(p.implied->implied, c.implied);
-      EXPECT_EQ(named(e, p.implied->closure), c.closure);
+      ASSERT_EQ(p.implications.size(), 1u);
+      const explained_implication& x = p.implications[0];
+      // The chase and the closure agree.
+      EXPECT_EQ(x.result.implied, c.implied);
+      ASSERT_TRUE(x.closure.has_value());
+      EXPECT_EQ(named(e, *x.closure), c.closure);
     } else {
       ASSERT_TRUE(p.equivalence.has_value());
       EXPECT_EQ(p.equivalence->equivalent, c.equivalent);
@@ -315,32 +323,6 @@ TEST(ExplainProperties, ImpliesAndEquivalentByName) {
         EXPECT_EQ(p.equivalence->in_f, c.witness_in_f);
       }
     }
-  }
-}
-
-// A text that is no dependency is refused with the form to write.
-TEST(ExplainProperties, AskedDependenciesAreRead) {
-  struct read_case {
-    const char* text;
-    bool read;
-    std::vector<std::string> left, right;
-  };
-  const read_case cases[] = {
-      {"A->B", true, {"A"}, {"B"}}, {"A,B->C,D", true, {"A", "B"}, {"C", "D"}},
-      {"->A", true, {}, {"A"}},     {"A", false, {}, {}},
-      {"A->", false, {}, {}},       {"A->B->C", false, {}, {}},
-  };
-  for (const read_case& c : cases) {
-    SCOPED_TRACE(c.text);
-    asked_dependency d;
-    std::string error;
-    EXPECT_EQ(parse_asked_dependency(c.text, d, error), c.read);
-    if (!c.read) {
-      EXPECT_NE(error.find("X->Y"), std::string::npos);
-      continue;
-    }
-    EXPECT_EQ(d.left, c.left);
-    EXPECT_EQ(d.right, c.right);
   }
 }
 

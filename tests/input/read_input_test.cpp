@@ -296,3 +296,75 @@ TEST(ReadInput, TextbookNotation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadInput, MultivaluedAndJoinDependencies) {
+  struct dependency_case {
+    std::string title, input;
+    size_t fds, mvds, jds;
+    std::vector<int64_t> lines;  // of the MVDs and JDs
+  };
+  const dependency_case cases[] = {
+      {"an MVD", "C,T\nC,B\n\nC->>T\n", 0, 1, 0, {4}},
+      {"an FD, an MVD, a JD", "A,B\nB,C\n\nA->B\nB->>C\n*(A,B;B,C)\n", 1, 1, 1, {5, 6}},
+      {"CR LF line ends", "A,B\r\nB,C\r\n\r\nB->>C\r\n*(A,B;B,C)\r\n", 0, 1, 1, {4, 5}},
+      {"after empty lines at the start", "\n\nA,B\nB,C\n\n\n*(A,B;B,C)\n", 0, 0, 1, {7}},
+      {"not past the dependency section", "A,B\nB,C\n\nA->B\n\nB->>C\n", 1, 0, 0, {}},
+  };
+  for (const dependency_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const input_reading r = read(c.input);
+    ASSERT_FALSE(r.refused()) << r.fault_message;
+    EXPECT_EQ(r.dependencies.size(), c.fds);
+    size_t mvds = 0, jds = 0;
+    std::vector<int64_t> lines;
+    for (const input_tuple_dependency& t : r.tuple_dependencies) {
+      (t.join ? jds : mvds) += 1;
+      lines.push_back(t.line);
+    }
+    EXPECT_EQ(mvds, c.mvds);
+    EXPECT_EQ(jds, c.jds);
+    EXPECT_EQ(lines, c.lines);
+    // Every dependency line is kept, in order, for the input written back.
+    EXPECT_EQ(r.dependency_lines.size(), c.fds + c.mvds + c.jds);
+  }
+  const input_reading both = read("A,B\nB,C\n\nA->B\nB->>C\n*(A,B;B,C)\n");
+  ASSERT_EQ(both.tuple_dependencies.size(), 2u);
+  const input_tuple_dependency& mvd = both.tuple_dependencies[0];
+  EXPECT_EQ(mvd.left_columns, std::vector<int32_t>{1});
+  EXPECT_EQ(mvd.right_columns, std::vector<int32_t>{2});
+  const input_tuple_dependency& jd = both.tuple_dependencies[1];
+  EXPECT_EQ(jd.components, (std::vector<std::vector<std::string>>{{"A", "B"}, {"B", "C"}}));
+  EXPECT_EQ(jd.component_columns, (std::vector<std::vector<int32_t>>{{0, 1}, {1, 2}}));
+  EXPECT_EQ(both.dependency_lines, (std::vector<std::string>{"A->B", "B->>C", "*(A,B;B,C)"}));
+  const std::vector<general_dependency> all = all_dependencies(both);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].kind, dependency_kind::fd);
+  EXPECT_EQ(all[1].kind, dependency_kind::mvd);
+  EXPECT_EQ(all[2].kind, dependency_kind::jd);
+}
+
+TEST(ReadInput, FaultsOfMultivaluedAndJoinDependencies) {
+  struct fault_case {
+    std::string title, input;
+    int64_t line;
+    std::string message_part;
+  };
+  const fault_case faults[] = {
+      {"an MVD naming no attribute", "A,B\nB,C\n\nA->B\nB->>D\n", 5, "\"D\" is not an attribute"},
+      {"a JD naming no attribute", "A,B\nB,C\n\n*(A,B;B,E)\n", 4, "\"E\" is not an attribute"},
+      {"a JD that leaves out an attribute", "A,B\nB,C\n\n*(A,B;B)\n", 4, "leave out \"C\""},
+      {"the first fault by its line", "A,B\nB,C\n\nB->>Q\nA->Z\n", 4, "\"Q\""},
+      {"an FD's fault before an MVD's", "A,B\nB,C\n\nA->Z\nB->>Q\n", 4, "\"Z\""},
+  };
+  for (const fault_case& c : faults) {
+    SCOPED_TRACE(c.title);
+    const input_reading r = read(c.input);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.fault_line, c.line);
+    EXPECT_NE(r.fault_message.find(c.message_part), std::string::npos) << r.fault_message;
+  }
+}
+
+}  // namespace

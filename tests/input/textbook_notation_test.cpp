@@ -609,3 +609,46 @@ TEST(TextbookNotation, WhatIsReadIsTheFileFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextbookNotation, MultivaluedAndJoinDependencies) {
+  struct tuple_case {
+    std::string title, text, file_text;
+  };
+  const tuple_case cases[] = {
+      {"an MVD in a set", "R(C, T, B)\nR1(C, T); R2(C, B)\nF = {C ->> T}\n", "C,T\nC,B\n\nC->>T\n"},
+      {"the two-headed arrow", "R(C, T, B)\nR1(C, T); R2(C, B)\nC \xE2\x86\xA0 T, B\n",
+       "C,T\nC,B\n\nC->>T,B\n"},
+      {"an MVD beside an FD", "R(A, B, C)\n(A, B), (A, C)\nA ->> B; B -> C\n",
+       "A,B\nA,C\n\nA->>B\nB->C\n"},
+      {"the join of one-letter components",
+       "R(S, P, J)\n(S, P), (P, J), (S, J)\n"
+       "\xE2\x8B\x88{SP, PJ, SJ}\n",
+       "S,P\nP,J\nS,J\n\n*(S,P;P,J;S,J)\n"},
+      {"a star of one-letter components", "R(S, P, J)\n(S, P), (P, J)\n*(SP, PJ, SJ)\n",
+       "S,P\nP,J\n\n*(S,P;P,J;S,J)\n"},
+      {"components apart by semicolons",
+       "R(Sup, Part, Proj)\n(Sup, Part), (Part, Proj)\n"
+       "*(Sup, Part; Part, Proj; Sup, Proj)\n",
+       "Sup,Part\nPart,Proj\n\n*(Sup,Part;Part,Proj;Sup,Proj)\n"},
+  };
+  for (const tuple_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const textbook_reading r = read_textbook(c.text);
+    ASSERT_FALSE(r.refused()) << r.fault_message;
+    EXPECT_EQ(r.file_text, c.file_text);
+  }
+  const std::string refused[] = {
+      "R(A, B)\n(A), (B)\n*(A, B\n",     // unbalanced
+      "R(A, B)\n(A), (B)\n*(AB, )\n",    // an empty component
+      "R(A, B)\n(A), (B)\n*(A B, B)\n",  // a blank within a compact component
+      "R(A, B)\n(A), (B)\n*(A, B) x\n",  // text after the JD
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(read_textbook(text).refused());
+  }
+}
+
+}  // namespace

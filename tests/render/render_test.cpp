@@ -144,9 +144,9 @@ TEST(Render, ColumnsBesideNamesInJson) {
       "\"attributes\": [\"X\", \"\\\\xfe\", \"\\\\xff\"]",
       "\"schema_columns\": [[0, 1], [0, 2]]",
       "{\"left\": [\"X\", \"X\"], \"left_columns\": [0, 0], \"right\": [\"\\\\xff\"], "
-      "\"right_columns\": [2], \"line\": 4}",
+      "\"right_columns\": [2], \"line\": 4, \"kind\": \"fd\"}",
       "{\"left\": [\"\\\\xfe\"], \"left_columns\": [1], \"right\": [\"X\"], "
-      "\"right_columns\": [0], \"line\": 5}",
+      "\"right_columns\": [0], \"line\": 5, \"kind\": \"fd\"}",
   };
   for (const char* part : expected) {
     SCOPED_TRACE(part);

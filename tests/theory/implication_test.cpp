@@ -89,7 +89,7 @@ TEST(Implication, GeneratedSetsAgainstTheChecker) {
 
     for (mask x = 0; x < (mask{1} << width); ++x) {
       const auto y = static_cast<mask>(rng() % (mask{1} << width));
-      const implication_result r = implication(f, {to_set(x), to_set(y)});
+      const fd_implication r = implication(f, {to_set(x), to_set(y)});
       const bool expected = (checker::closure(ref, x) & y) == y;
       ASSERT_EQ(r.implied, expected);
       ASSERT_EQ(to_mask(r.closure), checker::closure(ref, x));
@@ -174,7 +174,7 @@ TEST(Implication, TextbookCases) {
   for (const implication_case& c : cases) {
     SCOPED_TRACE(c.asked);
     const dependency_set f(4, parse_all(c.f));
-    const implication_result r = implication(f, parse(c.asked));
+    const fd_implication r = implication(f, parse(c.asked));
     EXPECT_EQ(r.implied, c.implied);
     EXPECT_EQ(r.closure, parse(std::string(c.closure) + "->").left);
   }

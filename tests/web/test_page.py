@@ -36,7 +36,7 @@ from test_properties import Properties  # noqa: F401
 from test_reading import Reading  # noqa: F401
 from test_requests import Requests  # noqa: F401
 from test_share import Share  # noqa: F401
-from test_steps import Steps  # noqa: F401
+from test_steps import AddedRows, Steps  # noqa: F401
 from test_teaching import Teaching  # noqa: F401
 from test_verdict import Verdict  # noqa: F401
 

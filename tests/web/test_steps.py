@@ -333,3 +333,42 @@ class Steps(PageTest):
                      if w["column"] == renaming["column"]]
             text = self.js("return document.getElementById('step-info').textContent")
             self.assertIn(f"and so on ({len(cycle)} writes)", text)
+
+
+class AddedRows(PageTest):
+    """An input with an MVD: the rows the chase adds become rows of the
+    tableau, step by step, and the FD's writes follow them."""
+
+    def test_added_rows_are_new_rows_of_the_tableau(self):
+        self.open()
+        text = "A,B\nA,C\nC,D\n\nA->>B\nC->D\n"
+        with tempfile.NamedTemporaryFile("wb", suffix=".txt", delete=False) as f:
+            f.write(text.encode())
+        try:
+            expected = json.loads(explain(f.name, "--format", "json").stdout)
+            self.load_file(f.name)
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(self.verdict(), "true")
+        self.assertGreater(len(expected["added"]), 0)
+        # In step order: an added row is the writes of its cells.
+        events = [(w["step"], w["row"], w["column"], w["to"]) for w in expected["finish"]]
+        for added in expected["added"]:
+            events += [(added["step"], added["row"], c, cell) for c, cell in enumerate(added["cells"])]
+        events.sort(key=lambda e: e[0])
+        self.press(Keys.HOME)
+        for i, (step, row, column, to) in enumerate(events):
+            self.press(Keys.ARROW_RIGHT)
+            shown = self.step_info()
+            self.assertEqual((shown["write"], shown["step"], shown["row"], shown["column"], shown["to"]),
+                             (str(i), str(step), str(row), str(column), to))
+            self.assertEqual(self.cell_symbol(row, column), to)
+        rows = self.js("return Array.from(document.querySelector('#tableau tbody').rows)"
+                       ".map(r => Array.from(r.cells).slice(1).map(c => c.dataset.symbol))")
+        self.assertEqual(rows, expected["final"])
+        labels = self.js("return Array.from(document.querySelectorAll('#tableau tbody th'))"
+                         ".map(th => th.textContent)")
+        self.assertIn("added", labels[len(expected["schemas"])])
+        # Back at the start the added rows are empty again.
+        self.press(Keys.HOME)
+        self.assertEqual(self.cell_symbol(len(expected["schemas"]), 0), "")

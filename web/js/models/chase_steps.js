@@ -93,6 +93,8 @@ function pass_of_position(steps, position) {
 function write_group(steps, write) {
   const { json, cells } = steps;
   if (write.group_rows) return write.group_rows;
+  // An added row's cells: the rows it joins.
+  if (write.added) return write.because;
   const v = write.because[1];
   const left = json.dependencies[write.dependency].left_columns;
   const rows = [];

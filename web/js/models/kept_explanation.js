@@ -19,14 +19,43 @@ function page_write(json, write, pass) {
     step: write.step, dependency: write.dependency, row: write.row, column: write.column,
     from: write.from, to: write.to, because: write.because, pass,
   };
+  if (write.added) shown.added = true;
   if (json.groups && write.group !== undefined) shown.group_rows = json.groups[write.group];
   return shown;
+}
+
+// The chase with added rows (an input with MVDs or JDs): its steps in order,
+// an added row as the writes of its cells into a row empty until then, so
+// that the tableau grows by a row at that step; the proof's steps become the
+// indices of their writes.
+function keep_added_rows(kept) {
+  const { json, writes } = kept;
+  const events = [];
+  for (const write of json.finish) events.push(write);
+  for (const added of json.added) {
+    added.cells.forEach((cell, column) => events.push({
+      step: added.step, dependency: added.dependency, row: added.row, column,
+      from: "", to: cell, because: added.from, added: true,
+    }));
+  }
+  // Stable: the writes of one step keep their order.
+  events.sort((x, y) => x.step - y.step);
+  for (const write of events) writes.push([write, 1]);
+  kept.passes.push({ label: "Chase with added rows", start: 0, count: writes.length });
+  const width = json.attributes.length;
+  kept.cells = json.initial.map((row) => row.slice());
+  for (let r = json.initial.length; r < json.final.length; r++) kept.cells.push(Array(width).fill(""));
+  const proof_steps = new Set(json.proof || []);
+  kept.proof_indices = [];
+  writes.forEach(([write], i) => { if (proof_steps.has(write.step)) kept.proof_indices.push(i); });
+  return kept;
 }
 
 // The explanation of request `id` (a refusal is kept as it is).
 function keep_explanation(id, json) {
   const kept = { id, json, writes: [], passes: [], cells: null, position: 0 };
   if (json.fault) return kept;
+  if (json.added) return keep_added_rows(kept);
   const { writes, passes } = kept;
   const add_finish = () => {
     passes.push({ label: "Finish by renaming", start: writes.length, count: json.finish.length });
@@ -93,11 +122,11 @@ function explanation_summary(kept) {
   const summary = Object.assign({}, json);
   for (const heavy of ["initial", "passes", "finish", "final", "groups"]) delete summary[heavy];
   summary.request = kept.id;
-  summary.pass_count = json.passes.length;
+  summary.pass_count = json.added ? 1 : json.passes.length;
   summary.passes = kept.passes;
   summary.write_count = kept.writes.length;
-  // A lossy verdict has no proof.
-  const proof = json.proof || [];
+  // A lossy verdict has no proof; the chase with added rows names steps.
+  const proof = kept.proof_indices || json.proof || [];
   summary.proof_count = proof.length;
   summary.proof = proof.slice(0, proof_writes_sent);
   summary.proof_writes = summary.proof.map((index) => {

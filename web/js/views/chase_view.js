@@ -38,7 +38,9 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   function row_label(row) {
     const long = document.createElement("span");
     long.className = "long-label";
-    long.append(`${shown_number(row)}: `, names_node(steps.json.schemas[row], ","));
+    const schema = steps.json.schemas[row];
+    // A row the chase adds (an MVD or a JD) has no schema.
+    long.append(`${shown_number(row)}: `, schema ? names_node(schema, ",") : "added");
     const short = document.createElement("span");
     short.className = "short-label";
     short.textContent = `R${shown_number(row)}`;
@@ -121,6 +123,11 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   }
 
   function mark_write(write, group) {
+    if (write.added) {
+      for (const r of write.because) mark(drawn.rows[r], "group");
+      mark(drawn.tds[write.row][write.column], "written");
+      return;
+    }
     for (const r of group) mark(drawn.rows[r], "group");
     for (const c of steps.json.dependencies[write.dependency].left_columns) {
       mark(drawn.headers[c], "left-column");
@@ -130,9 +137,43 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
     mark(drawn.tds[write.row][write.column], "written");
   }
 
-  function describe_write(write, group) {
+  function describe_added(write) {
     const { json } = steps;
     const dependency = json.dependencies[write.dependency];
+    const heading = document.createElement("p");
+    heading.className = "step-heading";
+    heading.append(`Step ${shown_number(write.step)}: dependency `, dependency_node(dependency),
+      ` (line ${dependency.line}) adds row ${shown_number(write.row)}`);
+    const from = document.createElement("p");
+    from.append(dependency.kind === "mvd"
+      ? `It takes the left and right sides from row ${shown_number(write.because[0])} and the ` +
+        `rest from row ${shown_number(write.because[1])}, which agree on the left side.`
+      : `It joins rows ${write.because.map(shown_number).join(", ")}, each on its component.`);
+    const change = document.createElement("p");
+    change.className = "change";
+    change.append(`Row ${shown_number(write.row)}, column `, name_node(json.attributes[write.column]), ": ",
+      symbol_node(write.to, write.column), ".");
+    return [heading, from, change];
+  }
+
+  function describe_write(write, group) {
+    const { json } = steps;
+    if (write.added) return describe_added(write);
+    const dependency = json.dependencies[write.dependency];
+    if (json.added) {
+      // The chase with added rows renames a symbol in its whole column.
+      const heading = document.createElement("p");
+      heading.className = "step-heading";
+      heading.append(`Step ${shown_number(write.step)}: dependency `, dependency_node(dependency),
+        ` (line ${dependency.line})`);
+      const change = document.createElement("p");
+      change.className = "change";
+      change.append(`Rows ${shown_number(write.because[0])} and ${shown_number(write.because[1])} agree on `,
+        names_node(dependency.left, ","), `: in column `, name_node(json.attributes[write.column]), ", ",
+        symbol_node(write.from, write.column), " becomes ", symbol_node(write.to, write.column),
+        ` everywhere; here in row ${shown_number(write.row)}.`);
+      return [heading, change];
+    }
     const [u, v] = write.because;
     const heading = document.createElement("p");
     heading.className = "step-heading";
@@ -187,7 +228,9 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
   function show_end_note() {
     const { json } = steps;
     const notes = [];
-    if (json.repeat) {
+    if (json.added) {
+      notes.push("No dependency adds a row or writes a cell more: the chase is over.");
+    } else if (json.repeat) {
       notes.push(`After pass ${json.repeat.pass} the tableau was the same as after pass ` +
         `${json.repeat.same_as_pass}: the passes would never settle, so the chase ` +
         "was finished by renaming symbols.");

@@ -10,22 +10,34 @@ function create_details({ element, download_button, choose_write }) {
   function write_summary(steps, write) {
     const { json } = steps;
     const span = document.createElement("span");
-    span.append(write.pass > 0 ? `Pass ${write.pass}: ` : "Renaming: ",
+    if (write.added) {
+      span.append(`Step ${shown_number(write.step)}: `, dependency_node(json.dependencies[write.dependency]),
+        ` adds row ${shown_number(write.row)}; `, name_node(json.attributes[write.column]), ": ",
+        symbol_node(write.to, write.column));
+      return span;
+    }
+    span.append(json.added ? `Step ${shown_number(write.step)}: ` : write.pass > 0 ? `Pass ${write.pass}: ` : "Renaming: ",
       dependency_node(json.dependencies[write.dependency]),
       `; row ${shown_number(write.row)}, `, name_node(json.attributes[write.column]), ": ",
       symbol_node(write.from, write.column), " → ", symbol_node(write.to, write.column));
     return span;
   }
 
+  // The schema of the all-a row, or what the chase made it from.
+  function all_a_schema(json) {
+    const schema = json.schemas[json.all_a_row];
+    return schema ? ["schema ", names_node(schema, ",")] : ["added by the chase"];
+  }
+
   function proof_nodes(steps) {
     const { json } = steps;
     const text = document.createElement("p");
     if (json.proof_count === 0) {
-      text.append(`Row ${shown_number(json.all_a_row)} (schema `, names_node(json.schemas[json.all_a_row], ","),
+      text.append(`Row ${shown_number(json.all_a_row)} (`, ...all_a_schema(json),
         ") is all a from the start: that schema holds every attribute.");
       return [text];
     }
-    text.append(`Row ${shown_number(json.all_a_row)} (schema `, names_node(json.schemas[json.all_a_row], ","),
+    text.append(`Row ${shown_number(json.all_a_row)} (`, ...all_a_schema(json),
       `) became all a. The verdict rests on ${json.proof_count} of the ` +
       `${steps.write_count} writes; choose one to see it` +
       (json.proof.length < json.proof_count ? ` (the first ${json.proof.length} are listed):` : ":"));

@@ -32,7 +32,18 @@ function set_node(names) {
 function dependency_node(dependency) {
   const span = document.createElement("span");
   span.className = "dependency";
-  span.append(names_node(dependency.left, ","), " → ", names_node(dependency.right, ","));
+  if (dependency.kind === "jd") {
+    // A join dependency: its components.
+    span.append("*(");
+    dependency.components.forEach((component, k) => {
+      if (k > 0) span.append("; ");
+      span.append(names_node(component, ","));
+    });
+    span.append(")");
+    return span;
+  }
+  const arrow = dependency.kind === "mvd" ? " ↠ " : " → ";
+  span.append(names_node(dependency.left, ","), arrow, names_node(dependency.right, ","));
   return span;
 }
 
