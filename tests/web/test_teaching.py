@@ -69,7 +69,7 @@ class Teaching(PageTest):
                 self.assertEqual({explained(LOSSY, "--implies", c)["implies"]["implied"]
                                   for c in cases}, {True, False})
                 self.type_into("implies-input", "A->Q")
-                self.wait(lambda: "no attribute" in self.js(
+                self.wait(lambda: '"Q" is not an attribute' in self.js(
                     "return document.getElementById('implies-result').textContent"),
                     "the unknown name")
                 for other in others:

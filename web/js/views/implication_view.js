@@ -23,6 +23,13 @@ function create_implication_view({ implies_input, implies_result, other_input, e
   function show_implies(json) {
     const r = json.implies;
     implies_result.dataset.implied = String(r.implied);
+    const verdict = r.implied === null ? " is not decided within the limits."
+      : r.implied ? " is implied by the dependencies." : " is not implied by the dependencies.";
+    // An MVD or a JD is decided by the chase alone; an FD also by the closure.
+    if (!r.closure) {
+      implies_result.replaceChildren(paragraph(r.dependency, verdict));
+      return;
+    }
     const asked_fd = dependency_of(r.dependency);
     const left = r.dependency.split("->")[0];
     const steps = r.steps.map((step) => {
@@ -33,8 +40,8 @@ function create_implication_view({ implies_input, implies_result, other_input, e
     const list = document.createElement("ul");
     list.append(...steps);
     implies_result.replaceChildren(
-      paragraph(set_node(left === "" ? [] : left.split(",")), "+ = ", set_node(r.closure), ": ",
-        r.implied ? "F implies " : "F does not imply ", asked_fd, "."),
+      paragraph(asked_fd, verdict, " ", set_node(left === "" ? [] : left.split(",")), "+ = ",
+        set_node(r.closure), "."),
       list);
   }
 
