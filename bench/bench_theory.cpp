@@ -2,7 +2,9 @@
 // of 200 attributes with 1,000 dependencies; the keys of independent pairs
 // A_i->B_i, B_i->A_i (2^pairs keys), up to the key limit; every part of
 // lossless-explain on the textbook input and on a large random one; a
-// summary's parts on many schemas.
+// summary's parts on many schemas; implication, equivalence and the
+// projection on a 10-attribute schema, on 200 attributes with 1,000
+// dependencies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,6 +179,64 @@ void BM_summary_parts_many_schemas(benchmark::State& state) {
                                         [](const preservation_result& r) { return r.decided; }));
 }
 BENCHMARK(BM_summary_parts_many_schemas)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Whether F implies X -> Y, with the closure's steps: X of two random
+// attributes, Y of two others.
+void BM_implication_200_by_1000(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  const std::vector<dependency> asked = random_dependencies(200, 64, 3);
+  size_t i = 0, implied = 0;
+  for (auto _ : state) {
+    const fd_implication r = implication(f, asked[i++ % asked.size()]);
+    implied += r.implied;
+    benchmark::DoNotOptimize(r.closure.data());
+  }
+  state.counters["implied"] =
+      static_cast<double>(implied) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_implication_200_by_1000)->Unit(benchmark::kMicrosecond);
+
+// F against its minimal cover (equivalent: every dependency of each is
+// checked), and against another random set (not equivalent: it stops at the
+// first witness).
+void BM_equivalence_200_by_1000(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  const bool same = state.range(0) == 1;
+  const dependency_set g(200, same ? minimal_cover(f).minimal : random_dependencies(200, 1000, 4));
+  bool equivalent = false;
+  for (auto _ : state) {
+    const equivalence_result r = equivalence(f, g);
+    equivalent = r.equivalent;
+    benchmark::DoNotOptimize(r.witness);
+  }
+  if (equivalent != same) state.SkipWithError("unexpected answer");
+}
+BENCHMARK(BM_equivalence_200_by_1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// F projected on 10 random attributes of the 200.
+void BM_projection_10_of_200_by_1000(benchmark::State& state) {
+  const dependency_set f(200, random_dependencies(200, 1000, 1));
+  std::mt19937 rng(5);
+  std::vector<attribute_set> schemas;
+  for (int k = 0; k < 8; ++k) {
+    attribute_set s;
+    while (s.size() < 10) {
+      s.push_back(static_cast<int32_t>(rng() % 200));
+      std::sort(s.begin(), s.end());
+      s.erase(std::unique(s.begin(), s.end()), s.end());
+    }
+    schemas.push_back(s);
+  }
+  size_t i = 0, size = 0;
+  for (auto _ : state) {
+    const projection_result p = project(f, schemas[i++ % schemas.size()]);
+    if (!p.complete) state.SkipWithError("projection not complete");
+    size += p.cover.size();
+  }
+  state.counters["cover_size"] =
+      static_cast<double>(size) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_projection_10_of_200_by_1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

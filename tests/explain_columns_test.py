@@ -18,7 +18,8 @@ import os
 
 # The parts besides the chase: every list of strings in them is a set of
 # attribute names, written in column order.
-PROPERTY_KEYS = ("closures", "cover", "keys", "normal_forms", "preservation")
+PROPERTY_KEYS = ("closures", "cover", "keys", "normal_forms", "preservation",
+                 "projections")
 
 
 def random_input(rng):
@@ -72,7 +73,14 @@ def check_columns(doc, problems):
             for key, inner in value.items():
                 walk(inner, where + "." + key)
         elif isinstance(value, list):
-            if value and all(isinstance(v, str) for v in value):
+            if value and all(isinstance(v, str) and "->" in v for v in value):
+                # Dependencies written X->Y: each side in column order.
+                for text in value:
+                    for side in text.split("->"):
+                        places = [column[v] for v in side.split(",")] if side else []
+                        if places != sorted(places):
+                            problems.append("%s %s not in column order" % (where, text))
+            elif value and all(isinstance(v, str) for v in value):
                 places = [column[v] for v in value]
                 if places != sorted(places):
                     problems.append("%s %s not in column order" % (where, value))
@@ -112,10 +120,18 @@ def renamed(doc, written):
         w["column"] = at[w["column"]]
         return w
 
+    def dependency_text(text):
+        # "X->Y": each side's names in column order.
+        left, right = text.split("->")
+        return "->".join(",".join(sorted(side.split(","), key=lambda n: place[n]))
+                         if side else "" for side in (left, right))
+
     def names(value):
         if isinstance(value, dict):
             return {key: names(inner) for key, inner in value.items()}
         if isinstance(value, list):
+            if value and all(isinstance(v, str) and "->" in v for v in value):
+                return [dependency_text(v) for v in value]
             if value and all(isinstance(v, str) for v in value):
                 return sorted(value, key=lambda n: place[n])
             return [names(inner) for inner in value]

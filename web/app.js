@@ -27,7 +27,8 @@ const verdict = create_verdict({
 });
 const chase = create_chase_view({
   section: element("chase-section"), step_info: element("step-info"), note: element("chase-note"),
-  table: element("tableau"), row_schemas: element("row-schemas"), pass_select: element("pass-select"), position: element("position"),
+  table: element("tableau"), row_schemas: element("row-schemas"), pass_select: element("pass-select"),
+  after_select: element("after-select"), position: element("position"),
   buttons: { first: element("first"), back: element("back"), forward: element("forward"), last: element("last") },
   fetch_window: (request, position) => client.window(request, position),
 });
@@ -35,7 +36,8 @@ const details = create_details({
   element: element("verdict-details"), download_button: element("download"),
   choose_write: (index) => {
     chase.go_to(index + 1);
-    element("step-info").scrollIntoView({ block: "nearest" });
+    // The step and its highlighted tableau in sight together, from the top.
+    element("step-info").scrollIntoView({ block: "start" });
   },
 });
 const properties = create_properties_view({
@@ -44,10 +46,17 @@ const properties = create_properties_view({
   compute_closure: (names) => client.render(input.bytes(), "closure", names),
 });
 const normalizer = create_normalize_view({
-  buttons: { "3nf": element("normalize-3nf"), bcnf: element("normalize-bcnf") },
+  buttons: { auto: element("normalize-auto"), "3nf": element("normalize-3nf"), bcnf: element("normalize-bcnf") },
+  undo_button: element("normalize-undo"), current_text: () => input.text(),
   replace_input: (text) => input.replace_all(text), section: element("normalize-section"), heading: element("normalize-heading"),
-  steps_list: element("normalize-steps"), note: element("normalize-note"),
-  message: element("normalize-message"), normalize: (target) => client.render(input.bytes(), target),
+  recommendation: element("normalize-recommendation"), steps_list: element("normalize-steps"), note: element("normalize-note"),
+  message: element("normalize-message"),
+  normalize: (target, splits) => client.render(input.bytes(), target, splits || ""),
+});
+const implication = create_implication_view({
+  implies_input: element("implies-input"), implies_result: element("implies-result"),
+  other_input: element("equivalent-input"), equivalent_result: element("equivalent-result"),
+  ask: (format, text) => client.render(input.bytes(), format, text),
 });
 const copy = create_copy({
   buttons: { latex: element("copy-latex"), markdown: element("copy-markdown") },
@@ -96,6 +105,7 @@ function hide_explanation() {
   chase.hide();
   details.hide();
   properties.hide();
+  implication.set_active(false);
   copy.enable(false);
 }
 
@@ -156,6 +166,7 @@ function on_answer(answer, request) {
     // Until they come, the older input's properties stay in sight.
     if (answer.properties) properties.show(answer.properties);
     else properties.hide();
+    implication.set_active(Boolean(answer.properties));
   } else if (request.empty) {
     verdict.clear("Type an input or choose an example.");
     verdict.show_warnings([]);
@@ -253,7 +264,10 @@ element("first").addEventListener("click", () => chase.go_to(0));
 element("back").addEventListener("click", () => chase.step(-1));
 element("forward").addEventListener("click", () => chase.step(1));
 element("last").addEventListener("click", () => chase.last());
-element("pass-select").addEventListener("change", (event) => chase.go_to_pass(Number(event.target.value)));
+element("pass-select").addEventListener("change", (event) => chase.go_to_pass(event.target.value));
+element("after-select").addEventListener("change", (event) => {
+  if (event.target.value !== "") chase.go_to_pass(event.target.value);
+});
 
 document.addEventListener("keydown", (event) => {
   if (!chase.steps() || event.altKey || event.ctrlKey || event.metaKey) return;

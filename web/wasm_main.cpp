@@ -23,6 +23,7 @@
 #include "messages.h"
 #include "normalize_render.h"
 #include "properties_render.h"
+#include "read_input.h"
 #include "run.h"
 #include "textbook_notation.h"
 #include "v_matrix.h"
@@ -178,17 +179,17 @@ void web_explain(const char* data, size_t size) {
 }
 
 // The decomposition's other properties (preservation, the normal forms, the
-// keys of R) as the JSON of lossless-explain --show
-// chase,preservation,normal-forms,keys without the chase's keys (the page
-// has them). Returns 0, or -1 when the input is refused or the computation
-// fails (the answer is then empty).
+// keys of R, the minimal cover, the projections) as the JSON of
+// lossless-explain --show chase,preservation,normal-forms,keys,cover,projections
+// without the chase's keys (the page has them). Returns 0, or -1 when the input is refused or the
+// computation fails (the answer is then empty).
 int web_properties(const char* data, size_t size) {
   try {
     const explanation& e = explanation_of(bytes_of(data, size));
     answer.clear();
     if (e.refused()) return -1;
     explain_parts parts;
-    parts.preservation = parts.normal_forms = parts.keys = true;
+    parts.preservation = parts.normal_forms = parts.keys = parts.cover = parts.projections = true;
     const explained_properties properties = explain_properties(e, parts);
     answer = properties_json(e, parts, properties);
     return 0;
@@ -223,6 +224,74 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
   }
 }
 
+// Whether the input's dependencies imply `text` (X->Y), as the JSON of
+// lossless-explain --show chase --implies without the chase's keys.
+// Returns 0; 1 when the text is no dependency or names no attribute (the
+// answer is then why); -1 when the input is refused or the computation
+// fails.
+int web_implies(const char* data, size_t size, const char* text, size_t text_size) {
+  try {
+    const explanation& e = explanation_of(bytes_of(data, size));
+    answer.clear();
+    if (e.refused()) return -1;
+    explain_parts parts;
+    parts.chase = false;
+    parts.implications.emplace_back(bytes_of(text, text_size));
+    const explained_properties properties = explain_properties(e, parts);
+    if (properties.wrong_dependency) {
+      answer = *properties.wrong_dependency;
+      return 1;
+    }
+    answer = properties_json(e, parts, properties);
+    return 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// Whether the input's dependencies are equivalent to G, written as the
+// dependency lines of an input file (X->Y, one a line), as the JSON of
+// lossless-explain --equivalent. Returns 0; 1 when a line of G is refused
+// (the answer is then why, with the line of G from 1); -1 when the input is
+// refused or the computation fails.
+int web_equivalent(const char* data, size_t size, const char* other, size_t other_size) {
+  try {
+    const explanation& e = explanation_of(bytes_of(data, size));
+    answer.clear();
+    if (e.refused()) return -1;
+    // G's lines after a schema of every attribute, so that they read as a
+    // dependency section whatever they name of R.
+    std::string g_input = joined_names(e.attributes) + "\n\n";
+    g_input += std::string(bytes_of(other, other_size));
+    std::istringstream in(g_input);
+    std::optional<v_matrix> m;
+    input_reading r;
+    read_input(in, read_options{}, m, r);
+    if (r.refused()) {
+      answer = "line " + std::to_string(std::max<int64_t>(r.fault_line - 2, 1)) +
+               " of G: " + r.fault_message;
+      return 1;
+    }
+    explain_parts parts;
+    parts.chase = false;
+    parts.equivalent.emplace();
+    parts.equivalent->file = "G";
+    parts.equivalent->dependencies = std::move(r.dependencies);
+    for (input_dependency& d : parts.equivalent->dependencies) d.line -= 2;
+    const explained_properties properties = explain_properties(e, parts);
+    if (!properties.refusal.empty()) {
+      answer = properties.refusal;
+      return 1;
+    }
+    answer = properties_json(e, parts, properties);
+    return 0;
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
 // The explanation rendered as lossless-explain writes it: `format` 1 for
 // Markdown, 2 for LaTeX, else text; rows, dependencies, steps and symbols'
 // indices counted from `number_from`. Returns 0, or -1 when the input is
@@ -247,18 +316,36 @@ int web_render(const char* data, size_t size, int format, int number_from) {
   }
 }
 
-// The input normalised to 3NF (`target` 0) or BCNF (1): with `as_json` 0,
-// the new input file (what lossless-normalize writes by default), else the
-// steps as its JSON. Returns 0, or -1 when the input is refused (the answer
-// is then the JSON's fault, or empty).
-int web_normalize(const char* data, size_t size, int target, int as_json) {
+// The input normalised to 3NF (`target` 0), BCNF (1) or the one
+// recommended (2, --to auto): with `as_json` 0, the new input file (what
+// lossless-normalize writes by default), else the steps as its JSON. For
+// BCNF, `split_on` lists the splits chosen (--split-on), X->Y apart by
+// newlines. Returns 0, or -1 when the input is refused (the answer is then
+// the JSON's fault, or empty).
+int web_normalize(const char* data, size_t size, int target, int as_json, const char* split_on,
+                  size_t split_on_size) {
   try {
-    const normal_form form = target == 1 ? normal_form::boyce_codd : normal_form::third;
+    normalize_request request;
+    request.target = target == 1 ? normal_form::boyce_codd : normal_form::third;
+    request.automatic = target == 2;
+    std::istringstream splits{std::string(bytes_of(split_on, split_on_size))};
+    for (std::string line; std::getline(splits, line);) {
+      const size_t arrow = line.find("->");
+      if (line.empty() || arrow == std::string::npos) continue;
+      normalize_request::chosen_split chosen;
+      chosen.text = line;
+      if (arrow > 0) chosen.left = relation_names(line.substr(0, arrow));
+      chosen.right = relation_names(line.substr(arrow + 2));
+      request.split_on.push_back(std::move(chosen));
+    }
     std::istringstream in{std::string(bytes_of(data, size))};
-    const normalization n = normalize(in, reading, form);
+    const normalization n = normalize(in, reading, request);
     std::ostringstream out;
-    if (!n.refused())
+    if (!n.refused()) {
       render_normalization(n, as_json ? normalize_format::json : normalize_format::input, out);
+    } else if (as_json) {
+      out << render_normalization_fault_json(n);
+    }
     answer = out.str();
     return n.refused() ? -1 : 0;
   } catch (...) {

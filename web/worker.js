@@ -40,11 +40,14 @@ function set_reading(module, relation) {
 
 // A rendering of the explanation (Markdown or LaTeX) for a copy, the closure
 // of `names` (format "closure") as JSON, an answer `names` to the input
-// checked (format "check": the JSON of web_check), the input normalised (format "3nf"
-// or "bcnf": the new input as text, its steps as json), or the input in
-// textbook notation rewritten into the file format (format "textbook": the
-// JSON of web_textbook), or a new exercise (format "exercise": the choices
-// in `names`; the JSON line of web_exercise, or why none was found).
+// checked (format "check": the JSON of web_check), whether the dependencies
+// imply `names` (format "implies", X->Y) or are equivalent to the dependency
+// lines `names` (format "equivalent"), the input normalised (format "3nf",
+// "bcnf" or "auto": the new input as text, its steps as json; for "bcnf",
+// `names` holds the splits chosen, one X->Y a line), the input in textbook
+// notation rewritten into the file format (format "textbook": the JSON of
+// web_textbook), or a new exercise (format "exercise": the choices in
+// `names`; the JSON line of web_exercise, or why none was found).
 async function render({ render_id, bytes, format, names, number_from, relation }) {
   try {
     const module = await module_ready;
@@ -59,19 +62,25 @@ async function render({ render_id, bytes, format, names, number_from, relation }
       module._free(options_where);
     } else if (format === "textbook") {
       status = module._web_textbook(where, bytes.length);
-    } else if (format === "closure" || format === "check") {
-      // `names`: the closure's names, or the answer to check.
+    } else if (format === "closure" || format === "check" || format === "implies" ||
+               format === "equivalent") {
+      // `names`: the closure's names, the answer to check, the dependency
+      // asked about, or G's dependency lines.
       const encoded = new TextEncoder().encode(names);
       const names_where = copy_in(module, encoded);
-      status = format === "closure"
-        ? module._web_closure(where, bytes.length, names_where, encoded.length)
-        : module._web_check(where, bytes.length, names_where, encoded.length);
+      const call = {
+        closure: "_web_closure", check: "_web_check", implies: "_web_implies", equivalent: "_web_equivalent",
+      }[format];
+      status = module[call](where, bytes.length, names_where, encoded.length);
       module._free(names_where);
-    } else if (format === "3nf" || format === "bcnf") {
-      const target = format === "bcnf" ? 1 : 0;
-      status = module._web_normalize(where, bytes.length, target, 1);
+    } else if (format === "3nf" || format === "bcnf" || format === "auto") {
+      const target = { "3nf": 0, bcnf: 1, auto: 2 }[format];
+      const splits = new TextEncoder().encode(format === "bcnf" ? names || "" : "");
+      const splits_where = copy_in(module, splits);
+      status = module._web_normalize(where, bytes.length, target, 1, splits_where, splits.length);
       const json = new TextDecoder().decode(answer_bytes(module));
-      if (status === 0) module._web_normalize(where, bytes.length, target, 0);
+      if (status === 0) module._web_normalize(where, bytes.length, target, 0, splits_where, splits.length);
+      module._free(splits_where);
       const text = status === 0 ? new TextDecoder().decode(answer_bytes(module)) : "";
       module._free(where);
       postMessage({ render_id, kind: "rendered", status, text, json });

@@ -142,3 +142,15 @@ int complain(const char* program, const std::string& where, const std::string& w
   std::cerr.flush();
   return 1;
 }
+
+bool parse_count(const std::string& text, uint64_t& into) {
+  if (text.empty() || text.size() > 19) return false;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (n == 0 || n > (uint64_t{1} << 63) - 1) return false;
+  into = n;
+  return true;
+}

@@ -5,6 +5,7 @@
 #define LOSSLESS_COMMAND_LINE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <istream>
 #include <string>
@@ -51,6 +52,10 @@ class command_line_reader {
 bool reading_option(command_line_reader& words, read_options& reading, std::string& error);
 // Their lines of a program's --help, the descriptions at `column`.
 std::string reading_options_help(size_t column);
+
+// A count of --work-limit or --key-limit: decimal digits only, at least 1,
+// at most 2^63 - 1. False for anything else.
+bool parse_count(const std::string& text, uint64_t& into);
 
 // The stream of INPUT `name`: standard input for "-", else `file` opened on
 // it; nullptr when it cannot be read (a folder cannot).

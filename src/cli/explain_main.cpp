@@ -1,7 +1,8 @@
 // lossless-explain [options] INPUT...: the chase of a lossless-join test
 // shown step by step, with a proof or a counterexample, and the
 // decomposition's other properties; several inputs make one document (JSON
-// Lines in JSON), or one summary line each.
+// Lines in JSON), or one summary line each. Past 500 lines: the options,
+// the summary and the refusals of one program read best together.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,9 @@ const char usage[] =
     "usage: lossless-explain [--format text|markdown|latex|json|summary|input]\n"
     "                        [--show LIST] [--closure NAMES]... [--output FILE]\n"
     "                        [--number-from 0|1] [--columns sorted|input] [--standalone]\n"
-    "                        [--values] [--relation NAMES] [--notation file|textbook]\n"
+    "                        [--values] [--implies DEPENDENCY] [--equivalent FILE]\n"
+    "                        [--work-limit STEPS] [--key-limit N]\n"
+    "                        [--relation NAMES] [--notation file|textbook]\n"
     "                        [--title TEXT] [--layout default|key] INPUT...\n";
 const char help[] =
     "Shows the lossless-join test of INPUT, an input file of lossless (- reads\n"
@@ -47,9 +50,16 @@ const char help[] =
     "                    preserving, the schemas' normal forms, the keys, the\n"
     "                    findings), or input (the input in the file format)\n"
     "  --show LIST       the parts to show, separated by commas: chase (the\n"
-    "                    default), preservation, normal-forms, keys, cover, all\n"
+    "                    default), preservation, normal-forms, keys, cover,\n"
+    "                    projections, all\n"
     "  --closure NAMES   also the closure of the attributes NAMES (separated by\n"
     "                    commas, as in the input); may be given more than once\n"
+    "  --equivalent FILE also whether the dependencies are equivalent to those of\n"
+    "                    FILE, an input file (its schemas are not used)\n"
+    "  --work-limit STEPS\n"
+    "                    the steps all the answers may take together (default\n"
+    "                    300000000); past it an answer is not decided\n"
+    "  --key-limit N     the most candidate keys listed per schema (default 10000)\n"
     "  --output FILE     write to FILE instead of standard output\n"
     "  --number-from N   number rows, dependencies, steps and the symbols'\n"
     "                    indices from N, 0 (the default) or 1\n"
@@ -59,8 +69,8 @@ const char help[] =
     "  --values          a counterexample also with values in place of symbols,\n"
     "                    as a relation instance\n"
     "  --implies D       also whether the dependencies imply D, by the chase: an FD\n"
-    "                    X->Y, an MVD X->>Y or a JD *(X1;X2;...), written as in\n"
-    "                    the input\n"
+    "                    X->Y (with the closure of X that shows it), an MVD X->>Y\n"
+    "                    or a JD *(X1;X2;...), written as in the input\n"
     "  --basis NAMES     also the dependency basis of the attributes NAMES\n"
     "  --title TEXT      title each input's section TEXT N, N its place among the\n"
     "                    inputs from 1 (not its file name); latex: a page break\n"
@@ -88,13 +98,38 @@ struct options {
   bool columns_as_written = false;
   render_options render;
   explain_parts parts;
+  properties_limits limits;
   read_options reading;
   std::string output;  // empty: standard output
+  std::string equivalent_file;
   std::vector<std::string> inputs;
   // --title: each section titled "TITLE N"; --layout key: the answer key.
   std::string title;
   bool key_layout = false;
 };
+
+// G for --equivalent: the dependency section of FILE, read as an input is.
+// False, said on standard error, when it cannot be read or is refused.
+bool read_other_set(const std::string& name, const read_options& reading,
+                    explain_parts::other_set& into) {
+  std::ifstream file;
+  std::istream* in = open_input(name, file);
+  if (in == nullptr) {
+    ::complain(program, name, explain_cannot_be_read);
+    return false;
+  }
+  std::optional<v_matrix> m;
+  input_reading r;
+  read_input(*in, reading, m, r);
+  if (r.refused()) {
+    ::complain(program, name + ":" + std::to_string(r.fault_line),
+               with_hints(r.fault_message, r.fault_hints));
+    return false;
+  }
+  into.file = name == "-" ? std::string("standard input") : console_quote(name);
+  into.dependencies = std::move(r.dependencies);
+  return true;
+}
 
 int wrong_command_line(const std::string& what) {
   return ::wrong_command_line(program, usage, what);
@@ -131,7 +166,8 @@ struct explained_input {
 };
 
 explained_input explain_input(const std::string& name, const read_options& reading,
-                              bool columns_as_written, const explain_parts& parts) {
+                              bool columns_as_written, const explain_parts& parts,
+                              const properties_limits& limits) {
   explained_input x;
   x.name = name;
   // The reader takes the input line by line, within the memory to be had.
@@ -142,7 +178,7 @@ explained_input explain_input(const std::string& name, const read_options& readi
   x.e = explain(*in, reading);
   if (x.e.refused()) return x;
   if (columns_as_written) order_columns_as_written(x.e);
-  x.properties = explain_properties(x.e, parts);
+  x.properties = explain_properties(x.e, parts, limits);
   return x;
 }
 
@@ -168,6 +204,10 @@ bool report(const explained_input& x) {
   }
   if (x.properties.unknown_closure) {
     complain(x.name, unknown_closure_message(*x.properties.unknown_closure));
+    return false;
+  }
+  if (!x.properties.refusal.empty()) {
+    complain(x.name, x.properties.refusal);
     return false;
   }
   if (x.properties.wrong_dependency) {
@@ -263,6 +303,7 @@ std::string json_refusal(const explained_input& x) {
   if (x.properties.unknown_closure) {
     refusal.fault_message = unknown_closure_message(*x.properties.unknown_closure);
   }
+  if (!x.properties.refusal.empty()) refusal.fault_message = x.properties.refusal;
   if (x.properties.wrong_dependency) refusal.fault_message = *x.properties.wrong_dependency;
   return render_json(refusal);
 }
@@ -302,7 +343,8 @@ int run(command_line_reader& words) {
     std::string text;
     const std::string twice =
         words.repeated({"--format", "--show", "--output", "--number-from", "--columns",
-                        "--relation", "--notation", "--title", "--layout", "--implies", "--basis"});
+                        "--relation", "--notation", "--equivalent", "--work-limit", "--key-limit",
+                        "--title", "--layout", "--implies", "--basis"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (arg == "-" && std::find(o.inputs.begin(), o.inputs.end(), arg) != o.inputs.end()) {
@@ -335,6 +377,23 @@ int run(command_line_reader& words) {
     } else if (words.is_option("--basis")) {
       if (!words.value("--basis", text)) return wrong_command_line("--basis needs names");
       o.parts.bases.push_back(text);
+    } else if (words.is_option("--equivalent")) {
+      if (!words.value("--equivalent", text) || text.empty()) {
+        return wrong_command_line("--equivalent needs a file name");
+      }
+      o.equivalent_file = text;
+    } else if (words.is_option("--work-limit") || words.is_option("--key-limit")) {
+      const bool work = words.is_option("--work-limit");
+      const char* name = work ? "--work-limit" : "--key-limit";
+      uint64_t n = 0;
+      if (!words.value(name, text) || !parse_count(text, n)) {
+        return wrong_command_line(std::string(name) + " needs a whole number of at least 1");
+      }
+      if (work) {
+        set_work_limit(o.limits, n);
+      } else {
+        set_key_limit(o.limits, static_cast<size_t>(n));
+      }
     } else if (words.is_option("--format")) {
       if (!words.value("--format", text)) return wrong_command_line("--format needs a value");
       if (!parse_format(text, o)) return wrong_command_line("unknown format \"" + text + "\"");
@@ -387,7 +446,8 @@ int run(command_line_reader& words) {
   if (o.render.values && no_sentences) complain("--values", idle);
   if (o.render.number_from != 0 && no_sentences) complain("--number-from", idle);
   if (o.columns_as_written && (o.summary || o.as_input)) complain("--columns", idle);
-  if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1) &&
+  if ((!o.parts.closures.empty() || !o.parts.chase || o.parts.count() > 1 ||
+       !o.equivalent_file.empty()) &&
       (o.summary || o.as_input)) {
     complain(!o.parts.implications.empty() ? "--implies"
              : !o.parts.bases.empty()      ? "--basis"
@@ -397,6 +457,7 @@ int run(command_line_reader& words) {
     o.parts.closures.clear();  // not computed, so not refused either
     o.parts.implications.clear();
     o.parts.bases.clear();
+    o.equivalent_file.clear();
   }
   if (o.summary) {
     o.parts.preservation = true;
@@ -404,6 +465,14 @@ int run(command_line_reader& words) {
     o.parts.keys = true;
   }
 
+  if (!o.equivalent_file.empty()) {
+    if (o.equivalent_file == "-" &&
+        std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end()) {
+      return wrong_command_line("- (standard input) is given twice: it can be read once");
+    }
+    o.parts.equivalent.emplace();
+    if (!read_other_set(o.equivalent_file, o.reading, *o.parts.equivalent)) return 1;
+  }
   if (o.output == "-") o.output.clear();
   for (const std::string& input : o.inputs) {
     // Opening the output would empty the input before it is read.
@@ -429,7 +498,8 @@ int run(command_line_reader& words) {
   }
   int status = 0;
   for (size_t k = 0; k < o.inputs.size(); ++k) {
-    const explained_input x = explain_input(o.inputs[k], o.reading, o.columns_as_written, o.parts);
+    const explained_input x =
+        explain_input(o.inputs[k], o.reading, o.columns_as_written, o.parts, o.limits);
     const bool explained = report(x);
     if (!explained) status = 1;
     if (o.summary) {

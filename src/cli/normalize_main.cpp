@@ -1,5 +1,5 @@
-// lossless-normalize [--to 3nf|bcnf] [--format F] [--output FILE] INPUT: a
-// decomposition of INPUT's relation into 3NF or BCNF, as an input file of
+// lossless-normalize [--to 3nf|bcnf|auto] [--format F] [--output FILE] INPUT:
+// a decomposition of INPUT's relation into 3NF or BCNF, as an input file of
 // lossless or explained step by step.
 #include <exception>
 #include <fstream>
@@ -22,8 +22,10 @@ namespace {
 
 const char program[] = "lossless-normalize";
 const char usage[] =
-    "usage: lossless-normalize [--to 3nf|bcnf] "
-    "[--format input|text|markdown|latex|json]\n"
+    "usage: lossless-normalize [--to 3nf|bcnf|4nf|auto]\n"
+    "                          [--format input|text|markdown|latex|json|summary]\n"
+    "                          [--columns sorted|input]\n"
+    "                          [--split-on X->Y]... [--no-merge] [--work-limit STEPS]\n"
     "                          [--output FILE] [--relation NAMES]\n"
     "                          [--notation file|textbook] INPUT\n";
 const char help[] =
@@ -32,10 +34,24 @@ const char help[] =
     "splitting. R is every attribute of its schemas (or as --relation declares it),\n"
     "F its dependencies.\n"
     "\n"
-    "  --to N         3nf (the default), bcnf or 4nf (by the MVDs and JDs too)\n"
+    "  --to N         3nf (the default), bcnf, 4nf (by the MVDs and JDs too), or\n"
+    "                 auto (BCNF when it preserves every dependency, else 3NF,\n"
+    "                 and says which and why)\n"
+    "  --split-on X->Y  bcnf: split first on X->Y, into X+ and X with the rest,\n"
+    "                 the first schema it violates; may be given more than once,\n"
+    "                 the splits in that order (after them, the first violation\n"
+    "                 of the cover of each schema's projection)\n"
+    "  --no-merge     3nf: one schema per left side of the cover, left sides that\n"
+    "                 determine each other not merged\n"
+    "  --work-limit STEPS  the steps the normalisation may take (default\n"
+    "                 500000000); past it the input is refused\n"
     "  --format F     input (the default: an input file of lossless holding the\n"
     "                 new schemas and INPUT's dependency lines), text, markdown,\n"
-    "                 latex or json (each step and the result's properties)\n"
+    "                 latex or json (each step and the result's properties), or\n"
+    "                 summary (one line: INPUT, the normal form, the schemas,\n"
+    "                 the keys of R, whether every dependency is preserved)\n"
+    "  --columns C    names in byte order (sorted, the default) or in the order\n"
+    "                 they first appear in the schema lines (input)\n"
     "  --output FILE  write to FILE instead of standard output\n";
 const char help_end[] =
     "  --help         print this help\n"
@@ -45,8 +61,11 @@ const char help_end[] =
     "on standard error), 2 for a wrong command line.\n";
 
 struct options {
-  normal_form target = normal_form::third;
+  bool summary = false;
+  bool columns_as_written = false;
   bool fourth = false;  // --to 4nf
+  normalize_request request;
+  normalize_limits limits;
   normalize_format format = normalize_format::input;
   read_options reading;
   std::string output;  // empty: standard output
@@ -82,13 +101,38 @@ const std::pair<const char*, normalize_format> formats[] = {
     {"latex", normalize_format::latex},
     {"json", normalize_format::json}};
 
+// One line of --format summary, fields apart by tabs: the input; the
+// normal form reached (3NF, BCNF) or refused; the schemas, apart by
+// semicolons; the candidate keys of R, apart by semicolons (";?" after an
+// incomplete list); preserving or not preserving.
+std::string summary_line(const std::string& input, const normalization& n) {
+  std::string line = (input == "-" ? std::string("standard input") : escape_control_bytes(input));
+  if (n.refused()) return line + "\trefused\n";
+  auto names = [&](const attribute_set& s) {
+    std::string text;
+    for (size_t i = 0; i < s.size(); ++i) {
+      text += (i ? "," : "") + console_quote(n.attributes[static_cast<size_t>(s[i])]);
+    }
+    return text;
+  };
+  line += n.target == normal_form::boyce_codd ? "\tBCNF\t" : "\t3NF\t";
+  for (size_t i = 0; i < n.schemas.size(); ++i)
+    line += (i ? ";" : "") + names(n.schemas[i].columns);
+  line += '\t';
+  for (size_t k = 0; k < n.relation_keys.size(); ++k) {
+    line += (k ? ";" : "") + names(n.relation_keys[k]);
+  }
+  if (!n.relation_keys_complete) line += n.relation_keys.empty() ? "?" : ";?";
+  return line + (n.lost.empty() ? "\tpreserving\n" : "\tnot preserving\n");
+}
+
 int run(command_line_reader& words) {
   options o;
   bool have_input = false;
   while (words.next()) {
     const std::string& arg = words.word();
-    const std::string twice =
-        words.repeated({"--to", "--format", "--output", "--relation", "--notation"});
+    const std::string twice = words.repeated(
+        {"--to", "--format", "--output", "--relation", "--notation", "--work-limit"});
     if (!twice.empty()) return wrong_command_line(twice + " is given twice");
     if (words.operand()) {
       if (have_input) return wrong_command_line("more than one INPUT");
@@ -104,17 +148,47 @@ int run(command_line_reader& words) {
       if (!words.value("--to", name)) return wrong_command_line("--to needs a value");
       // 4NF is sought by the MVDs and JDs too: a normalisation of its own.
       o.fourth = name == "4nf";
+      o.request.automatic = name == "auto";
       if (o.fourth) {
-        o.target = normal_form::boyce_codd;
-      } else if (!parse_choice(targets, name, o.target)) {
+        o.request.target = normal_form::boyce_codd;
+      } else if (!o.request.automatic && !parse_choice(targets, name, o.request.target)) {
         return wrong_command_line("unknown normal form \"" + name + "\"");
       }
+    } else if (words.is_option("--split-on")) {
+      std::string text;
+      if (!words.value("--split-on", text)) return wrong_command_line("--split-on needs X->Y");
+      const size_t arrow = text.find("->");
+      if (arrow == std::string::npos || arrow + 2 == text.size()) {
+        return wrong_command_line("--split-on \"" + text + "\" is no dependency: write it X->Y");
+      }
+      normalize_request::chosen_split chosen;
+      chosen.text = text;
+      if (arrow > 0) chosen.left = relation_names(text.substr(0, arrow));
+      chosen.right = relation_names(text.substr(arrow + 2));
+      o.request.split_on.push_back(std::move(chosen));
+    } else if (arg == "--no-merge") {
+      o.request.merge = false;
+    } else if (words.is_option("--work-limit")) {
+      std::string text;
+      uint64_t steps = 0;
+      if (!words.value("--work-limit", text) || !parse_count(text, steps)) {
+        return wrong_command_line("--work-limit needs a whole number of at least 1");
+      }
+      o.limits.work = steps;
     } else if (words.is_option("--format")) {
       std::string name;
       if (!words.value("--format", name)) return wrong_command_line("--format needs a value");
-      if (!parse_choice(formats, name, o.format)) {
+      o.summary = name == "summary";
+      if (!o.summary && !parse_choice(formats, name, o.format)) {
         return wrong_command_line("unknown format \"" + name + "\"");
       }
+      if (o.summary) o.format = normalize_format::text;
+    } else if (words.is_option("--columns")) {
+      std::string text;
+      if (!words.value("--columns", text) || (text != "sorted" && text != "input")) {
+        return wrong_command_line("--columns needs sorted or input");
+      }
+      o.columns_as_written = text == "input";
     } else if (words.is_option("--output")) {
       if (!words.value("--output", o.output) || o.output.empty()) {
         return wrong_command_line("--output needs a file name");
@@ -124,6 +198,10 @@ int run(command_line_reader& words) {
     }
   }
   if (!have_input) return wrong_command_line("no INPUT");
+  if (!o.request.split_on.empty() &&
+      (o.request.automatic || o.fourth || o.request.target != normal_form::boyce_codd)) {
+    return wrong_command_line("--split-on is for --to bcnf");
+  }
 
   // Opening the output would empty the input before it is read.
   if (!o.output.empty() && o.output != "-" &&
@@ -138,33 +216,42 @@ int run(command_line_reader& words) {
     status = complain(o.input, explain_cannot_be_read);
     n.fault_message = explain_cannot_be_read;
   } else {
-    n = o.fourth ? normalize_fourth(*in, o.reading) : normalize(*in, o.reading, o.target);
+    o.request.keys = o.summary;
+    n = o.fourth ? normalize_fourth(*in, o.reading, o.limits)
+                 : normalize(*in, o.reading, o.request, o.limits);
+    if (o.columns_as_written && !n.refused()) order_columns_as_written(n);
     for (const input_warning& w : n.warnings) {
       complain(o.input + ":" + std::to_string(w.line),
                "warning: " + with_hints(w.message, w.hints));
     }
     if (n.refused()) {
-      status = complain(o.input + ":" + std::to_string(n.fault_line),
-                        with_hints(n.fault_message, n.fault_hints));
+      // Line 0: the command line's fault, not the input's.
+      status = complain(n.fault_line ? o.input + ":" + std::to_string(n.fault_line) : o.input,
+                        with_hints(n.fault_message, n.fault_hints) +
+                            (n.past_work_limit ? " (raise it with --work-limit)" : ""));
     }
   }
-  if (!n.refused() && o.format == normalize_format::input && !schema_lines(n)) {
+  if (!n.refused() && !o.summary && o.format == normalize_format::input && !schema_lines(n)) {
     return complain(o.input,
                     "the input format cannot write these names so that they read back the same: "
                     "a schema's every name ends in a CR, or every name starts with a byte order "
                     "mark");
   }
-  // A refusal in JSON is its fault object, as lossless-explain writes it.
-  if (n.refused() && o.format != normalize_format::json) return status;
+  // A refusal in JSON is its fault object, as lossless-explain writes it;
+  // in a summary, its line.
+  if (n.refused() && o.format != normalize_format::json && !o.summary) return status;
   std::ostringstream rendered;
-  if (n.refused()) {
+  if (o.summary) {
+    rendered << summary_line(o.input, n);
+  } else if (n.refused()) {
     rendered << render_normalization_fault_json(n);
   } else {
     render_normalization(n, o.format, rendered);
   }
   std::string text = rendered.str();
   const bool to_standard_output = o.output.empty() || o.output == "-";
-  if (to_standard_output && o.format == normalize_format::input && stdout_is_terminal()) {
+  if (to_standard_output && !o.summary && o.format == normalize_format::input &&
+      stdout_is_terminal()) {
     // On a terminal the names' control bytes show as \xNN; written to a
     // file or a pipe, the input is as it was, to be read back.
     std::istringstream lines(text);

@@ -34,13 +34,24 @@ bool parse_show_list(const std::string& list, explain_parts& parts, std::string&
     if (word == "normal-forms" || word == "all") parts.normal_forms = true;
     if (word == "keys" || word == "all") parts.keys = true;
     if (word == "cover" || word == "all") parts.cover = true;
+    if (word == "projections" || word == "all") parts.projections = true;
     if (word != "chase" && word != "preservation" && word != "normal-forms" && word != "keys" &&
-        word != "cover" && word != "all") {
+        word != "cover" && word != "projections" && word != "all") {
       wrong = word;
       return false;
     }
   }
   return true;
+}
+
+void set_work_limit(properties_limits& limits, uint64_t steps) {
+  limits.total_work = steps;
+  limits.each.work = steps;
+}
+
+void set_key_limit(properties_limits& limits, size_t keys) {
+  limits.each.keys = keys;
+  limits.total_keys = std::max(limits.total_keys, keys);
 }
 
 namespace {
@@ -197,6 +208,36 @@ explained_properties explain_properties(const explanation& e, const explain_part
     return bytes;
   };
 
+  p.work_limit = limits.each.work;
+  p.total_work_limit = limits.total_work;
+  p.key_limit = limits.each.keys;
+  // The names of --implies and --equivalent, as places.
+  auto places_of = [&](const std::vector<std::string>& names, const std::string& what,
+                       attribute_set& into) {
+    for (const std::string& name : names) {
+      const int32_t at = order.place(name);
+      if (at < 0) {
+        p.refusal = what;
+        p.refusal += " names \"" + name + "\", which is no attribute";
+        return false;
+      }
+      into.push_back(at);
+    }
+    std::sort(into.begin(), into.end());
+    into.erase(std::unique(into.begin(), into.end()), into.end());
+    return true;
+  };
+  std::vector<dependency> other;
+  if (parts.equivalent) {
+    for (const input_dependency& d : parts.equivalent->dependencies) {
+      dependency g;
+      const std::string what =
+          "--equivalent " + parts.equivalent->file + ":" + std::to_string(d.line);
+      if (!places_of(d.left, what, g.left) || !places_of(d.right, what, g.right)) return p;
+      other.push_back(std::move(g));
+    }
+  }
+
   std::vector<dependency> fds;
   fds.reserve(e.dependencies.size());
   for (const input_dependency& d : e.dependencies) {
@@ -263,7 +304,10 @@ explained_properties explain_properties(const explanation& e, const explain_part
     held.keys += holds.keys;
     held.words += holds.words;
     held.name_bytes += holds.name_bytes;
-    r.projection.cover = {};
+    if (!parts.projections && !parts.normal_forms) r.projection.cover = {};
+    // Sorted as the columns in byte order have it: another column order
+    // renames the list and keeps its order.
+    std::sort(r.projection.cover.begin(), r.projection.cover.end());
     order.to_columns(r);
     return r;
   };
@@ -276,6 +320,31 @@ explained_properties explain_properties(const explanation& e, const explain_part
     order.to_columns(of);
     c.of = std::move(of);
     p.closures.push_back(std::move(c));
+  }
+  // An FD asked about is also shown by the closure of its left side under
+  // the FDs (which decide it when there are no MVDs or JDs).
+  for (explained_implication& x : p.implications) {
+    if (x.dependency.kind != dependency_kind::fd) continue;
+    const fd_implication r =
+        implication(f, {order.to_places(x.dependency.left), order.to_places(x.dependency.right)});
+    x.closure = r.closure;
+    order.to_columns(*x.closure);
+    x.steps = r.steps;
+    for (closure_step& step : x.steps) order.to_columns(step.added);
+  }
+  if (parts.equivalent) {
+    const dependency_set g(e.columns, other);
+    p.equivalence = equivalence(f, g);
+    if (!p.equivalence->equivalent) {
+      const auto at = static_cast<size_t>(p.equivalence->witness);
+      const dependency& d = (p.equivalence->in_f ? f : g).dependencies()[at];
+      p.witness_closure = (p.equivalence->in_f ? g : f).closure(d.left);
+      order.to_columns(p.witness_closure);
+      p.f_witness = d;
+      order.to_columns(p.f_witness);
+    }
+    p.other_set = g.dependencies();
+    order.to_columns(p.other_set);
   }
   if (parts.cover) {
     p.cover = minimal_cover(f, budget(part_share()));
@@ -396,6 +465,50 @@ explained_properties explain_properties(const explanation& e, const explain_part
       if (!p.implied_fds_unknown) {
         f.count_work(find_higher_forms(e, r, std::min(limits.each.work, steps_left()), all_deps));
       }
+    }
+  }
+  // The closures that prove the keys, within their budget of attributes.
+  size_t proof_attributes = 0;
+  // Keys count the FDs that MVDs and JDs imply: so do their proofs.
+  const dependency_set& keys_by = implied_added ? f_all : f;
+  auto proofs_of = [&](const schema_report& r) {
+    std::vector<key_proof> proofs;
+    const attribute_set s = order.to_places(r.schema);
+    for (const attribute_set& key : r.keys.keys) {
+      const size_t cost = (key.size() + 1) * s.size();
+      if (proof_attributes + cost > limits.shown_key_proofs) break;
+      proof_attributes += cost;
+      const attribute_set k = order.to_places(key);
+      key_proof proof;
+      proof.closure = set_intersection(keys_by.closure(k), s);
+      order.to_columns(proof.closure);
+      for (size_t i = 0; i < k.size(); ++i) {
+        attribute_set less = k;
+        less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
+        key_proof::smaller_closure c{k[i], set_intersection(keys_by.closure(less), s)};
+        order.to_columns(c.without);
+        order.to_columns(c.closure);
+        proof.smaller.push_back(std::move(c));
+      }
+      proofs.push_back(std::move(proof));
+    }
+    return proofs;
+  };
+  if (p.relation) p.relation_key_proofs = proofs_of(*p.relation);
+  for (const schema_report& r : p.schemas) p.schema_key_proofs.push_back(proofs_of(r));
+  if (parts.projections || parts.normal_forms) {
+    // The normal forms projected each schema already; otherwise each gets
+    // an equal share of what is left.
+    for (size_t s = 0; s < schemas.size(); ++s) {
+      if (parts.normal_forms) {
+        p.projections.push_back(p.schemas[s].projection);
+        p.schemas[s].projection.cover.clear();
+        continue;
+      }
+      projection_result r = project(f, schemas[s], budget(steps_left() / (schemas.size() - s)));
+      std::sort(r.cover.begin(), r.cover.end());
+      for (dependency& d : r.cover) order.to_columns(d);
+      p.projections.push_back(std::move(r));
     }
   }
   p.work = f.work();

@@ -22,8 +22,15 @@ struct explain_parts {
   bool normal_forms = false;
   bool keys = false;
   bool cover = false;
+  bool projections = false;
   // Each closure asked for: names as given, separated by commas.
   std::vector<std::string> closures;
+  // --equivalent: G, the dependency section of another input, by names.
+  struct other_set {
+    std::string file;
+    std::vector<input_dependency> dependencies;
+  };
+  std::optional<other_set> equivalent;
   // Each dependency whose implication to decide by the chase (X->Y, X->>Y,
   // *(X1; ...; Xn)), and each set whose dependency basis to give (names
   // separated by commas).
@@ -32,14 +39,14 @@ struct explain_parts {
 
   // How many parts are shown, closures counting as one.
   int count() const {
-    return chase + preservation + normal_forms + keys + cover + !closures.empty() +
-           !implications.empty() + !bases.empty();
+    return chase + preservation + normal_forms + keys + cover + projections + !closures.empty() +
+           !implications.empty() + !bases.empty() + equivalent.has_value();
   }
 };
 
 // Reads a --show list: comma-separated chase, preservation, normal-forms,
-// keys, cover, all. On a word it does not know, returns false with the word
-// in `wrong`.
+// keys, cover, projections, all. On a word it does not know, returns false
+// with the word in `wrong`.
 bool parse_show_list(const std::string& list, explain_parts& parts, std::string& wrong);
 
 // The closures asked for, each set once: a set asked for again is not
@@ -50,11 +57,29 @@ struct explained_closure {
   std::vector<closure_step> steps;  // dependencies index explanation::dependencies
 };
 
-// A dependency decided by the chase, as asked for.
+// Why a key is one: its closure within the schema is the schema, and no
+// subset one attribute smaller has that (so none smaller does: closures
+// grow with their sets).
+struct key_proof {
+  attribute_set closure;
+  // Within S, the closure of K less attribute `without`, for each of its
+  // attributes in the columns' byte order of names.
+  struct smaller_closure {
+    int32_t without;
+    attribute_set closure;
+  };
+  std::vector<smaller_closure> smaller;
+};
+
+// A dependency decided by the chase, as asked for; an FD also by the
+// closure of its left side, which shows it (its steps index the input's
+// dependencies).
 struct explained_implication {
   std::string text;
   general_dependency dependency;
   implication_result result;
+  std::optional<attribute_set> closure;
+  std::vector<closure_step> steps;
 };
 
 struct explained_basis {
@@ -66,6 +91,22 @@ struct explained_properties {
   // A --closure name that is no attribute (it may be the empty name); when
   // set, nothing is computed.
   std::optional<std::string> unknown_closure;
+  // A name of --equivalent that is no attribute: the refusal's words; when
+  // set, nothing is computed.
+  std::string refusal;
+  // projections: per schema, the cover of F projected on it.
+  std::vector<projection_result> projections;
+  // --equivalent.
+  std::optional<equivalence_result> equivalence;
+  std::vector<dependency> other_set;  // G, in column order
+  // The witness as a set of F has it (when in F), and its left side's
+  // closure under the other set.
+  dependency f_witness;
+  attribute_set witness_closure;
+  // The limits the answers ran under, for the sentences that say one was
+  // reached.
+  uint64_t work_limit = 0, total_work_limit = 0;
+  size_t key_limit = 0;
   std::vector<explained_closure> closures;
   // A --implies or --basis value that cannot be read, and why; when set,
   // nothing is computed.
@@ -79,6 +120,11 @@ struct explained_properties {
   // R (every column): its keys and normal form; shown by keys and normal-forms.
   std::optional<schema_report> relation;
   std::vector<schema_report> schemas;  // normal-forms: one per schema
+  // The proofs of the keys listed, for R and for each schema; past
+  // `properties_limits::shown_key_proofs` attributes the later keys have
+  // none (their lists are shorter than their keys').
+  std::vector<key_proof> relation_key_proofs;
+  std::vector<std::vector<key_proof>> schema_key_proofs;
   // preservation: one per dependency of the input, in order
   std::vector<preservation_result> preservation;
   bool preservation_shown = false;
@@ -91,7 +137,14 @@ struct explained_properties {
 // together: past it, what is left is not decided. The parts asked for share
 // the steps (below); whatever a part leaves goes to the parts after it.
 struct properties_limits {
-  theory_limits each;
+  // One answer may take the whole budget: a machine of today answers in a
+  // few seconds what it allows (the 2,292 keys of 200 attributes with
+  // 1,000 dependencies in 0.7 s; 50,000,000 stopped them at 784).
+  theory_limits each = [] {
+    theory_limits t;
+    t.work = 300000000;
+    return t;
+  }();
   uint64_t total_work = 300000000;
   size_t total_keys = 100000;
   size_t total_key_words = size_t{1} << 24;  // as theory_limits::key_words
@@ -108,7 +161,15 @@ struct properties_limits {
   // with one for its separator); past it the later steps' closures are left
   // out, as past theory_limits::shown_closures attributes.
   size_t shown_cover_name_bytes = size_t{1} << 22;
+  // Attributes of the closures that prove the keys, together.
+  size_t shown_key_proofs = 1000000;
 };
+
+// The limits set from the command line: the steps of all the answers
+// together (one answer may take them all, when the parts before it leave
+// them), and the keys listed per schema.
+void set_work_limit(properties_limits& limits, uint64_t steps);
+void set_key_limit(properties_limits& limits, size_t keys);
 
 // Computes the parts asked for (the chase is the explanation itself), in
 // the columns' byte order of names whatever order `e` has them in (the

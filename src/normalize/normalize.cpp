@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <new>
 #include <numeric>
 #include <optional>
@@ -58,21 +59,85 @@ normalized_schema schema_form(const dependency_set& g, const attribute_set& s,
   return r;
 }
 
+// The candidate schemas of the synthesis, one per group, into n.groups:
+// a group per left side of the canonical cover, or, merged, per set of
+// left sides with the same closure (and then the dependencies of the cover
+// that those left sides' mutual dependencies make transitive left out).
+void group_left_sides(normalization& n, const dependency_set& g, const cover_result& cover,
+                      bool merge) {
+  if (!merge) {
+    for (const dependency& d : cover.canonical) {
+      n.groups.push_back({d.left, set_union(d.left, d.right), {}});
+    }
+    return;
+  }
+  n.merged = true;
+  std::map<attribute_set, size_t> by_closure;
+  std::vector<size_t> group_of;  // per left side of the canonical cover
+  for (const dependency& d : cover.canonical) {
+    const auto at = by_closure.emplace(g.closure(d.left), n.groups.size());
+    if (at.second) {
+      n.groups.push_back({d.left, d.left, {}});
+    } else {
+      n.groups[at.first->second].merged.push_back(d.left);
+    }
+    group_of.push_back(at.first->second);
+  }
+  // The cover with, for each group, its left sides determining each other
+  // in a ring; a dependency of the cover that the rest implies is dropped.
+  std::vector<dependency> with_ring = cover.minimal;
+  for (const synthesis_group& group : n.groups) {
+    if (group.merged.empty()) continue;
+    std::vector<attribute_set> lefts{group.left};
+    lefts.insert(lefts.end(), group.merged.begin(), group.merged.end());
+    for (size_t i = 0; i < lefts.size(); ++i) {
+      with_ring.push_back({lefts[i], lefts[(i + 1) % lefts.size()]});
+    }
+  }
+  dependency_set h(g.width(), with_ring);
+  std::vector<char> kept(cover.minimal.size(), 1);
+  if (with_ring.size() > cover.minimal.size()) {
+    for (size_t d = 0; d < cover.minimal.size(); ++d) {
+      const dependency& fd = h.dependencies()[d];
+      if (!h.implies(fd.left, fd.right, static_cast<int32_t>(d))) continue;
+      h.disable(static_cast<int32_t>(d));
+      kept[d] = 0;
+      n.transitive.push_back(cover.minimal[d]);
+    }
+  }
+  g.count_work(h.work());
+  // The canonical cover's left sides in order, as the minimal cover's are.
+  std::map<attribute_set, size_t> group_of_left;
+  for (size_t i = 0; i < cover.canonical.size(); ++i) {
+    group_of_left.emplace(cover.canonical[i].left, group_of[i]);
+  }
+  for (synthesis_group& group : n.groups) {
+    for (const attribute_set& left : group.merged) group.schema = set_union(group.schema, left);
+  }
+  for (size_t d = 0; d < cover.minimal.size(); ++d) {
+    if (!kept[d]) continue;
+    synthesis_group& group = n.groups[group_of_left.at(cover.minimal[d].left)];
+    group.schema = set_union(group.schema, cover.minimal[d].right);
+  }
+}
+
 void synthesize(normalization& n, const dependency_set& g, const cover_result& cover,
-                const work_budget& budget, int64_t refusal_line, const normalize_limits& limits) {
+                const work_budget& budget, int64_t refusal_line, const normalize_limits& limits,
+                bool merge) {
   attribute_set r(static_cast<size_t>(g.width()));
   std::iota(r.begin(), r.end(), 0);
   std::vector<attribute_set> candidates;
-  for (const dependency& d : cover.canonical) {
-    n.groups.push_back({d.left, set_union(d.left, d.right)});
-    candidates.push_back(n.groups.back().schema);
+  group_left_sides(n, g, cover, merge);
+  for (size_t i = 0; i < n.groups.size(); ++i) {
+    candidates.push_back(n.groups[i].schema);
     if (n.key_group < 0 && budget.spent()) {
       n.fault_line = refusal_line;
       n.fault_message = work_refusal("finding a key", limits);
+      n.past_work_limit = true;
       return;
     }
     if (n.key_group < 0 && g.implies(candidates.back(), r)) {
-      n.key_group = static_cast<int32_t>(n.groups.size() - 1);
+      n.key_group = static_cast<int32_t>(i);
     }
   }
   if (n.key_group < 0) {
@@ -94,6 +159,7 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
       if (keys.keys.empty() || budget.spent()) {
         n.fault_line = refusal_line;
         n.fault_message = work_refusal("finding a key", limits);
+        n.past_work_limit = true;
         return;
       }
       n.key = keys.keys.front();
@@ -143,18 +209,93 @@ void synthesize(normalization& n, const dependency_set& g, const cover_result& c
   std::iota(n.preserved.begin(), n.preserved.end(), 0);
 }
 
+// Why the chosen X -> Y splits no schema of the list, or "" with the index
+// of the first schema it violates: X and Y within it, Y not within X, and
+// X+ short of it.
+std::string chosen_schema(const dependency_set& g, const std::vector<attribute_set>& list,
+                          const dependency& d, const std::vector<std::string>& names, size_t& at) {
+  auto shown = [&](const attribute_set& s) {
+    std::string text = "{";
+    for (size_t i = 0; i < s.size(); ++i)
+      text += (i ? ", " : "") + names[static_cast<size_t>(s[i])];
+    return text + "}";
+  };
+  const attribute_set x_plus = g.closure(d.left);
+  if (is_subset(d.right, d.left)) return "it is trivial: its right side lies within its left";
+  if (!is_subset(d.right, x_plus)) {
+    return "the dependencies do not imply it: " + shown(d.left) + "+ = " + shown(x_plus);
+  }
+  const attribute_set both = set_union(d.left, d.right);
+  bool held = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!is_subset(both, list[i])) continue;
+    held = true;
+    if (!is_subset(list[i], x_plus)) {
+      at = i;
+      return "";
+    }
+  }
+  if (!held) return "no schema of the decomposition so far holds " + shown(both);
+  return shown(d.left) + "+ = " + shown(x_plus) +
+         " holds every schema so far that holds its attributes: " + shown(d.left) +
+         " is a superkey of each";
+}
+
+// The dependencies of a cover of S's projection that violate BCNF on S.
+std::vector<dependency> violations_of(const dependency_set& g, const attribute_set& s,
+                                      const std::vector<dependency>& s_cover) {
+  std::vector<dependency> found;
+  for (const dependency& d : s_cover) {
+    if (!g.implies(d.left, s)) found.push_back(d);
+  }
+  return found;
+}
+
+// S split on X -> (X+ within S): X+ within S, and X with the rest of S.
+bcnf_split cut_on(const dependency_set& g, const attribute_set& s, const violation& v) {
+  bcnf_split cut;
+  cut.schema = s;
+  cut.found = v;
+  cut.first = set_intersection(g.closure(v.left), s);
+  cut.second = set_union(v.left, set_difference(s, cut.first));
+  return cut;
+}
+
 void keep_and_preserve(normalization& n, const dependency_set& g, const work_budget& budget,
                        const std::function<void()>& refuse);
 
 void split(normalization& n, const dependency_set& g, const work_budget& budget,
-           int64_t refusal_line, const normalize_limits& limits) {
+           int64_t refusal_line, const normalize_limits& limits,
+           const std::vector<dependency>& chosen,
+           const std::vector<normalize_request::chosen_split>& asked) {
   auto refuse = [&] {
     n.fault_line = refusal_line;
     n.fault_message = work_refusal("the decomposition into BCNF", limits);
+    n.past_work_limit = true;
   };
   attribute_set r(static_cast<size_t>(g.width()));
   std::iota(r.begin(), r.end(), 0);
   std::vector<attribute_set> list{r};
+  for (size_t c = 0; c < chosen.size(); ++c) {
+    if (budget.spent()) return refuse();
+    size_t at = 0;
+    const std::string why = chosen_schema(g, list, chosen[c], n.attributes, at);
+    if (!why.empty()) {
+      n.fault_line = 0;
+      n.fault_message = "--split-on \"" + asked[c].text + "\" violates no schema: " + why;
+      return;
+    }
+    const attribute_set x_plus = set_intersection(g.closure(chosen[c].left), list[at]);
+    const int32_t right = set_difference(chosen[c].right, chosen[c].left).front();
+    bcnf_split cut = cut_on(g, list[at], {chosen[c].left, right, x_plus});
+    cut.chosen = static_cast<int32_t>(c);
+    const projection_result p = project(g, list[at], budget.left());
+    if (!p.complete || budget.spent()) return refuse();
+    cut.choices = violations_of(g, list[at], p.cover);
+    list[at] = cut.first;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at + 1), cut.second);
+    n.splits.push_back(std::move(cut));
+  }
   for (size_t i = 0; i < list.size();) {
     const attribute_set s = list[i];
     if (budget.spent()) return refuse();
@@ -166,8 +307,8 @@ void split(normalization& n, const dependency_set& g, const work_budget& budget,
       ++i;
       continue;
     }
-    bcnf_split cut{s, *v, set_intersection(g.closure(v->left), s), {}, false, {}};
-    cut.second = set_union(v->left, set_difference(s, cut.first));
+    bcnf_split cut = cut_on(g, s, *v);
+    cut.choices = violations_of(g, s, p.cover);
     list[i] = cut.first;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), cut.second);
     n.splits.push_back(std::move(cut));
@@ -249,8 +390,9 @@ void split_fourth(normalization& n, const dependency_set& g,
   keep_and_preserve(n, g, budget, refuse);
 }
 
-normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
-                           bool fourth, const normalize_limits& limits);
+normalization normalize_to(std::istream& in, const read_options& reading,
+                           const normalize_request& request, bool fourth,
+                           const normalize_limits& limits);
 
 }  // namespace
 
@@ -266,19 +408,47 @@ normalization normalize(std::istream& in, normal_form target, const normalize_li
 
 normalization normalize_fourth(std::istream& in, const read_options& reading,
                                const normalize_limits& limits) {
-  return normalize_to(in, reading, normal_form::boyce_codd, true, limits);
+  normalize_request request;
+  request.target = normal_form::boyce_codd;
+  return normalize_to(in, reading, request, true, limits);
 }
 
 normalization normalize(std::istream& in, const read_options& reading, normal_form target,
                         const normalize_limits& limits) {
-  return normalize_to(in, reading, target, false, limits);
+  normalize_request request;
+  request.target = target;
+  return normalize_to(in, reading, request, false, limits);
 }
 
 namespace {
 
-normalization normalize_to(std::istream& in, const read_options& reading, normal_form target,
-                           bool fourth, const normalize_limits& limits) {
+// The names of a chosen split as columns; false, with the refusal in `n`,
+// for a name that is no attribute.
+bool chosen_columns(normalization& n, const normalize_request::chosen_split& asked,
+                    dependency& into) {
+  for (int side = 0; side < 2; ++side) {
+    attribute_set& columns = side ? into.right : into.left;
+    for (const std::string& name : side ? asked.right : asked.left) {
+      const auto at = std::find(n.attributes.begin(), n.attributes.end(), name);
+      if (at == n.attributes.end()) {
+        n.fault_line = 0;
+        n.fault_message =
+            "--split-on \"" + asked.text + "\" names \"" + name + "\", which is no attribute";
+        return false;
+      }
+      columns.push_back(static_cast<int32_t>(at - n.attributes.begin()));
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  }
+  return true;
+}
+
+normalization normalize_to(std::istream& in, const read_options& reading,
+                           const normalize_request& request, bool fourth,
+                           const normalize_limits& limits) {
   normalization n;
+  const normal_form target = request.automatic ? normal_form::boyce_codd : request.target;
   n.target = target;
   n.fourth = fourth;
   std::optional<v_matrix> read;
@@ -302,6 +472,7 @@ normalization normalize_to(std::istream& in, const read_options& reading, normal
     n.tuple_dependency_lines.push_back(t.text);
   }
   n.attributes = std::move(e.attributes);
+  n.written_schemas = std::move(e.written_schemas);
   n.dependencies = std::move(e.dependencies);
   std::vector<dependency> fds;
   for (const input_dependency& d : n.dependencies) fds.push_back({d.left_columns, d.right_columns});
@@ -314,20 +485,72 @@ normalization normalize_to(std::istream& in, const read_options& reading, normal
   if (!cover.complete) {
     n.fault_line = schema_line;
     n.fault_message = work_refusal("finding the minimal cover", limits);
+    n.past_work_limit = true;
     return n;
   }
   n.cover = cover.minimal;
   // The cover has F's closures, and fewer dependencies to take them with.
   const dependency_set g(m.col_count, cover.minimal);
   const work_budget budget(limits, f, g);
+  if (request.keys) {
+    theory_limits key_limits;
+    key_limits.keys = limits.keys;
+    key_limits.work = limits.work;
+    attribute_set r(static_cast<size_t>(g.width()));
+    std::iota(r.begin(), r.end(), 0);
+    const dependency_set k(m.col_count, cover.minimal);
+    const key_result keys = candidate_keys(k, r, cover.minimal, key_limits);
+    n.relation_keys = keys.keys;
+    n.relation_keys_complete = keys.complete;
+  }
   if (fourth) {
     split_fourth(n, g, all, budget, schema_line, limits);
-  } else if (target == normal_form::boyce_codd) {
-    split(n, g, budget, schema_line, limits);
-  } else {
-    synthesize(n, g, cover, budget, schema_line, limits);
+    return n;
   }
-  return n;
+  std::vector<dependency> chosen;
+  for (const normalize_request::chosen_split& asked : request.split_on) {
+    chosen.emplace_back();
+    if (!chosen_columns(n, asked, chosen.back())) return n;
+  }
+  if (target == normal_form::boyce_codd) {
+    split(n, g, budget, schema_line, limits, chosen, request.split_on);
+  } else {
+    synthesize(n, g, cover, budget, schema_line, limits, request.merge);
+  }
+  if (!request.automatic) return n;
+  // BCNF when it preserves every dependency; else, or when it was not found
+  // within the limit, 3NF, which always does.
+  n.automatic = true;
+  if (!n.refused() && n.lost.empty()) {
+    n.recommended = normal_form::boyce_codd;
+    return n;
+  }
+  normalization third;
+  third.bcnf_refused = n.refused();
+  third.bcnf_lost = n.lost;
+  // The 3NF gets the whole budget again: fresh sets count from nothing.
+  const dependency_set f3(m.col_count, f.dependencies());
+  const dependency_set g3(m.col_count, cover.minimal);
+  const work_budget budget3(limits, f3, g3);
+  third.target = normal_form::third;
+  third.automatic = true;
+  third.recommended = normal_form::third;
+  third.warnings = std::move(n.warnings);
+  third.attributes = std::move(n.attributes);
+  third.written_schemas = std::move(n.written_schemas);
+  third.relation_keys = std::move(n.relation_keys);
+  third.relation_keys_complete = n.relation_keys_complete;
+  third.dependencies = std::move(n.dependencies);
+  third.dependency_lines = std::move(n.dependency_lines);
+  third.tuple_dependency_lines = std::move(n.tuple_dependency_lines);
+  third.cover = std::move(n.cover);
+  synthesize(third, g3, cover, budget3, schema_line, limits, request.merge);
+  return third;
 }
 
 }  // namespace
+
+normalization normalize(std::istream& in, const read_options& reading,
+                        const normalize_request& request, const normalize_limits& limits) {
+  return normalize_to(in, reading, request, false, limits);
+}

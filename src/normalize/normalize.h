@@ -23,16 +23,36 @@
 // decomposition into BCNF is refused; the normal forms of a 3NF result that
 // are left undecided are said to be so.
 struct normalize_limits {
-  uint64_t work = 50000000;
+  // 400 attributes with 2,000 dependencies need 200,000,000 for the cover
+  // (0.3 s); 500,000,000 take a few seconds at most.
+  uint64_t work = 500000000;
+  size_t keys = 10000;  // candidate keys of R listed, when asked for
   // Dependencies held at once while projecting F on one schema.
   size_t projection_dependencies = 20000;
 };
 
+// What is asked besides the target: --to auto (BCNF when it preserves every
+// dependency, else 3NF), the 3NF groups merged or not, and the BCNF splits
+// chosen, in order (--split-on X->Y, names as given).
+struct normalize_request {
+  normal_form target = normal_form::third;
+  bool automatic = false;
+  bool merge = true;
+  bool keys = false;  // the candidate keys of R too
+  struct chosen_split {
+    std::string text;
+    std::vector<std::string> left, right;
+  };
+  std::vector<chosen_split> split_on;
+};
+
 // 3NF: one schema per left side X of the minimal cover, X and every A with
-// X -> A in the cover.
+// X -> A in the cover; merged (the default), one per group of left sides
+// that determine each other, `left` the first and `merged` the others.
 struct synthesis_group {
   attribute_set left;
   attribute_set schema;
+  std::vector<attribute_set> merged;
 };
 
 // BCNF: `schema` is not in BCNF: X -> A holds on it and X is no superkey of
@@ -44,6 +64,10 @@ struct bcnf_split {
   attribute_set schema;
   violation found;
   attribute_set first, second;
+  int32_t chosen = -1;  // the --split-on it came from, or -1
+  // Every dependency X -> A of the cover of S's projection whose X is no
+  // superkey of S: the splits that could have been chosen here.
+  std::vector<dependency> choices;
   bool mvd = false;
   attribute_set mvd_right;
 };
@@ -68,12 +92,21 @@ struct normalization {
   // given with a result or a refusal alike (as lossless-explain gives them).
   std::vector<std::string> fault_hints;
   std::vector<input_warning> warnings;
+  // The refusal is for want of work: the limit was reached.
+  bool past_work_limit = false;
 
   normal_form target = normal_form::third;
   // 4NF (by normalize_fourth): `target` is then boyce_codd, and every
   // schema of the result, in 4NF, says boyce_codd.
   bool fourth = false;
-  std::vector<std::string> attributes;         // R, in column order
+  std::vector<std::string> attributes;  // R, in column order
+  // The schema lines' names as written, for the columns as they first
+  // appear (--columns input).
+  std::vector<std::vector<std::string>> written_schemas;
+  // Asked for (--format summary): the candidate keys of R, and whether the
+  // list is whole (the search stops at the key limit or the work limit).
+  std::vector<attribute_set> relation_keys;
+  bool relation_keys_complete = false;
   std::vector<input_dependency> dependencies;  // F, as read
   // The dependency lines of the input as read (without line ends), in order.
   std::vector<std::string> dependency_lines;
@@ -93,12 +126,25 @@ struct normalization {
   int32_t key_group = -1;
   attribute_set key;
   std::vector<std::pair<int32_t, int32_t>> dropped;
+  // Merged: whether the groups were; the dependencies of the cover left
+  // out because the merged left sides (each determining the others) imply
+  // them.
+  bool merged = false;
+  std::vector<dependency> transitive;
   // The schema of the result that holds a key of R (the key group's, or
   // one it lies within).
   int32_t key_schema = -1;
 
   // BCNF: the splits in the order made.
   std::vector<bcnf_split> splits;
+
+  // --to auto: what was recommended, and why: the dependencies of F that
+  // the BCNF decomposition found loses (indices into `dependencies`), or
+  // that it was not found within the limit.
+  bool automatic = false;
+  normal_form recommended = normal_form::third;
+  std::vector<int32_t> bcnf_lost;
+  bool bcnf_refused = false;
 
   // The result, in its order (see normalize), and which dependencies of F
   // it preserves (indices into `dependencies`).
@@ -119,8 +165,11 @@ struct normalization {
 //
 // 3NF: the schemas are the groups in the order of the cover's left sides
 // (sorted as column lists), then the key schema when one is added, less the
-// dropped ones. The key added is R reduced in column order: an attribute is
-// dropped when the rest still determines R.
+// dropped ones. Merged (Bernstein's synthesis), the left sides with the same
+// closure make one group, placed at the first of them; a dependency of the
+// cover that follows from the others and the merged left sides' mutual
+// dependencies is left out, so that no schema keeps a transitive one. The key added is R reduced in
+// column order: an attribute is dropped when the rest still determines R.
 //
 // BCNF: the list starts as R alone. The first schema of the list not in
 // BCNF is split on the first dependency of the sorted cover of its
@@ -133,6 +182,18 @@ normalization normalize(std::istream& in, const read_options& reading, normal_fo
                         const normalize_limits& limits = {});
 normalization normalize(std::string_view input, normal_form target,
                         const normalize_limits& limits = {});
+// As asked: a --split-on that violates no schema of the list as it stands
+// when its turn comes is refused (fault line 0: the command line's), with
+// the reason. The chosen splits come first, in order, each on the first
+// schema it violates; the usual choice goes on from there.
+normalization normalize(std::istream& in, const read_options& reading,
+                        const normalize_request& request, const normalize_limits& limits = {});
+
+// Puts the columns in the order the names first appear in the schema lines,
+// renumbering every set of the normalisation (each set ascending again; the
+// lists keep their order: the answers are those of the columns in byte
+// order of names, renamed).
+void order_columns_as_written(normalization& n);
 // The same into 4NF.
 normalization normalize_fourth(std::istream& in, const read_options& reading,
                                const normalize_limits& limits = {});

@@ -335,6 +335,8 @@ void render_latex(const explanation& e, const render_options& options, std::ostr
   const render_words& words = h.words;
   const tableau_layout layout = layout_of(e, words);
   h.all_a = "$a$";
+  h.open_quote = "``";
+  h.close_quote = "''";
   // Breakable after each comma: a tuple of 40 symbols is wider than a line.
   h.a_tuple = [](const std::string& a_list) {
     std::string tuple;

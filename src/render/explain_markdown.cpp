@@ -183,11 +183,13 @@ void render_markdown(const explanation& e, const render_options& options, std::o
   h.a_tuple = [](const std::string& a_list) { return " (" + a_list + ")"; };
   h.schema_names = [&](const std::vector<std::string>& names) { return names_list(names, words); };
   h.input = [&] {
-    out << level << ' '
-        << (options.title.empty() ? "The lossless-join test, step by step"
-                                  : markdown_name(options.title))
-        << "\n\n"
-        << level << "# Input\n\n";
+    if (!options.title_written) {
+      out << level << ' '
+          << (options.title.empty() ? "The lossless-join test, step by step"
+                                    : markdown_name(options.title))
+          << "\n\n";
+    }
+    out << level << "# Input\n\n";
     if (!options.legend_written) write_legend(labels, explain_format::markdown, out);
     out << "Schemas (rows of the tableau):\n\n";
     for (int32_t r = 0; r < e.rows; ++r) {

@@ -77,8 +77,8 @@ void counterexample_tables(const explanation& e, const outline_hooks& h, Cell ce
               std::to_string(e.join_tuple_limit) + " tuples: it is left out.");
     return;
   }
-  h.closing("The natural join of the projections, the tuples that r lacks marked \"" +
-            std::string(not_in_relation) + "\":");
+  h.closing("The natural join of the projections, the tuples that r lacks marked " + h.open_quote +
+            not_in_relation + h.close_quote + ":");
   shown_table join{"", e.attributes, {}, e.join_extra};
   for (const auto& tuple : e.join) join.rows.push_back(tuple_cells(tuple, all_columns));
   h.tables({join});

@@ -67,6 +67,9 @@ struct render_options {
   // The long names' legend is written already (before a summary): the
   // input section leaves it out.
   bool legend_written = false;
+  // Markdown: the document's first heading is written already (before a
+  // summary): the input section starts at its own heading.
+  bool title_written = false;
 };
 
 // Writes the explanation (not a refusal) in the format.
@@ -244,6 +247,8 @@ struct outline_hooks {
   // subscript.
   std::function<std::string(const std::string& number)> schema_label;
   std::function<void(const std::string&)> closing;
+  // Around a quoted phrase: straight double quotes, or LaTeX's ``...''.
+  std::string open_quote = "\"", close_quote = "\"";
   bool values = false;  // the counterexample with values too
 };
 

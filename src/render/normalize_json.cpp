@@ -42,8 +42,19 @@ void append_steps(std::string& out, const normalization& n) {
     next();
     out += "{\"step\": \"group\", \"left\": ";
     append_set(out, n, g.left);
-    out += ", \"schema\": ";
+    out += ", \"merged\": [";
+    for (size_t i = 0; i < g.merged.size(); ++i) {
+      if (i) out += ", ";
+      append_set(out, n, g.merged[i]);
+    }
+    out += "], \"schema\": ";
     append_set(out, n, g.schema);
+    out += '}';
+  }
+  for (const dependency& d : n.transitive) {
+    next();
+    out += "{\"step\": \"transitive\", \"dependency\": ";
+    append_dependency(out, n, d.left, d.right);
     out += '}';
   }
   if (n.target == normal_form::third) {
@@ -86,6 +97,13 @@ void append_steps(std::string& out, const normalization& n) {
     append_set(out, n, s.first);
     out += ", ";
     append_set(out, n, s.second);
+    out += "], \"chosen\": ";
+    out += s.chosen < 0 ? std::string("null") : std::to_string(s.chosen);
+    out += ", \"choices\": [";
+    for (size_t c = 0; c < s.choices.size(); ++c) {
+      if (c) out += ", ";
+      append_dependency(out, n, s.choices[c].left, s.choices[c].right);
+    }
     out += "]}";
   }
 }
@@ -154,6 +172,16 @@ std::string render_normalization_json(const normalization& n) {
   append_indices(out, n.preserved);
   out += ",\n\"lost\": ";
   append_indices(out, n.lost);
+  if (n.automatic) {
+    out += ",\n\"recommended\": ";
+    out += n.recommended == normal_form::boyce_codd ? "\"bcnf\"" : "\"3nf\"";
+    out += ",\n\"bcnf_lost\": ";
+    if (n.bcnf_refused) {
+      out += "null";
+    } else {
+      append_indices(out, n.bcnf_lost);
+    }
+  }
   out += "}\n";
   return out;
 }

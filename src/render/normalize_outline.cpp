@@ -38,17 +38,36 @@ std::string numbered_dependency(const normalization& n, size_t d, const render_w
 void synthesis_steps(const normalization& n, const normalize_hooks& h) {
   const render_words& w = h.words;
   h.heading("Synthesis into 3NF");
-  h.paragraph(
-      "One schema for each left side of the cover: the left side and every "
-      "attribute it determines in the cover.");
+  h.paragraph(n.merged ? "One schema for each group of left sides of the cover that determine "
+                         "each other (the same closure): those left sides and every attribute "
+                         "they determine in the cover (Bernstein's synthesis)."
+                       : "One schema for each left side of the cover: the left side and every "
+                         "attribute it determines in the cover.");
   std::vector<std::string> groups;
   for (size_t g = 0; g < n.groups.size(); ++g) {
     const synthesis_group& group = n.groups[g];
-    groups.push_back("group " + std::to_string(g) + ": " +
-                     dependency_of(n, group.left, set_difference(group.schema, group.left), w) +
-                     " gives " + names_of(n, group.schema, w));
+    if (group.merged.empty()) {
+      groups.push_back("group " + std::to_string(g) + ": " +
+                       dependency_of(n, group.left, set_difference(group.schema, group.left), w) +
+                       " gives " + names_of(n, group.schema, w));
+      continue;
+    }
+    std::string lefts = "{" + names_of(n, group.left, w) + "}";
+    for (const attribute_set& left : group.merged) lefts += ", {" + names_of(n, left, w) + "}";
+    groups.push_back("group " + std::to_string(g) + ": the left sides " + lefts +
+                     " determine each other: merged, they give " + names_of(n, group.schema, w));
   }
   h.list(groups);
+  if (!n.transitive.empty()) {
+    h.paragraph(
+        "Left out: with the merged left sides determining each other, the rest of "
+        "the cover implies these (kept, they would make a dependency transitive in "
+        "their schema):");
+    std::vector<std::string> left_out;
+    for (const dependency& d : n.transitive)
+      left_out.push_back(dependency_of(n, d.left, d.right, w));
+    h.list(left_out);
+  }
   if (n.key_group >= 0) {
     h.paragraph("Group " + std::to_string(n.key_group) + " (" +
                 names_of(n, n.groups[n.key_group].schema, w) +
@@ -110,18 +129,56 @@ void split_steps(const normalization& n, const normalize_hooks& h) {
       "dependency X" +
       w.arrow +
       "A of the cover of its projection whose X is no superkey of S: into X+ "
-      "within S, and X with the rest of S.");
+      "within S, and X with the rest of S." +
+      (n.splits.front().chosen >= 0
+           ? " The splits chosen with --split-on come first, each on the first schema it "
+             "violates."
+           : ""));
+  h.paragraph(
+      "BCNF decompositions are not unique: another violating dependency at a split gives "
+      "another decomposition, also lossless and in BCNF. Each split here is on X+ (X with "
+      "everything it determines within S); splitting on X" +
+      w.arrow + "A alone gives yet another, also valid.");
   std::vector<std::string> splits;
   for (size_t i = 0; i < n.splits.size(); ++i) {
     const bcnf_split& s = n.splits[i];
     splits.push_back(
-        "split " + std::to_string(i) + ": " + names_of(n, s.schema, w) +
+        "split " + std::to_string(i) + (s.chosen >= 0 ? " (chosen)" : "") + ": " +
+        names_of(n, s.schema, w) +
         " is not in BCNF: " + dependency_of(n, s.found.left, {s.found.right}, w) +
         " holds on it and " + names_of(n, s.found.left, w) + " is no superkey of it. On " +
         dependency_of(n, s.found.left, set_difference(s.first, s.found.left), w) + " it gives " +
         names_of(n, s.first, w) + " and " + names_of(n, s.second, w) + ".");
   }
   h.list(splits);
+}
+
+// --to auto: which normal form, and why.
+void recommendation(const normalization& n, const normalize_hooks& h) {
+  const render_words& w = h.words;
+  h.heading("Recommendation");
+  if (n.recommended == normal_form::boyce_codd) {
+    h.paragraph("BCNF preserves every dependency here: use it.");
+    return;
+  }
+  if (n.bcnf_refused) {
+    h.paragraph(
+        "The decomposition into BCNF was not found within the work limit: use 3NF, "
+        "which always preserves every dependency.");
+    return;
+  }
+  std::string lost;
+  for (size_t i = 0; i < n.bcnf_lost.size(); ++i) {
+    const input_dependency& e = n.dependencies[static_cast<size_t>(n.bcnf_lost[i])];
+    std::string left, right;
+    for (size_t k = 0; k < e.left.size(); ++k) left += (k ? "," : "") + w.name(e.left[k]);
+    for (size_t k = 0; k < e.right.size(); ++k) right += (k ? "," : "") + w.name(e.right[k]);
+    lost += i == 0 ? "" : i + 1 == n.bcnf_lost.size() ? " and " : ", ";
+    lost += left;
+    lost += w.arrow;
+    lost += right;
+  }
+  h.paragraph("The BCNF decomposition found loses " + lost + ": use 3NF.");
 }
 
 }  // namespace
@@ -163,6 +220,7 @@ void render_normalize_outline(const normalization& n, const normalize_hooks& h) 
     synthesis_steps(n, h);
   }
 
+  if (n.automatic) recommendation(n, h);
   h.heading("Result: " + target_name(n));
   std::vector<std::string> schemas;
   for (size_t i = 0; i < n.schemas.size(); ++i) {

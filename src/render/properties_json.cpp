@@ -49,6 +49,18 @@ class json_writer {
     }
     out_ += ']';
   }
+  // "X->Y", the names apart by commas, as a JSON string.
+  void fd_text(const dependency& d) {
+    std::string text;
+    for (size_t i = 0; i < d.left.size(); ++i) {
+      text += (i ? "," : "") + e_.attributes[static_cast<size_t>(d.left[i])];
+    }
+    text += "->";
+    for (size_t i = 0; i < d.right.size(); ++i) {
+      text += (i ? "," : "") + e_.attributes[static_cast<size_t>(d.right[i])];
+    }
+    append_json_string(out_, text);
+  }
   void number(int64_t n) { out_ += std::to_string(n); }
   void boolean(bool b) { out_ += b ? "true" : "false"; }
   void text(const char* t) { out_ += t; }
@@ -66,7 +78,7 @@ class json_writer {
     names(v->closure);
     out_ += '}';
   }
-  void keys_of(const key_result& k) {
+  void keys_of(const key_result& k, const std::vector<key_proof>& proofs) {
     out_ += "\"keys\": ";
     sets(k.keys);
     out_ += ", \"complete\": ";
@@ -91,9 +103,24 @@ class json_writer {
       fd(k.origins[i].by);
       out_ += '}';
     }
+    out_ += "], \"proofs\": [";
+    for (size_t i = 0; i < proofs.size(); ++i) {
+      within();
+      out_ += i ? ", {\"closure\": " : "{\"closure\": ";
+      names(proofs[i].closure);
+      out_ += ", \"smaller\": [";
+      for (size_t a = 0; a < proofs[i].smaller.size(); ++a) {
+        out_ += a ? ", {\"without\": " : "{\"without\": ";
+        append_json_string(out_, e_.attributes[static_cast<size_t>(proofs[i].smaller[a].without)]);
+        out_ += ", \"closure\": ";
+        names(proofs[i].smaller[a].closure);
+        out_ += '}';
+      }
+      out_ += "]}";
+    }
     out_ += ']';
   }
-  void normal_form_of(const schema_report& r) {
+  void normal_form_of(const schema_report& r, const std::vector<key_proof>& proofs) {
     out_ += "{\"form\": ";
     if (r.decided) {
       out_ += '"';
@@ -105,7 +132,7 @@ class json_writer {
     out_ += ", \"decided\": ";
     boolean(r.decided);
     out_ += ", ";
-    keys_of(r.keys);
+    keys_of(r.keys, proofs);
     out_ += ",\n    \"violations\": {\"BCNF\": ";
     violation_of(r.bcnf);
     out_ += ", \"3NF\": ";
@@ -176,6 +203,22 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
     out += dependency_kind_name(x.dependency.kind);
     out += "\", \"added_rows\": ";
     j.number(x.result.chase.rows() - x.result.chase.initial_rows);
+    if (x.closure) {
+      // An FD: the closure of its left side, and the dependencies that
+      // added to it.
+      out += ", \"closure\": ";
+      j.names(*x.closure);
+      out += ", \"steps\": [";
+      for (size_t s = 0; s < x.steps.size(); ++s) {
+        j.within();
+        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
+        j.number(x.steps[s].dependency);
+        out += ", \"added\": ";
+        j.names(x.steps[s].added);
+        out += '}';
+      }
+      out += ']';
+    }
     out += '}';
   }
   for (const explained_basis& b : p.bases) {
@@ -268,19 +311,62 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
   }
   if (parts.keys) {
     out += ",\n\"keys\": {";
-    j.keys_of(p.relation->keys);
+    j.keys_of(p.relation->keys, p.relation_key_proofs);
     out += '}';
   }
   if (parts.normal_forms) {
     out += ",\n\"normal_forms\": {\"relation\": ";
-    j.normal_form_of(*p.relation);
+    j.normal_form_of(*p.relation, p.relation_key_proofs);
     out += ",\n  \"schemas\": [";
     for (size_t s = 0; s < p.schemas.size(); ++s) {
       j.within();
       out += s ? ",\n  " : "\n  ";
-      j.normal_form_of(p.schemas[s]);
+      j.normal_form_of(p.schemas[s], p.schema_key_proofs[s]);
     }
     out += "]}";
+  }
+  if (parts.projections || parts.normal_forms) {
+    out += ",\n\"projections\": [";
+    for (size_t s = 0; s < p.projections.size(); ++s) {
+      j.within();
+      const projection_result& r = p.projections[s];
+      out += s ? ",\n  {\"schema\": " : "\n  {\"schema\": ";
+      j.number(static_cast<int64_t>(s));
+      out += ", \"decided\": ";
+      j.boolean(r.complete);
+      out += ", \"cover\": ";
+      if (!r.complete) {
+        out += "null}";
+        continue;
+      }
+      out += '[';
+      for (size_t i = 0; i < r.cover.size(); ++i) {
+        if (i % 64 == 63) j.within();
+        if (i) out += ", ";
+        j.fd_text(r.cover[i]);
+      }
+      out += "]}";
+    }
+    out += ']';
+  }
+  if (parts.equivalent) {
+    const equivalence_result& r = *p.equivalence;
+    out += ",\n\"equivalent\": {\"equivalent\": ";
+    j.boolean(r.equivalent);
+    out += ", \"witness\": ";
+    if (r.equivalent) {
+      out += "null";
+    } else {
+      out += "{\"dependency\": ";
+      j.fd_text(r.in_f ? p.f_witness : p.other_set[static_cast<size_t>(r.witness)]);
+      out += r.in_f ? ", \"in\": \"F\"" : ", \"in\": \"G\"";
+      out += ", \"index\": ";
+      j.number(r.witness);
+      out += ", \"closure\": ";
+      j.names(p.witness_closure);
+      out += '}';
+    }
+    out += '}';
   }
   if (parts.preservation) {
     const std::optional<bool> all = preserving(p);

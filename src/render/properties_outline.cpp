@@ -1,8 +1,10 @@
 // The parts besides the chase in text, markdown and LaTeX: one outline of
 // sentences (each format gives how it writes a heading, a paragraph and a
 // list), so that every format says the same sentences; the JSON is in
-// properties_json.cpp.
+// properties_json.cpp. One file past 500 lines on purpose: the parts share
+// the wording and the hooks, and apart their sentences would drift.
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -66,6 +68,18 @@ class wording {
   const explanation& e_;
   const part_hooks& h_;
 };
+
+// A cover's dependencies, apart by semicolons (a side may hold commas).
+std::string fd_list(const std::vector<dependency>& fds, const wording& w) {
+  std::string text;
+  for (size_t i = 0; i < fds.size(); ++i) text += (i ? "; " : "") + w.fd(fds[i]);
+  return text.empty() ? "none (only trivial dependencies hold)" : text;
+}
+
+std::string work_limit_reached(const explained_properties& p) {
+  return "past its share of the work limit (" + std::to_string(p.total_work_limit) +
+         " steps for every answer together; raise it with --work-limit)";
+}
 
 const char* form_name(normal_form form) { return normal_form_name(form); }
 
@@ -183,9 +197,51 @@ void cover(const explained_properties& p, const part_hooks& h, const wording& w)
   h.list(listed(c.canonical));
 }
 
-// How each key was found, and the prime attributes.
-void keys_of(const key_result& k, const std::string& of, list_items& items, int depth,
-             const wording& w) {
+// The closures that prove a key: K+ is all of S, and no K less one
+// attribute has that.
+std::string key_proof_text(const attribute_set& key, const key_proof& proof, const std::string& of,
+                           const wording& w) {
+  std::string text = " " + w.set(key) + "+ = " + w.set(proof.closure) + ", all of " + of;
+  if (key.empty()) return text + "; nothing is smaller.";
+  text += key.size() == 1 ? "; the one subset one attribute smaller, "
+                          : "; its subsets one attribute smaller, ";
+  for (size_t i = 0; i < proof.smaller.size(); ++i) {
+    const key_proof::smaller_closure& c = proof.smaller[i];
+    attribute_set less;
+    for (int32_t a : key) {
+      if (a != c.without) less.push_back(a);
+    }
+    text +=
+        (i ? (i + 1 == key.size() ? " and " : ", ") : "") + w.set(less) + "+ = " + w.set(c.closure);
+  }
+  return text + (key.size() == 1 ? ", is not: it is minimal." : ", are not: it is minimal.");
+}
+
+// What the sides of the dependencies that hold on S say of its keys: an
+// attribute on no right side is in every key, one on right sides only in
+// none.
+void sides_of(const std::vector<dependency>& fds, const attribute_set& s, list_items& items,
+              int depth, const wording& w) {
+  attribute_set on_left, on_right;
+  for (const dependency& d : fds) {
+    on_left = set_union(on_left, d.left);
+    on_right = set_union(on_right, set_difference(d.right, d.left));
+  }
+  const attribute_set every = set_difference(s, on_right);
+  const attribute_set none = set_intersection(set_difference(on_right, on_left), s);
+  if (!every.empty()) {
+    items.emplace_back(depth, "On no right side: " + w.set(every) +
+                                  ", so in every key (nothing else determines them).");
+  }
+  if (!none.empty()) {
+    items.emplace_back(depth, "On right sides only: " + w.set(none) +
+                                  ", so in no key (the rest of a key would determine them).");
+  }
+}
+
+// How each key was found and why it is one, and the prime attributes.
+void keys_of(const key_result& k, const std::vector<key_proof>& proofs, const std::string& of,
+             const explained_properties& p, list_items& items, int depth, const wording& w) {
   for (size_t i = 0; i < k.keys.size(); ++i) {
     const key_origin& o = k.origins[i];
     std::string how =
@@ -194,60 +250,95 @@ void keys_of(const key_result& k, const std::string& of, list_items& items, int 
             : "from the key " + w.set(k.keys[static_cast<size_t>(o.key)]) + " and " + w.fd(o.by) +
                   ": " + w.set(o.by.left) + " with the key's attributes outside " +
                   w.set(o.by.right) + ", reduced";
-    items.emplace_back(depth, "Key " + w.set(k.keys[i]) + ": " + how + ".");
+    items.emplace_back(depth, "Key " + w.set(k.keys[i]) + ": " + how + "." +
+                                  (i < proofs.size() ? key_proof_text(k.keys[i], proofs[i], of, w)
+                                                     : std::string()));
   }
   if (k.complete) {
     items.emplace_back(depth, "No other key: for each key K and each dependency X" + w.arrow() +
                                   "Y, X with the attributes of K outside Y holds a key listed.");
     items.emplace_back(depth, "Prime attributes: " + w.set(k.prime) + ".");
   } else {
-    items.emplace_back(depth,
-                       "The list is incomplete: the search stopped at the limit (" +
-                           std::to_string(theory_limits{}.keys) +
-                           " keys, or its work limit); which attributes are prime is not decided.");
+    items.emplace_back(depth, "The list is incomplete: the search stopped at the limit of " +
+                                  std::to_string(p.key_limit) +
+                                  " keys (raise it with --key-limit) or " + work_limit_reached(p) +
+                                  "; which attributes are prime is not decided.");
   }
 }
 
-void keys(const explained_properties& p, const part_hooks& h, const wording& w) {
+// The input's dependencies, as the theory has them.
+std::vector<dependency> input_fds(const explanation& e) {
+  std::vector<dependency> fds;
+  for (const input_dependency& d : e.dependencies) fds.push_back({d.left_columns, d.right_columns});
+  return fds;
+}
+
+attribute_set every_column(const explanation& e) {
+  attribute_set all(static_cast<size_t>(e.columns));
+  for (int32_t c = 0; c < e.columns; ++c) all[static_cast<size_t>(c)] = c;
+  return all;
+}
+
+void keys(const explanation& e, const explained_properties& p, const part_hooks& h,
+          const wording& w) {
   h.heading("Keys of R");
   const key_result& k = p.relation->keys;
   h.paragraph(std::string(k.complete ? "The candidate keys of R" : "Candidate keys of R found") +
               " (every attribute): " + w.sets(k.keys) + ".");
   list_items items;
-  keys_of(k, "R", items, 0, w);
+  // With MVDs or JDs, the keys count the FDs they imply, which the input's
+  // sides do not show.
+  if (e.tuple_dependencies.empty()) sides_of(input_fds(e), every_column(e), items, 0, w);
+  keys_of(k, p.relation_key_proofs, "R", p, items, 0, w);
   h.list(items);
 }
 
+// The first key that holds X as a proper subset, when one listed does.
+std::optional<attribute_set> key_above(const key_result& k, const attribute_set& x) {
+  for (const attribute_set& key : k.keys) {
+    if (key.size() > x.size() && is_subset(x, key)) return key;
+  }
+  return std::nullopt;
+}
+
 void normal_form_of(const schema_report& r, const std::string& title, bool relation,
+                    const projection_result* projected, const std::vector<dependency>* holding,
+                    const std::vector<key_proof>& proofs, const explained_properties& p,
                     list_items& items, const wording& w) {
   const std::string of = relation ? "R" : "the schema";
+  const std::string within = relation ? "" : " within the schema";
   items.emplace_back(0, title + ": " + form_text(r) + ".");
+  if (projected && projected->complete) {
+    items.emplace_back(1, "Dependencies that hold on it (a cover of the projection): " +
+                              fd_list(projected->cover, w) + ".");
+  }
   if (!r.projection.complete) {
     items.emplace_back(
-        1, "Not decided: projecting the dependencies on it needs more work than the limit allows.");
+        1, "Not decided: projecting the dependencies on it is " + work_limit_reached(p) + ".");
     return;
   }
+  if (holding) sides_of(*holding, r.schema, items, 1, w);
   if (r.keys.keys.empty()) {
-    items.emplace_back(
-        1, "Its keys are not decided: the search needs more work than the limit allows.");
+    items.emplace_back(1, "Its keys are not decided: the search is " + work_limit_reached(p) + ".");
   } else {
-    keys_of(r.keys, of, items, 1, w);
+    keys_of(r.keys, proofs, of, p, items, 1, w);
   }
   if (r.bcnf) {
-    items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " holds, and " +
-                              w.set(r.bcnf->left) + "+ within " + of + " is " +
-                              w.set(r.bcnf->closure) + ": no superkey.");
+    items.emplace_back(1, "Not BCNF: " + w.fd(r.bcnf->left, r.bcnf->right) + " with " +
+                              w.set(r.bcnf->left) + "+ = " + w.set(r.bcnf->closure) + within +
+                              ", not a superkey.");
   }
   if (r.third) {
-    items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " holds, " +
-                              w.set(r.third->left) + "+ within " + of + " is " +
-                              w.set(r.third->closure) + ": no superkey, and " +
-                              w.names({r.third->right}) + " is not prime.");
+    items.emplace_back(1, "Not 3NF: " + w.fd(r.third->left, r.third->right) + " with " +
+                              w.set(r.third->left) + "+ = " + w.set(r.third->closure) + within +
+                              ", not a superkey, and " + w.names({r.third->right}) + " not prime.");
   }
   if (r.second) {
-    items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " holds, " +
-                              w.set(r.second->left) + " is a proper subset of a key, and " +
-                              w.names({r.second->right}) + " is not prime.");
+    const std::optional<attribute_set> key = key_above(r.keys, r.second->left);
+    items.emplace_back(1, "Not 2NF: " + w.fd(r.second->left, r.second->right) + " with " +
+                              w.set(r.second->left) + " a proper subset of " +
+                              (key ? "the key " + w.set(*key) : std::string("a key")) + " and " +
+                              w.names({r.second->right}) + " not prime.");
   }
   if (!r.decided && r.bcnf) {
     items.emplace_back(1, "3NF and 2NF are not decided: they need every key.");
@@ -284,16 +375,83 @@ void normal_form_of(const schema_report& r, const std::string& title, bool relat
   }
 }
 
-void normal_forms(const explained_properties& p, const part_hooks& h, const wording& w) {
+void normal_forms(const explanation& e, const explained_properties& p, const explain_parts& parts,
+                  const part_hooks& h, const wording& w) {
   h.heading("Normal forms");
   h.paragraph("The dependencies that hold on a schema are those X" + h.words.arrow +
               "A of the closure of the dependencies with X and A in it.");
   list_items items;
-  normal_form_of(*p.relation, "R (every attribute)", true, items, w);
+  const std::vector<dependency> fds = input_fds(e);
+  normal_form_of(*p.relation, "R (every attribute)", true, nullptr,
+                 e.tuple_dependencies.empty() ? &fds : nullptr, p.relation_key_proofs, p, items, w);
   for (size_t s = 0; s < p.schemas.size(); ++s) {
-    normal_form_of(p.schemas[s], w.schema(s), false, items, w);
+    const projection_result* cover = s < p.projections.size() ? &p.projections[s] : nullptr;
+    const std::vector<dependency>* holding = cover && cover->complete ? &cover->cover : nullptr;
+    // With the projections' own part, the covers are said there.
+    normal_form_of(p.schemas[s], w.schema(s), false, parts.projections ? nullptr : cover, holding,
+                   p.schema_key_proofs[s], p, items, w);
   }
   h.list(items);
+}
+
+void projections(const explained_properties& p, const part_hooks& h, const wording& w) {
+  h.heading("Projected dependencies");
+  h.paragraph("On each schema S, a cover of the dependencies X" + h.words.arrow +
+              "A of the closure of the dependencies with X and A in S. Projecting can take "
+              "time exponential in the size of S: past the work limit a schema's is not "
+              "decided.");
+  list_items items;
+  for (size_t s = 0; s < p.projections.size(); ++s) {
+    const projection_result& r = p.projections[s];
+    if (!r.complete) {
+      items.emplace_back(0, w.schema(s) + ": not decided, " + work_limit_reached(p) + ".");
+      continue;
+    }
+    items.emplace_back(0, w.schema(s) + ":");
+    for (const dependency& d : r.cover) items.emplace_back(1, w.fd(d));
+    if (r.cover.empty()) items.emplace_back(1, "none: only trivial dependencies hold on it");
+  }
+  if (items.empty()) items.emplace_back(0, "No schemas.");
+  h.list(items);
+}
+
+// An FD asked about, shown by the closure of its left side: the
+// dependencies that added to it, and whether it holds the right side.
+void closure_of_implication(const explained_implication& x, const part_hooks& h, const wording& w) {
+  const dependency d{x.dependency.left, x.dependency.right};
+  list_items items;
+  for (const closure_step& s : x.steps) {
+    items.emplace_back(0, w.input_fd(s.dependency) + " adds " + w.names(s.added, ", ") + ".");
+  }
+  if (items.empty()) items.emplace_back(0, "No dependency adds anything.");
+  h.list(items);
+  const bool holds = is_subset(d.right, *x.closure);
+  h.paragraph(w.set(d.left) + "+ = " + w.set(*x.closure) + ": " +
+              (holds ? "it holds " + w.set(d.right) + ", so the FDs imply " + w.fd(d) + "."
+                     : "it lacks " + w.set(set_difference(d.right, *x.closure)) +
+                           ", so the FDs alone do not imply " + w.fd(d) + "."));
+}
+
+void equivalence_of(const explained_properties& p, const explain_parts& parts, const part_hooks& h,
+                    const wording& w) {
+  const equivalence_result& r = *p.equivalence;
+  h.heading("Equivalence of F and G");
+  const std::string file = h.words.name(parts.equivalent->file);
+  h.paragraph("G: the dependencies of " + file + ": " + fd_list(p.other_set, w) + ".");
+  if (r.equivalent) {
+    h.paragraph("F and G are equivalent: each implies every dependency of the other.");
+    return;
+  }
+  const auto at = static_cast<size_t>(r.witness);
+  const std::string witness = r.in_f ? w.input_fd(r.witness)
+                                     : w.fd(p.other_set[at]) + " (line " +
+                                           std::to_string(parts.equivalent->dependencies[at].line) +
+                                           " of " + file + ")";
+  const dependency& d = r.in_f ? p.f_witness : p.other_set[at];
+  h.paragraph(std::string("F and G are not equivalent: ") + (r.in_f ? "G" : "F") +
+              " does not imply " + witness + " of " + (r.in_f ? "F" : "G") + ". Under " +
+              (r.in_f ? "G" : "F") + ", " + w.set(d.left) + "+ = " + w.set(p.witness_closure) +
+              ", which lacks " + w.set(set_difference(d.right, p.witness_closure)) + ".");
 }
 
 void preservation(const explained_properties& p, const part_hooks& h, const wording& w) {
@@ -365,6 +523,7 @@ void implications_and_bases(const explanation& e, const explained_properties& p,
                 "satisfies every dependency and not this one.";
     }
     h.paragraph(h.words.name(x.text) + " " + verdict);
+    if (x.closure) closure_of_implication(x, h, w);
   }
   for (const explained_basis& b : p.bases) {
     h.heading("Dependency basis");
@@ -388,8 +547,10 @@ void render_parts(const explanation& e, const explain_parts& parts, const explai
   if (parts.chase) chase();
   closures(p, h, w);
   if (parts.cover) cover(p, h, w);
-  if (parts.keys) keys(p, h, w);
-  if (parts.normal_forms) normal_forms(p, h, w);
+  if (parts.keys) keys(e, p, h, w);
+  if (parts.normal_forms) normal_forms(e, p, parts, h, w);
+  if (parts.projections) projections(p, h, w);
+  if (parts.equivalent) equivalence_of(p, parts, h, w);
   if (parts.preservation) preservation(p, h, w);
   implications_and_bases(e, p, h, w);
 }
@@ -447,6 +608,13 @@ void render_with_properties(const explanation& e, const explain_parts& parts,
     }
     case explain_format::markdown:
       h.words = markdown_words();
+      // The document's heading comes before its summary.
+      if (parts.count() > 1) {
+        out << (options.title.empty() ? "# The lossless-join test, step by step"
+                                      : "## " + markdown_name(options.title))
+            << "\n\n";
+        chase_options.title_written = true;
+      }
       h.open_brace = "{";
       h.close_brace = "}";
       // After the chase, whose output ends without an empty line.

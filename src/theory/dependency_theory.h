@@ -2,7 +2,8 @@
 // covers, candidate keys, projections, normal forms and dependency
 // preservation, each with the steps that justify it. One header for the
 // layer; its sources follow its sections: closures_and_covers.cpp,
-// projections.cpp, keys.cpp, normal_forms.cpp, preservation.cpp.
+// projections.cpp, keys.cpp, normal_forms.cpp, preservation.cpp,
+// implication.cpp.
 //
 // Attributes are column indices 0 .. width - 1. A set of attributes is an
 // `attribute_set`: indices ascending, each once. R is every column; a schema
@@ -47,6 +48,10 @@ struct theory_limits {
   size_t key_words = size_t{1} << 22;
   // Attributes of the closures that the cover's steps show, together.
   size_t shown_closures = 1000000;
+  // A schema of at most 20 attributes may be projected by the closures of
+  // its 2^|S| subsets: the elimination gets this many times their cost
+  // first (0: the subsets at once).
+  uint64_t elimination_share = 4;
 };
 
 // Which dependency added which attributes to a closure, in the order added.
@@ -167,6 +172,26 @@ struct cover_result {
 // cover.
 cover_result minimal_cover(const dependency_set& f, const theory_limits& limits = {});
 
+// --- Implication and equivalence ---
+
+// Whether F implies X -> Y: Y within X+, with the closure that shows it.
+struct fd_implication {
+  bool implied = false;
+  attribute_set closure;            // X+
+  std::vector<closure_step> steps;  // the dependencies of F that added to it
+};
+fd_implication implication(const dependency_set& f, const dependency& d);
+
+// Whether F and G have the same closure: each implies every dependency of
+// the other. When not, `witness` is the first dependency of F that G does
+// not imply (`in_f`), else the first of G that F does not imply.
+struct equivalence_result {
+  bool equivalent = false;
+  int32_t witness = -1;  // index into the set it is in
+  bool in_f = true;
+};
+equivalence_result equivalence(const dependency_set& f, const dependency_set& g);
+
 // --- Projections and keys ---
 
 struct projection_result {
@@ -178,7 +203,10 @@ struct projection_result {
 
 // Projects F on S by eliminating the attributes outside S one at a time
 // (each pair X -> B, B Y -> A gives X Y -> A), keeping no dependency whose
-// left side contains another's with the same right side.
+// left side contains another's with the same right side. A schema of at
+// most 20 attributes whose elimination passes `elimination_share` times the
+// cost of its subsets is projected by them instead: X -> A for each X within
+// S and A in X+ that no smaller subset of X reaches.
 projection_result project(const dependency_set& f, const attribute_set& s,
                           const theory_limits& limits = {});
 

@@ -1,6 +1,7 @@
 // F projected on a schema S: the attributes outside S eliminated one at a
 // time (X -> B and B Y -> A give X Y -> A), under a work budget and a bound
-// on the dependencies held at once.
+// on the dependencies held at once; for a small S whose elimination takes
+// long, by the definition: the closure of every subset of S.
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -228,12 +229,83 @@ projection_result project_counting(const dependency_set& f, const attribute_set&
   return result;
 }
 
+// The most attributes of S projected by its subsets: 2^20 closures.
+constexpr size_t most_by_subsets = 20;
+
+// X -> A for every X within S and A in (X+ within S) - X that no subset of X
+// one attribute smaller reaches (so none smaller does): a cover of the
+// projection, each left side minimal. Subsets go in the order of their bit
+// masks over S, each after those it contains; one whose smaller subsets
+// reach all of S needs no closure.
+projection_result project_by_subsets(const dependency_set& f, const attribute_set& s,
+                                     const theory_limits& limits, uint64_t budget_end) {
+  projection_result result;
+  const size_t n = s.size();
+  const uint32_t all = n == 32 ? UINT32_MAX : (uint32_t{1} << n) - 1;
+  std::vector<uint32_t> reach(size_t{1} << n, 0);
+  std::vector<int32_t>& places = f.attribute_places();
+  for (size_t i = 0; i < n; ++i) places[static_cast<size_t>(s[i])] = static_cast<int32_t>(i);
+  struct clear_places {
+    std::vector<int32_t>& places;
+    const attribute_set& s;
+    ~clear_places() {
+      for (int32_t a : s) places[static_cast<size_t>(a)] = -1;
+    }
+  } clear_at_end{places, s};
+  attribute_set x;
+  for (uint32_t m = 0; m <= all; ++m) {
+    uint32_t smaller = 0;
+    for (uint32_t rest = m; rest != 0; rest &= rest - 1) smaller |= reach[m & ~(rest & -rest)];
+    f.count_work(n);
+    if (smaller == all) {
+      reach[m] = all;
+      continue;
+    }
+    x.clear();
+    for (size_t i = 0; i < n; ++i) {
+      if ((m >> i) & 1) x.push_back(s[i]);
+    }
+    if (f.work() >= budget_end) return result;
+    const std::optional<attribute_set> plus = f.bounded_closure(x, budget_end - f.work());
+    if (!plus) return result;
+    uint32_t within = m;
+    for (int32_t a : *plus) {
+      const int32_t at = places[static_cast<size_t>(a)];
+      if (at >= 0) within |= uint32_t{1} << at;
+    }
+    reach[m] = within | smaller;
+    for (uint32_t gained = within & ~smaller & ~m; gained != 0; gained &= gained - 1) {
+      const auto a = static_cast<size_t>(__builtin_ctz(gained));
+      result.cover.push_back({x, {s[a]}});
+      if (result.cover.size() > limits.projection_dependencies) return result;
+    }
+    if (m == all) break;
+  }
+  std::sort(result.cover.begin(), result.cover.end());
+  result.complete = true;
+  return result;
+}
+
 }  // namespace
 
 projection_result project(const dependency_set& f, const attribute_set& s,
                           const theory_limits& limits) {
+  const uint64_t budget_end = f.work() + limits.work;
+  // A small S may be projected by its subsets, at a cost known in advance:
+  // the elimination, which is most often quicker, gets a few times that.
+  theory_limits first = limits;
+  if (s.size() <= most_by_subsets) {
+    const uint64_t closure = f.dependencies().size() + static_cast<uint64_t>(f.width());
+    first.work = std::min(limits.work, (limits.elimination_share << s.size()) * closure);
+  }
   uint64_t work = 0;
-  projection_result result = project_counting(f, s, limits, work);
+  const uint64_t start = f.work();
+  projection_result result = project_counting(f, s, first, work);
+  // A stage is paid before it runs: one that would pass the budget is not
+  // run, and its steps were never taken.
+  const uint64_t direct = f.work() - start;
+  if (!result.complete) work = std::min(work, first.work > direct ? first.work - direct : 0);
   f.count_work(work);
-  return result;
+  if (result.complete || s.size() > most_by_subsets || first.work == limits.work) return result;
+  return project_by_subsets(f, s, limits, budget_end);
 }

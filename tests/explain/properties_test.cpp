@@ -14,6 +14,7 @@
 #include "explain.h"
 #include "explain_properties.h"
 #include "random_input.h"
+#include "theory_checker.h"
 
 namespace {
 
@@ -209,3 +210,164 @@ TEST(ExplainProperties, TheRunStaysWithinItsBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> named(const explanation& e, const attribute_set& s) {
+  std::vector<std::string> out;
+  for (int32_t a : s) out.push_back(e.attributes[static_cast<size_t>(a)]);
+  return out;
+}
+
+}  // namespace
+
+// --implies (an FD: by the chase, and by the closure of its left side) and
+// --equivalent by names: answered in column order whatever the order of
+// the columns; a name that is no attribute refuses, and then nothing is
+// computed.
+TEST(ExplainProperties, ImpliesAndEquivalentByName) {
+  struct asked_case {
+    const char* implies;  // nullptr: not asked
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> g;
+    bool columns_as_written;
+    const char* refusal;
+    bool implied;
+    std::vector<std::string> closure;
+    bool equivalent;
+    bool witness_in_f;
+  };
+  const char* floors = "Name,Dept\nDept,Floor,Room\n\nDept->Floor\nFloor->Room\n";
+  const asked_case cases[] = {
+      {"Dept->Room", {}, false, "", true, {"Dept", "Floor", "Room"}, false, false},
+      {"Dept->Room", {}, true, "", true, {"Dept", "Floor", "Room"}, false, false},
+      {"Room->Dept", {}, false, "", false, {"Room"}, false, false},
+      {"Dept,Name->Room", {}, true, "", true, {"Name", "Dept", "Floor", "Room"}, false, false},
+      {"Dept->Attic", {}, false, "", false, {}, false, false},
+      {nullptr,
+       {{{"Dept"}, {"Floor", "Room"}}, {{"Floor"}, {"Room"}}},
+       false,
+       "",
+       false,
+       {},
+       true,
+       false},
+      {nullptr, {{{"Dept"}, {"Floor", "Room"}}}, false, "", false, {}, false, true},
+      {nullptr,
+       {{{"Dept"}, {"Floor"}}, {{"Floor"}, {"Room", "Dept"}}},
+       true,
+       "",
+       false,
+       {},
+       false,
+       false},
+      {nullptr,
+       {{{"Dept"}, {"Cellar"}}},
+       false,
+       "--equivalent g.txt:3 names \"Cellar\", which is no attribute",
+       false,
+       {},
+       false,
+       false},
+  };
+  for (const asked_case& c : cases) {
+    SCOPED_TRACE(std::string(c.implies ? c.implies : "equivalence") +
+                 (c.columns_as_written ? " --columns input" : ""));
+    explanation e = explain(floors);
+    ASSERT_FALSE(e.refused());
+    if (c.columns_as_written) order_columns_as_written(e);
+    explain_parts parts;
+    parts.keys = true;
+    if (c.implies) {
+      parts.implications.emplace_back(c.implies);
+    } else {
+      parts.equivalent.emplace();
+      parts.equivalent->file = "g.txt";
+      for (const auto& d : c.g) {
+        input_dependency dependency;
+        dependency.left = d.first;
+        dependency.right = d.second;
+        dependency.line = 3;
+        parts.equivalent->dependencies.push_back(dependency);
+      }
+    }
+    const explained_properties p = explain_properties(e, parts);
+    EXPECT_EQ(p.refusal, c.refusal);
+    if (c.implies && c.closure.empty()) {
+      // A name that is no attribute: refused, nothing computed.
+      EXPECT_TRUE(p.wrong_dependency.has_value());
+      EXPECT_TRUE(p.implications.empty() && !p.relation);
+      continue;
+    }
+    if (!p.refusal.empty()) {
+      EXPECT_TRUE(!p.equivalence && !p.relation);
+      continue;
+    }
+    if (c.implies) {
+      ASSERT_EQ(p.implications.size(), 1u);
+      const explained_implication& x = p.implications[0];
+      // The chase and the closure agree.
+      EXPECT_EQ(x.result.implied, c.implied);
+      ASSERT_TRUE(x.closure.has_value());
+      EXPECT_EQ(named(e, *x.closure), c.closure);
+    } else {
+      ASSERT_TRUE(p.equivalence.has_value());
+      EXPECT_EQ(p.equivalence->equivalent, c.equivalent);
+      if (!c.equivalent) {
+        EXPECT_EQ(p.equivalence->in_f, c.witness_in_f);
+      }
+    }
+  }
+}
+
+// Each key's proof on generated inputs, by the checker: K+ within S is S,
+// and each K less one attribute falls short of it; the projections shown
+// are those the normal forms used, in the order of sorted columns.
+TEST(ExplainProperties, KeyProofsAndProjectionsAgainstTheChecker) {
+  std::mt19937 rng(99);
+  const random_input_shape shape{4, 7, 7, 5, 3, false};
+  for (int k = 0; k < 1500; ++k) {
+    const std::string input = random_input(rng, shape);
+    SCOPED_TRACE(input);
+    explanation e = explain(input);
+    ASSERT_FALSE(e.refused());
+    explain_parts parts;
+    parts.keys = parts.normal_forms = parts.projections = true;
+    const explained_properties p = explain_properties(e, parts);
+    std::vector<checker::fd> f;
+    for (const input_dependency& d : e.dependencies) {
+      f.push_back({checker::to_mask(d.left_columns), checker::to_mask(d.right_columns)});
+    }
+    ASSERT_EQ(p.schema_key_proofs.size(), p.schemas.size());
+    ASSERT_EQ(p.projections.size(), p.schemas.size());
+    for (size_t s = 0; s < p.schemas.size(); ++s) {
+      const checker::mask schema = checker::to_mask(p.schemas[s].schema);
+      const std::vector<key_proof>& proofs = p.schema_key_proofs[s];
+      ASSERT_EQ(proofs.size(), p.schemas[s].keys.keys.size());
+      for (size_t i = 0; i < proofs.size(); ++i) {
+        const attribute_set& key = p.schemas[s].keys.keys[i];
+        EXPECT_EQ(checker::to_mask(proofs[i].closure), schema);
+        ASSERT_EQ(proofs[i].smaller.size(), key.size());
+        checker::mask without = 0;
+        for (const key_proof::smaller_closure& c : proofs[i].smaller) {
+          without |= checker::mask{1} << c.without;
+          const checker::mask less = checker::to_mask(key) & ~(checker::mask{1} << c.without);
+          EXPECT_EQ(checker::to_mask(c.closure), checker::closure(f, less) & schema);
+          EXPECT_NE(checker::to_mask(c.closure), schema);
+        }
+        EXPECT_EQ(without, checker::to_mask(key)) << "an attribute of the key left untried";
+      }
+      const projection_result& r = p.projections[s];
+      ASSERT_TRUE(r.complete);
+      std::vector<checker::fd> cover;
+      for (const dependency& d : r.cover) {
+        cover.push_back({checker::to_mask(d.left), checker::to_mask(d.right)});
+      }
+      EXPECT_TRUE(std::is_sorted(r.cover.begin(), r.cover.end()));
+      for (checker::mask x = 0; x <= schema; ++x) {
+        if ((x & ~schema) != 0) continue;
+        EXPECT_EQ(checker::closure(cover, x) & schema, checker::closure(f, x) & schema);
+      }
+    }
+    if (HasFailure()) return;
+  }
+}

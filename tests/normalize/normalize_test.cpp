@@ -155,6 +155,7 @@ struct textbook_case {
   const char* input;
   std::vector<std::string> schemas;  // as input lines, in the result's order
   std::vector<int32_t> lost;
+  bool merge = true;  // 3NF: left sides that determine each other merged
 };
 
 // Known decompositions. Where a textbook lists the schemas in another order,
@@ -188,13 +189,42 @@ TEST(Normalize, TextbookCases) {
        {"city,zip", "street,zip"},
        {0}},
       // Banker and branch (a 3NF synthesis with a group dropped; textbooks
-      // list the schema of customer and employee first).
-      {"customer banker branch, 3NF",
+      // list the schema of customer and employee first). Unmerged, as
+      // textbooks synthesise it.
+      {"customer banker branch, 3NF unmerged",
        normal_form::third,
        "customer_id,employee_id,branch_name,type\n\ncustomer_id,employee_id->type\n"
        "employee_id->branch_name\ncustomer_id,branch_name->employee_id\n",
        {"branch_name,customer_id,employee_id", "customer_id,employee_id,type"},
+       {},
+       false},
+      // Merged: {customer_id, employee_id} and {customer_id, branch_name}
+      // have the same closure, so one schema holds both left sides.
+      {"customer banker branch, 3NF merged",
+       normal_form::third,
+       "customer_id,employee_id,branch_name,type\n\ncustomer_id,employee_id->type\n"
+       "employee_id->branch_name\ncustomer_id,branch_name->employee_id\n",
+       {"branch_name,customer_id,employee_id,type"},
        {}},
+      // Customers whose id and e-mail determine each other: one customer
+      // table merged, two unmerged.
+      {"customer id and e-mail, 3NF merged",
+       normal_form::third,
+       "order_id,line,customer_id,customer_email,name,phone,product,quantity\n\n"
+       "customer_id->customer_email,name\ncustomer_email->customer_id,phone\n"
+       "order_id->customer_id\norder_id,line->product,quantity\n",
+       {"customer_email,customer_id,name,phone", "line,order_id,product,quantity",
+        "customer_id,order_id"},
+       {}},
+      {"customer id and e-mail, 3NF unmerged",
+       normal_form::third,
+       "order_id,line,customer_id,customer_email,name,phone,product,quantity\n\n"
+       "customer_id->customer_email,name\ncustomer_email->customer_id,phone\n"
+       "order_id->customer_id\norder_id,line->product,quantity\n",
+       {"customer_email,customer_id,phone", "customer_email,customer_id,name",
+        "line,order_id,product,quantity", "customer_id,order_id"},
+       {},
+       false},
       // Movies: a chain of transitive dependencies.
       {"movie studio president, 3NF",
        normal_form::third,
@@ -231,7 +261,11 @@ TEST(Normalize, TextbookCases) {
   };
   for (const textbook_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const normalization n = normalize(c.input, c.target);
+    normalize_request request;
+    request.target = c.target;
+    request.merge = c.merge;
+    std::istringstream in(c.input);
+    const normalization n = normalize(in, read_options{}, request);
     ASSERT_FALSE(n.refused()) << n.fault_message;
     // A textbook case is read as meant: a warning would cry wolf (but for
     // the one that says a case without dependencies has none).
@@ -327,4 +361,144 @@ TEST(Normalize, SynthesisOfManyPairsWithinTheWorkLimit) {
     EXPECT_EQ(n.schemas[s].form, normal_form::boyce_codd);
   }
   EXPECT_TRUE(n.dropped.empty());
+}
+
+namespace {
+
+attribute_set to_set(mask m) {
+  attribute_set s;
+  for (int32_t a = 0; a < 32; ++a) {
+    if ((m >> a) & 1) s.push_back(a);
+  }
+  return s;
+}
+
+normalization normalize_as(const std::string& input, const normalize_request& request) {
+  std::istringstream in(input);
+  return normalize(in, read_options{}, request);
+}
+
+std::string names_text(const normalization& n, const attribute_set& s) {
+  std::string text;
+  for (int32_t a : s) text += (text.empty() ? "" : ",") + n.attributes[static_cast<size_t>(a)];
+  return text;
+}
+
+}  // namespace
+
+// Merged (the default) and unmerged 3NF: in 3NF, lossless and preserving
+// by the checker and the chase; merged, a group's left sides have one
+// closure and no two groups share it.
+TEST(Normalize, MergedAndUnmergedSynthesisAgainstTheChecker) {
+  std::mt19937 rng(2027);
+  const random_input_shape shape{4, 8, 8, 5, 3, false};
+  for (int k = 0; k < 5000; ++k) {
+    const std::string input = random_input(rng, shape);
+    for (bool merge : {true, false}) {
+      SCOPED_TRACE("input " + std::to_string(k) + (merge ? " merged" : " unmerged") + ":\n" +
+                   input);
+      normalize_request request;
+      request.merge = merge;
+      const normalization n = normalize_as(input, request);
+      ASSERT_FALSE(n.refused()) << n.fault_message;
+      EXPECT_EQ(joined(problems(n)), "");
+      std::vector<checker::fd> f;
+      for (const input_dependency& d : n.dependencies) {
+        f.push_back({to_mask(d.left_columns), to_mask(d.right_columns)});
+      }
+      std::set<mask> closures;
+      for (const synthesis_group& g : n.groups) {
+        const mask plus = checker::closure(f, to_mask(g.left));
+        EXPECT_TRUE(closures.insert(plus).second || !merge) << "two groups with one closure";
+        for (const attribute_set& other : g.merged) {
+          EXPECT_EQ(checker::closure(f, to_mask(other)), plus) << "merged, closures differ";
+        }
+        EXPECT_TRUE(merge || g.merged.empty());
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// BCNF with the first split chosen among the violations on R, found by the
+// definitions: split into X+ and X with the rest, then a correct BCNF
+// result. A dependency that violates no schema is refused, and the
+// recommendation of --to auto follows what BCNF loses.
+TEST(Normalize, ChosenSplitsAndTheRecommendationAgainstTheChecker) {
+  std::mt19937 rng(31);
+  const random_input_shape shape{4, 7, 7, 5, 3, false};
+  for (int k = 0; k < 3000; ++k) {
+    const std::string input = random_input(rng, shape);
+    SCOPED_TRACE("input " + std::to_string(k) + ":\n" + input);
+    const normalization bcnf = normalize(input, normal_form::boyce_codd);
+    ASSERT_FALSE(bcnf.refused());
+    std::vector<checker::fd> f;
+    for (const input_dependency& d : bcnf.dependencies) {
+      f.push_back({to_mask(d.left_columns), to_mask(d.right_columns)});
+    }
+    const auto width = static_cast<int32_t>(bcnf.attributes.size());
+    const mask all = (mask{1} << width) - 1;
+    // Every violation X->A of BCNF on R, and a dependency that violates
+    // nothing: not implied, trivial, or with a superkey on the left.
+    std::vector<std::pair<mask, int>> violations, harmless;
+    for (mask x = 0; x <= all; ++x) {
+      const mask plus = checker::closure(f, x);
+      for (int a = 0; a < width; ++a) {
+        if (checker::violates(f, all, 3, x, a)) {
+          violations.emplace_back(x, a);
+        } else if (!((plus >> a) & 1) || ((x >> a) & 1) || plus == all) {
+          harmless.emplace_back(x, a);
+        }
+      }
+    }
+    normalize_request request;
+    request.target = normal_form::boyce_codd;
+    auto chosen = [&](const std::pair<mask, int>& v) {
+      const std::string text =
+          names_text(bcnf, to_set(v.first)) + "->" + bcnf.attributes[static_cast<size_t>(v.second)];
+      normalize_request::chosen_split c;
+      c.text = text;
+      for (int32_t a : to_set(v.first)) c.left.push_back(bcnf.attributes[static_cast<size_t>(a)]);
+      c.right.push_back(bcnf.attributes[static_cast<size_t>(v.second)]);
+      return c;
+    };
+    if (!violations.empty()) {
+      const auto v = violations[rng() % violations.size()];
+      request.split_on = {chosen(v)};
+      const normalization n = normalize_as(input, request);
+      ASSERT_FALSE(n.refused()) << n.fault_message;
+      EXPECT_EQ(joined(problems(n)), "");
+      ASSERT_FALSE(n.splits.empty());
+      const mask plus = checker::closure(f, v.first);
+      EXPECT_EQ(n.splits[0].chosen, 0);
+      // Every choice offered at a split violates BCNF on its schema.
+      for (const bcnf_split& split : n.splits) {
+        EXPECT_FALSE(split.choices.empty());
+        for (const dependency& d : split.choices) {
+          EXPECT_TRUE(checker::violates(f, to_mask(split.schema), 3, to_mask(d.left), d.right[0]));
+        }
+      }
+      EXPECT_EQ(to_mask(n.splits[0].first), plus);
+      EXPECT_EQ(to_mask(n.splits[0].second), v.first | (all & ~plus));
+    }
+    if (!harmless.empty()) {
+      request.split_on = {chosen(harmless[rng() % harmless.size()])};
+      const normalization n = normalize_as(input, request);
+      EXPECT_TRUE(n.refused());
+      EXPECT_EQ(n.fault_line, 0);
+      EXPECT_NE(n.fault_message.find("violates no schema"), std::string::npos);
+    }
+    normalize_request automatic;
+    automatic.automatic = true;
+    const normalization a = normalize_as(input, automatic);
+    ASSERT_FALSE(a.refused());
+    EXPECT_TRUE(a.automatic);
+    EXPECT_EQ(a.recommended == normal_form::boyce_codd, bcnf.lost.empty());
+    EXPECT_EQ(a.target, a.recommended);
+    if (!bcnf.lost.empty()) {
+      EXPECT_EQ(a.bcnf_lost, bcnf.lost);
+    }
+    EXPECT_EQ(joined(problems(a)), "");
+    if (HasFailure()) return;
+  }
 }

@@ -11,9 +11,9 @@ Further arguments go to unittest (a test class or test, -k PATTERN).
 
 The tests are in the modules beside this runner, one a part of the page
 (test_input, test_verdict, test_steps, test_editor, test_editor_marks,
-test_properties, test_normalize, test_exercise, test_check, test_copy,
-test_share, test_layout, test_requests, test_reading, test_accessibility);
-all of them share the one browser of
+test_properties, test_normalize, test_teaching, test_exercise, test_check,
+test_copy, test_share, test_layout, test_requests, test_reading,
+test_accessibility); all of them share the one browser of
 page_driver. test_accessibility needs axe-core from npm: `npm ci --prefix
 tests/web` first (.ci/steps/web.sh does).
 """
@@ -37,6 +37,7 @@ from test_reading import Reading  # noqa: F401
 from test_requests import Requests  # noqa: F401
 from test_share import Share  # noqa: F401
 from test_steps import AddedRows, Steps  # noqa: F401
+from test_teaching import Teaching  # noqa: F401
 from test_verdict import Verdict  # noqa: F401
 
 

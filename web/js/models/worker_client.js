@@ -29,13 +29,16 @@
 //   error      { message }: the computation failed; always the last
 // A rendering is asked for with { render_id, bytes, format, names,
 // number_from, relation } (format "markdown", "latex" numbered from
-// number_from, "closure" for the closure of `names` as JSON, "3nf" or
-// "bcnf" for the input normalised, "textbook" for the input in textbook
-// notation rewritten into the file format) and answered with { render_id,
-// kind: "rendered", status, text, json }: status 0 with the text (the
-// normalised input, its steps in json; the rewriting's JSON, { file_text,
-// relation }), 1 for a closure's name that is no attribute (the text is that
-// name), -1 when the input is refused or the computation failed (for
+// number_from, "closure" for the closure of `names` as JSON, "implies" and
+// "equivalent" for whether the dependencies imply `names` (X->Y) or are
+// equivalent to its dependency lines, "3nf", "bcnf" (its splits chosen in
+// `names`, X->Y a line) or "auto" for the input normalised, "textbook" for
+// the input in textbook notation rewritten into the file format) and
+// answered with { render_id, kind: "rendered", status, text, json }: status
+// 0 with the text (the normalised input, its steps in json; the rewriting's
+// JSON, { file_text, relation }), 1 for a closure's name that is no
+// attribute (the text is that name) or an implication or equivalence that
+// cannot be read (the text says why), -1 when the input is refused or the computation failed (for
 // "textbook", the text is then the JSON of its fault).
 // A window of writes is asked for with { window_id, id, position } (id: the
 // request whose explanation is shown) and answered with { window_id, kind:

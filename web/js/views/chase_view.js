@@ -4,11 +4,13 @@
 // writes when the position is outside the one it holds; a newer model of the
 // same shape reuses the table, as while typing dependencies.
 
-function create_chase_view({ section, step_info, note, table, row_schemas, pass_select, position, buttons,
+function create_chase_view({ section, step_info, note, table, row_schemas, pass_select, after_select, position, buttons,
   fetch_window }) {
   let steps = null;
   // The number of the latest window asked for: older answers are dropped.
   let window_asked = 0;
+  // The pass whose tableau after it is shown as a view of its own, or null.
+  let after_pass = null;
   // The table's nodes: header cells by column, rows, cells by row and column.
   let drawn = null;
   // [node, class] of every mark of the step shown.
@@ -109,11 +111,15 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
 
   function fill_pass_select() {
     const options = [new Option("Initial tableau", "-1")];
+    // The tableau as each pass leaves it, a view of its own.
+    const after = [new Option("—", "")];
     steps.passes.forEach((pass, i) => {
       const what = pass.count === 0 ? "changes nothing" : `${pass.count} write${pass.count === 1 ? "" : "s"}`;
       options.push(new Option(`${pass.label} (${what})`, String(i)));
+      if (pass.count > 0) after.push(new Option(pass.label.toLowerCase(), `after ${i}`));
     });
     pass_select.replaceChildren(...options);
+    after_select.replaceChildren(...after);
   }
 
   function mark_write(write, group) {
@@ -276,12 +282,20 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
     }
     note.textContent = "";
     if (at === count) show_end_note();
+    if (after_pass !== null) {
+      note.textContent = `The tableau after ${steps.passes[after_pass].label.toLowerCase()}` +
+        (at === count ? ". " + note.textContent : ".");
+      note.dataset.afterPass = after_pass;
+    } else {
+      delete note.dataset.afterPass;
+    }
   }
 
   // Shows the tableau after `target` writes; the pass menu shows
   // `pass_index`, or else the pass of that write.
-  function go_to(target, pass_index) {
+  function go_to(target, pass_index, after = null) {
     if (!steps) return;
+    after_pass = after;
     target = clamp_position(steps, target);
     const asked = ++window_asked;
     if (!holds_position(steps, target)) {
@@ -289,12 +303,13 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       fetch_window(shown.json.request, target).then((window) => {
         if (!window || steps !== shown || asked !== window_asked) return;
         take_window(steps, window, show_cell);
-        go_to(target, pass_index);
+        go_to(target, pass_index, after);
       }, () => {});
       return;
     }
     target = move_steps(steps, target, show_cell);
     pass_select.value = String(pass_index === undefined ? pass_of_position(steps, target) : pass_index);
+    after_select.value = after !== null ? `after ${after}` : "";
     show_step();
   }
 
@@ -320,8 +335,17 @@ function create_chase_view({ section, step_info, note, table, row_schemas, pass_
       go_to(pass_position(steps, index), index);
     },
 
-    go_to_pass(index) {
-      if (steps) go_to(pass_position(steps, index), index);
+    // A pass's first write, or with "after N" (the menu's value) the
+    // tableau as pass N leaves it.
+    go_to_pass(value) {
+      if (!steps) return;
+      const after = String(value).startsWith("after ") ? Number(String(value).slice(6)) : null;
+      if (after !== null) {
+        const pass = steps.passes[after];
+        go_to(pass.start + pass.count, after, after);
+      } else {
+        go_to(pass_position(steps, Number(value)), Number(value));
+      }
     },
 
     // Numbers rows, steps and symbols from numbering.from anew.

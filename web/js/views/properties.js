@@ -1,8 +1,9 @@
 // The decomposition's properties besides lossless-join, at a glance in the
-// verdict panel: dependency preservation, each schema's normal form and the
-// keys of R, each opening the steps that justify it; and the closure box,
-// X+ as X is typed. The core computes them all (the JSON's "preservation",
-// "normal_forms", "keys" and "closures").
+// verdict panel: dependency preservation, each schema's normal form (with
+// the dependencies projected on it), the keys of R and the minimal cover,
+// each opening the steps that justify it; and the closure box, X+ as X is
+// typed. The core computes them all (the JSON's "preservation",
+// "normal_forms", "projections", "keys", "cover" and "closures").
 
 function list_of(items) {
   const list = document.createElement("ul");
@@ -76,10 +77,29 @@ function violation_parts(form, v) {
     " (closure ", set_node(v.closure), ")"];
 }
 
-function normal_form_items(nf, title) {
+// "A->B" as the JSON of a projection writes it, as a dependency's node.
+function dependency_text_node(text) {
+  const [left, right] = text.split("->");
+  return dependency_node({ left: left === "" ? [] : left.split(","), right: right.split(",") });
+}
+
+function normal_form_items(nf, title, projection) {
   const parts = [...title, `: ${form_text(nf)}; keys `];
   nf.keys.forEach((key, i) => parts.push(...(i > 0 ? [", "] : []), set_node(key)));
   if (!nf.complete) parts.push(" (the list stops at the limit)");
+  if (projection) {
+    const holding = document.createElement("span");
+    holding.className = "projection";
+    holding.dataset.schema = projection.schema;
+    if (!projection.decided) {
+      holding.append("not decided: projecting is past the work limit");
+    } else if (projection.cover.length === 0) {
+      holding.append("only trivial dependencies");
+    } else {
+      projection.cover.forEach((d, i) => holding.append(...(i > 0 ? ["; "] : []), dependency_text_node(d)));
+    }
+    parts.push("; holding ", holding);
+  }
   const missed = ["BCNF", "3NF", "2NF"].filter((form) => nf.violations[form]);
   if (missed.length > 0) {
     parts.push(list_of(missed.map((form) => violation_parts(form, nf.violations[form]))));
@@ -99,8 +119,9 @@ function normal_forms_box(json) {
     summary.push(...(i > 0 ? [", "] : []), form);
   });
   return property_box("normal-forms", summary, () => {
+    const projections = json.projections || [];
     const items = normal_forms.schemas.map((nf, i) =>
-      normal_form_items(nf, [`R${shown_number(i)} = `, set_node(schemas[i])]));
+      normal_form_items(nf, [`R${shown_number(i)} = `, set_node(schemas[i])], projections[i]));
     items.push(normal_form_items(normal_forms.relation, ["R, all attributes"]));
     return [list_of(items)];
   });
@@ -126,6 +147,46 @@ function keys_box(json) {
     const prime = document.createElement("p");
     if (keys.prime) prime.append("Prime attributes (in some key): ", names_node(keys.prime, ","), ".");
     return [list_of(items), prime];
+  });
+}
+
+const cover_actions = {
+  trivial: "is trivial: dropped",
+  repeated: "is there already: dropped",
+  extraneous: "has an extraneous attribute",
+  redundant: "is redundant: dropped",
+};
+
+// The minimal cover, its own panel: the right sides split, then each step
+// with the closure that shows it, then the cover and the canonical cover.
+function cover_box(json) {
+  const { cover, dependencies } = json;
+  const summary = ["Minimal cover: "];
+  if (!cover.complete) {
+    summary.push("not computed (past the work limit)");
+    return property_box("cover", summary, () => []);
+  }
+  cover.minimal.forEach((d, i) => summary.push(...(i > 0 ? [", "] : []), dependency_node(d)));
+  if (cover.minimal.length === 0) summary.push("empty");
+  return property_box("cover", summary, () => {
+    const heading = (text) => {
+      const p = document.createElement("p");
+      p.textContent = text;
+      return p;
+    };
+    const split = cover.split.map((d) => [dependency_node(d), " from ", dependency_node(dependencies[d.from])]);
+    const steps = cover.steps.map((step) => {
+      const parts = [dependency_node(step.dependency), " ", cover_actions[step.action]];
+      if (step.action === "extraneous") parts.push(" ", names_node(step.attribute, ","), ", dropped");
+      if (step.closure) parts.push(": closure ", set_node(step.closure));
+      return parts;
+    });
+    if (steps.length === 0) steps.push(["none: no attribute extraneous, no dependency redundant"]);
+    const canonical = cover.canonical.map((d) => [dependency_node(d)]);
+    const list = list_of(steps);
+    list.className = "cover-steps";
+    return [heading("Right sides split into single attributes:"), list_of(split),
+      heading("Steps:"), list, heading("Canonical cover (merged by left side):"), list_of(canonical)];
   });
 }
 
@@ -183,6 +244,7 @@ function create_properties_view({ element, closure_input, closure_result, comput
       if (json.preservation) boxes.push(preservation_box(json));
       if (json.normal_forms) boxes.push(normal_forms_box(json));
       if (json.keys) boxes.push(keys_box(json));
+      if (json.cover) boxes.push(cover_box(json));
       for (const box of boxes) set_disclosure_open(box, open.has(box.id));
       element.replaceChildren(...boxes);
       element.hidden = false;
