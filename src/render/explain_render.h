@@ -172,6 +172,15 @@ const render_words& latex_words();
 // of well-formed UTF-8), and a JSON array of names.
 void append_json_string(std::string& out, const std::string& text);
 void append_json_names(std::string& out, const std::vector<std::string>& names);
+// A JSON number, an array of numbers; a tableau cell ("a" or "b<k><column>")
+// and a tuple of `columns` cells.
+void append_json_number(std::string& out, int64_t n);
+void append_json_numbers(std::string& out, const std::vector<int32_t>& numbers);
+void append_json_symbol(std::string& out, int32_t code, int32_t column);
+void append_json_tuple(std::string& out, const int32_t* cells, int32_t columns);
+// A write's object up to its "to" (step, dependency, column, row, from, to):
+// the caller adds "because" and the closing brace.
+void append_json_write_fields(std::string& out, const explained_write& w);
 // ", "hints": [...]" when there are hints; "warnings": [...].
 void append_json_hints(std::string& out, const std::vector<std::string>& hints);
 void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings);
