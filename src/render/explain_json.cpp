@@ -192,6 +192,30 @@ void append_writes(std::string& out, const explanation& e, size_t first, size_t 
 
 }  // namespace
 
+void append_json_verdict(std::string& out, const explanation& e, const std::vector<int64_t>& proof,
+                         uint64_t limit) {
+  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
+  out += ",\n\"all_a_row\": ";
+  if (e.all_a_row >= 0) {
+    append_json_number(out, e.all_a_row);
+  } else {
+    out += "null";
+  }
+  out += ",\n\"proof\": ";
+  if (e.lossless) {
+    out += '[';
+    for (size_t i = 0; i < proof.size(); ++i) {
+      if (i) out += ", ";
+      append_json_number(out, proof[i]);
+    }
+    out += ']';
+  } else {
+    out += "null";
+  }
+  out += ",\n\"counterexample\": ";
+  append_json_counterexample(out, e, limit);
+}
+
 void append_json_hints(std::string& out, const std::vector<std::string>& hints) {
   if (hints.empty()) return;
   out += ", \"hints\": ";
@@ -379,26 +403,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   append_writes(out, e, e.finish_first_write, e.writes.size(), "  ", limit);
   out += ",\n\"final\": ";
   append_tableau(out, e, e.final_tableau, "  ", limit);
-  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
-  out += ",\n\"all_a_row\": ";
-  if (e.all_a_row >= 0) {
-    append_json_number(out, e.all_a_row);
-  } else {
-    out += "null";
-  }
-  out += ",\n\"proof\": ";
-  if (e.lossless) {
-    out += '[';
-    for (size_t i = 0; i < e.proof.size(); ++i) {
-      if (i) out += ", ";
-      append_json_number(out, static_cast<int64_t>(e.proof[i]));
-    }
-    out += ']';
-  } else {
-    out += "null";
-  }
-  out += ",\n\"counterexample\": ";
-  append_json_counterexample(out, e, limit);
+  append_json_verdict(out, e, std::vector<int64_t>(e.proof.begin(), e.proof.end()), limit);
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";
   if (e.groups_left_out) {
     out += ",\n\"groups_left_out\": true}\n";

@@ -188,6 +188,10 @@ void append_json_warnings(std::string& out, const std::vector<input_warning>& wa
 // holds an attribute no schema holds), else the relation, its projections,
 // their join and the values; throws output_too_large past `limit`.
 void append_json_counterexample(std::string& out, const explanation& e, uint64_t limit);
+// The verdict's keys: "lossless", "all_a_row", "proof" (the steps `proof`,
+// or null for a lossy test) and "counterexample".
+void append_json_verdict(std::string& out, const explanation& e, const std::vector<int64_t>& proof,
+                         uint64_t limit);
 // "attributes", "schemas", "schema_columns" and "dependencies" of the input.
 void append_json_input(std::string& out, const explanation& e);
 

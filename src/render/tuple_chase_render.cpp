@@ -383,26 +383,10 @@ std::string render_tuple_chase_json(const explanation& e, uint64_t limit) {
   });
   out += ",\n\"final\": ";
   json_tableau(out, r, r.tableau, limit);
-  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
-  out += ",\n\"all_a_row\": ";
-  if (e.all_a_row >= 0) {
-    append_json_number(out, e.all_a_row);
-  } else {
-    out += "null";
-  }
-  out += ",\n\"proof\": ";
-  if (e.lossless) {
-    out += '[';
-    for (size_t i = 0; i < r.proof.size(); ++i) {
-      if (i) out += ", ";
-      append_json_number(out, r.proof[i] - 1);
-    }
-    out += ']';
-  } else {
-    out += "null";
-  }
-  out += ",\n\"counterexample\": ";
-  append_json_counterexample(out, e, limit);
+  // The steps the proof rests on, counted from 0 as every step in the JSON.
+  std::vector<int64_t> proof(r.proof);
+  for (int64_t& step : proof) --step;
+  append_json_verdict(out, e, proof, limit);
   out += ",\n\"tableaux_left_out\": false,\n\"groups\": []}\n";
   if (out.size() > limit) throw output_too_large{};
   return out;
