@@ -155,18 +155,6 @@ const int32_t* row_cells(const explanation& e, const std::vector<int32_t>& table
   return tableau.data() + static_cast<size_t>(row) * static_cast<size_t>(e.columns);
 }
 
-void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
-                    const char* indent, uint64_t limit) {
-  out += '[';
-  for (int32_t r = 0; r < e.rows; ++r) {
-    within(out, limit);
-    out += r ? ",\n" : "\n";
-    out += indent;
-    append_json_tuple(out, row_cells(e, tableau, r), e.columns);
-  }
-  out += ']';
-}
-
 void append_writes(std::string& out, const explanation& e, size_t first, size_t end,
                    const char* indent, uint64_t limit) {
   out += '[';
@@ -191,6 +179,20 @@ void append_writes(std::string& out, const explanation& e, size_t first, size_t 
 }
 
 }  // namespace
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void append_json_tableau(std::string& out, const std::vector<int32_t>& cells, int32_t rows,
+                         int32_t columns, const char* indent, uint64_t limit) {
+  out += '[';
+  for (int32_t r = 0; r < rows; ++r) {
+    within(out, limit);
+    out += r ? ",\n" : "\n";
+    out += indent;
+    append_json_tuple(out, cells.data() + static_cast<size_t>(r) * static_cast<size_t>(columns),
+                      columns);
+  }
+  out += ']';
+}
 
 void append_json_verdict(std::string& out, const explanation& e, const std::vector<int64_t>& proof,
                          uint64_t limit) {
@@ -376,7 +378,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   out += ",\n";
   append_json_input(out, e);
   out += ",\n\"initial\": ";
-  append_tableau(out, e, e.initial, "  ", limit);
+  append_json_tableau(out, e.initial, e.rows, e.columns, "  ", limit);
   out += ",\n\"passes\": [";
   for (size_t p = 0; p < e.passes.size(); ++p) {
     const explained_pass& pass = e.passes[p];
@@ -385,7 +387,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
     append_writes(out, e, pass.first_write, pass.end_write, "    ", limit);
     if (!e.tableaux_left_out) {
       out += ",\n   \"tableau\": ";
-      append_tableau(out, e, pass.tableau, "    ", limit);
+      append_json_tableau(out, pass.tableau, e.rows, e.columns, "    ", limit);
     }
     out += '}';
   }
@@ -402,7 +404,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   out += ",\n\"finish\": ";
   append_writes(out, e, e.finish_first_write, e.writes.size(), "  ", limit);
   out += ",\n\"final\": ";
-  append_tableau(out, e, e.final_tableau, "  ", limit);
+  append_json_tableau(out, e.final_tableau, e.rows, e.columns, "  ", limit);
   append_json_verdict(out, e, std::vector<int64_t>(e.proof.begin(), e.proof.end()), limit);
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";
   if (e.groups_left_out) {

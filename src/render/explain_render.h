@@ -178,6 +178,10 @@ void append_json_number(std::string& out, int64_t n);
 void append_json_numbers(std::string& out, const std::vector<int32_t>& numbers);
 void append_json_symbol(std::string& out, int32_t code, int32_t column);
 void append_json_tuple(std::string& out, const int32_t* cells, int32_t columns);
+// A tableau of `rows` such tuples, one a line after `indent`; throws
+// output_too_large past `limit`.
+void append_json_tableau(std::string& out, const std::vector<int32_t>& cells, int32_t rows,
+                         int32_t columns, const char* indent, uint64_t limit);
 // A write's object up to its "to" (step, dependency, column, row, from, to):
 // the caller adds "because" and the closing brace.
 void append_json_write_fields(std::string& out, const explained_write& w);

@@ -290,14 +290,8 @@ void json_row(std::string& out, const tuple_chase_result& r, const std::vector<i
 
 void json_tableau(std::string& out, const tuple_chase_result& r, const std::vector<int32_t>& cells,
                   uint64_t limit) {
-  out += '[';
-  const int32_t n = r.width ? static_cast<int32_t>(cells.size() / r.width) : 0;
-  for (int32_t row = 0; row < n; ++row) {
-    if (out.size() > limit) throw output_too_large{};
-    out += row ? ",\n  " : "\n  ";
-    json_row(out, r, cells, row);
-  }
-  out += ']';
+  const int32_t rows = r.width ? static_cast<int32_t>(cells.size() / r.width) : 0;
+  append_json_tableau(out, cells, rows, r.width, "  ", limit);
 }
 
 // The events that add rows (or those that rename, `added` false) as a JSON
