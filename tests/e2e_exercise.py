@@ -19,6 +19,7 @@ import xml.etree.ElementTree as ElementTree
 
 import e2e
 import e2e_explain
+import e2e_fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "e2e", "exercise")
@@ -201,17 +202,7 @@ GENERATED = {"moodle_structure": case_moodle_structure,
              "seed_reproducible": case_seed_reproducible}
 
 
-def case_names():
-    return sorted(os.listdir(CASES)) + sorted(GENERATED)
-
-
-def run_case(case, command, windows):
-    if case in GENERATED:
-        work = tempfile.mkdtemp(prefix="lossless-exercise-e2e-")
-        try:
-            return GENERATED[case](command, work)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+def run_fixture(case, command, windows):
     del windows  # not run under wine
     work = tempfile.mkdtemp(prefix="lossless-exercise-e2e-")
     try:
@@ -219,16 +210,7 @@ def run_case(case, command, windows):
             done = run(command + case.args, work)
         except subprocess.TimeoutExpired:
             return ["no end within %d s" % e2e_explain.TIMEOUT_SECONDS]
-        problems = []
-        if done.returncode != case.status:
-            problems.append("status %d, expected %d" % (done.returncode,
-                                                        case.status))
-        if done.stdout != case.stdout:
-            problems.append(e2e.describe("standard output", case.stdout,
-                                         done.stdout))
-        if done.stderr != case.stderr:
-            problems.append(e2e.describe("standard error", case.stderr,
-                                         done.stderr))
+        problems = e2e_fixtures.stream_problems(done, case)
         if "json" in case.args:
             # JSON Lines: an object on each line, with its three keys.
             for line in done.stdout.decode("utf-8").splitlines():
@@ -244,16 +226,11 @@ def run_case(case, command, windows):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def make_case(name):
-    if name in GENERATED:
-        return name
-    return e2e_explain.fixture_case(name, CASES)
-
-
 def main():
-    return e2e.run_cases(__doc__.split("\n")[0],
-                         "path of the lossless-exercise executable",
-                         case_names, make_case, run_case)
+    return e2e_fixtures.run_with_generated(__doc__, "lossless-exercise",
+                                           CASES, GENERATED,
+                                           e2e_explain.fixture_case,
+                                           run_fixture)
 
 
 if __name__ == "__main__":

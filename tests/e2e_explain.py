@@ -26,6 +26,7 @@ import sys
 import tempfile
 
 import e2e
+import e2e_fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(HERE)
@@ -282,15 +283,7 @@ def run_case(case, command, windows):
                                   timeout=TIMEOUT_SECONDS)
         except subprocess.TimeoutExpired:
             return ["no end within %d s" % TIMEOUT_SECONDS]
-        if done.returncode != case.status:
-            problems.append("status %d, expected %d" %
-                            (done.returncode, case.status))
-        if done.stdout != case.stdout:
-            problems.append(e2e.describe("standard output", case.stdout,
-                                         done.stdout))
-        if done.stderr != case.stderr:
-            problems.append(e2e.describe("standard error", case.stderr,
-                                         done.stderr))
+        problems += e2e_fixtures.stream_problems(done, case)
         if case.input is not None and e2e.read_optional(
                 os.path.join(work, "input.txt")) != case.input:
             problems.append("input.txt changed")
@@ -319,9 +312,8 @@ def run_case(case, command, windows):
 
 
 def main():
-    return e2e.run_cases(__doc__.split("\n")[0],
-                         "path of the lossless-explain executable", case_names,
-                         make_case, run_case)
+    return e2e_fixtures.run_program(__doc__, "lossless-explain", case_names,
+                                    make_case, run_case)
 
 
 if __name__ == "__main__":

@@ -7,13 +7,12 @@ lossless and lossless-explain, found beside lossless-normalize.
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 import e2e
 import e2e_explain
+import e2e_fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(HERE)
@@ -205,30 +204,11 @@ GENERATED = {"round_trips": case_round_trips,
              "terminal_control_bytes": case_terminal_control_bytes}
 
 
-def case_names():
-    return sorted(os.listdir(CASES)) + sorted(GENERATED)
-
-
-def run_case(case, command, windows):
-    if case in GENERATED:
-        work = tempfile.mkdtemp(prefix="lossless-normalize-e2e-")
-        try:
-            return GENERATED[case](command, work)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-    return e2e_explain.run_case(case, command, windows)
-
-
-def make_case(name):
-    if name in GENERATED:
-        return name
-    return e2e_explain.fixture_case(name, CASES)
-
-
 def main():
-    return e2e.run_cases(__doc__.split("\n")[0],
-                         "path of the lossless-normalize executable", case_names,
-                         make_case, run_case)
+    return e2e_fixtures.run_with_generated(__doc__, "lossless-normalize",
+                                           CASES, GENERATED,
+                                           e2e_explain.fixture_case,
+                                           e2e_explain.run_case)
 
 
 if __name__ == "__main__":

@@ -99,13 +99,17 @@ void judge_cover(const check_exercise& x, const answer_part& p, bool canonical, 
                      : "equivalent to F and minimal");
 }
 
-void judge_decomposition(const check_exercise& x, const answer_part& p, normal_form form,
-                         judgment& j) {
-  std::vector<attribute_set> given;
+namespace {
+
+// The schemas of a decomposition answer, the empty ones left out; false,
+// with the part judged wrong, when they cannot be read, do not cover R or
+// one lies within another.
+bool read_decomposition(const check_exercise& x, const answer_part& p, judgment& j,
+                        std::vector<attribute_set>& given) {
   std::string error;
   if (!read_set_list(x, p.value, given, error)) {
     wrong(j, "unreadable", "line " + std::to_string(j.line) + ": " + error);
-    return;
+    return false;
   }
   given.erase(
       std::remove_if(given.begin(), given.end(), [](const attribute_set& s) { return s.empty(); }),
@@ -116,17 +120,26 @@ void judge_decomposition(const check_exercise& x, const answer_part& p, normal_f
   if (!missing.empty()) {
     wrong(j, "not covering R",
           x.e.attributes[static_cast<size_t>(missing[0])] + " is in no schema");
-    return;
+    return false;
   }
   for (size_t a = 0; a < given.size(); ++a) {
     for (size_t b = 0; b < given.size(); ++b) {
       if (a != b && is_subset(given[a], given[b]) && (given[a] != given[b] || a > b)) {
         wrong(j, "schema within another",
               braces(x, given[a]) + " lies within " + braces(x, given[b]));
-        return;
+        return false;
       }
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void judge_decomposition(const check_exercise& x, const answer_part& p, normal_form form,
+                         judgment& j) {
+  std::vector<attribute_set> given;
+  if (!read_decomposition(x, p, j, given)) return;
   const char* form_name = normal_form_name(form);
   for (const attribute_set& s : given) {
     const schema_report r = analyse_schema(*x.f, s);
@@ -168,31 +181,7 @@ void judge_decomposition(const check_exercise& x, const answer_part& p, normal_f
 
 void judge_fourth_decomposition(const check_exercise& x, const answer_part& p, judgment& j) {
   std::vector<attribute_set> given;
-  std::string error;
-  if (!read_set_list(x, p.value, given, error)) {
-    wrong(j, "unreadable", "line " + std::to_string(j.line) + ": " + error);
-    return;
-  }
-  given.erase(
-      std::remove_if(given.begin(), given.end(), [](const attribute_set& s) { return s.empty(); }),
-      given.end());
-  attribute_set all;
-  for (const attribute_set& s : given) all = set_union(all, s);
-  const attribute_set missing = set_difference(x.relation, all);
-  if (!missing.empty()) {
-    wrong(j, "not covering R",
-          x.e.attributes[static_cast<size_t>(missing[0])] + " is in no schema");
-    return;
-  }
-  for (size_t a = 0; a < given.size(); ++a) {
-    for (size_t b = 0; b < given.size(); ++b) {
-      if (a != b && is_subset(given[a], given[b]) && (given[a] != given[b] || a > b)) {
-        wrong(j, "schema within another",
-              braces(x, given[a]) + " lies within " + braces(x, given[b]));
-        return;
-      }
-    }
-  }
+  if (!read_decomposition(x, p, j, given)) return;
   const std::vector<general_dependency> deps = all_dependencies(x.e);
   const auto width = static_cast<int32_t>(x.e.attributes.size());
   for (const attribute_set& s : given) {

@@ -118,9 +118,14 @@ void apply_shown(const std::vector<dependency>& fds, const tableau_state& goal, 
   }
 }
 
-void mark(judgment& j, int32_t row, int32_t column) {
-  j.cell_row = row;
-  j.cell_column = column;
+// The cell a judgment names, as the row and the column of the tableau.
+struct tableau_cell {
+  int32_t row, column;
+};
+
+void mark(judgment& j, tableau_cell at) {
+  j.cell_row = at.row;
+  j.cell_column = at.column;
 }
 
 struct tableau_judge {
@@ -179,13 +184,13 @@ struct tableau_judge {
     for (int32_t r = 0; r < s.rows; ++r) {
       for (int32_t c = 0; c < s.columns; ++c) {
         if (from.at(r, c) < 0 && s.at(r, c) >= 0) {
-          mark(j, r, c);
+          mark(j, {r, c});
           wrong(j, "wrong cell", cell(r, c) + " held \"a\", and an \"a\" stays");
           return false;
         }
         const int32_t q = from.at(r, c);
         if (q >= 0 && q < r && s.at(q, c) != s.at(r, c)) {
-          mark(j, r, c);
+          mark(j, {r, c});
           wrong(j, "wrong cell",
                 cell(r, c) + " held the symbol of " + row_text(sheet, q) +
                     ", and equal symbols stay equal");
@@ -220,8 +225,12 @@ struct tableau_judge {
           if (!need.empty()) break;
         }
         if (need.empty()) need = ": no order of applications writes it";
-        mark(j, r, c);
-        wrong(j, "wrong cell", cell(r, c) + " holds " + what + need);
+        mark(j, {r, c});
+        std::string reason = cell(r, c);
+        reason += " holds ";
+        reason += what;
+        reason += need;
+        wrong(j, "wrong cell", reason);
         return false;
       }
     }
@@ -237,7 +246,7 @@ struct tableau_judge {
           for (int32_t c : fds[d].right) {
             if (s.at(u, c) == s.at(v, c)) continue;
             const int32_t to = s.at(u, c) < 0 || s.at(v, c) >= 0 ? v : u;
-            mark(j, to, c);
+            mark(j, {to, c});
             wrong(j, "not final",
                   cell(to, c) + " is still to be written: " + dependency_text(x, x.fds[d]) +
                       ", as " + row_text(sheet, u) + " and " + row_text(sheet, v) +

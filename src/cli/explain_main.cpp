@@ -34,8 +34,8 @@ const char usage[] =
     "usage: lossless-explain [--format text|markdown|latex|json|summary|input]\n"
     "                        [--show LIST] [--closure NAMES]... [--output FILE]\n"
     "                        [--number-from 0|1] [--columns sorted|input] [--standalone]\n"
-    "                        [--values] [--implies DEPENDENCY] [--equivalent FILE]\n"
-    "                        [--work-limit STEPS] [--key-limit N]\n"
+    "                        [--values] [--implies DEPENDENCY] [--basis NAMES]\n"
+    "                        [--equivalent FILE] [--work-limit STEPS] [--key-limit N]\n"
     "                        [--relation NAMES] [--notation file|textbook]\n"
     "                        [--title TEXT] [--layout default|key] INPUT...\n";
 const char help[] =

@@ -9,42 +9,21 @@
 #include <vector>
 
 #include "theory_checker.h"
+#include "theory_test_support.h"
 
 namespace {
 
 using checker::mask;
 using checker::to_mask;
-
-attribute_set to_set(mask m) {
-  attribute_set s;
-  for (int32_t a = 0; a < 32; ++a) {
-    if ((m >> a) & 1) s.push_back(a);
-  }
-  return s;
-}
-
-// "ABC" as the columns 0, 1, 2.
-attribute_set names(const std::string& letters) {
-  attribute_set s;
-  for (char c : letters) s.push_back(c - 'A');
-  return s;
-}
+using theory_test::names;
+using theory_test::parse;
+using theory_test::parse_all;
+using theory_test::to_masks;
+using theory_test::to_set;
 
 std::string letters(const attribute_set& s) {
   std::string out;
   for (int32_t a : s) out += static_cast<char>('A' + a);
-  return out;
-}
-
-// "AB->C" as a dependency.
-dependency parse(const std::string& text) {
-  const size_t arrow = text.find("->");
-  return {names(text.substr(0, arrow)), names(text.substr(arrow + 2))};
-}
-
-std::vector<dependency> parse_all(const std::vector<std::string>& texts) {
-  std::vector<dependency> out;
-  for (const auto& t : texts) out.push_back(parse(t));
   return out;
 }
 
@@ -87,12 +66,6 @@ generated generate(std::mt19937& rng) {
     g.fds.push_back({left, right});
   }
   return g;
-}
-
-std::vector<checker::fd> to_masks(const std::vector<dependency>& fds) {
-  std::vector<checker::fd> out;
-  for (const auto& d : fds) out.push_back({to_mask(d.left), to_mask(d.right)});
-  return out;
 }
 
 void check_closure(const dependency_set& f, const std::vector<checker::fd>& ref, mask x) {

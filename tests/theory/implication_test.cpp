@@ -9,42 +9,16 @@
 
 #include "dependency_theory.h"
 #include "theory_checker.h"
+#include "theory_test_support.h"
 
 namespace {
 
 using checker::mask;
 using checker::to_mask;
-
-attribute_set to_set(mask m) {
-  attribute_set s;
-  for (int32_t a = 0; a < 32; ++a) {
-    if ((m >> a) & 1) s.push_back(a);
-  }
-  return s;
-}
-
-// "AB->C" over the columns A = 0, B = 1, ...
-dependency parse(const std::string& text) {
-  const size_t arrow = text.find("->");
-  auto side = [](const std::string& letters) {
-    attribute_set s;
-    for (char c : letters) s.push_back(c - 'A');
-    return s;
-  };
-  return {side(text.substr(0, arrow)), side(text.substr(arrow + 2))};
-}
-
-std::vector<dependency> parse_all(const std::vector<std::string>& texts) {
-  std::vector<dependency> out;
-  for (const std::string& t : texts) out.push_back(parse(t));
-  return out;
-}
-
-std::vector<checker::fd> to_masks(const std::vector<dependency>& fds) {
-  std::vector<checker::fd> out;
-  for (const dependency& d : fds) out.push_back({to_mask(d.left), to_mask(d.right)});
-  return out;
-}
+using theory_test::parse;
+using theory_test::parse_all;
+using theory_test::to_masks;
+using theory_test::to_set;
 
 // Up to `most` dependencies over `width` attributes, sides of up to 3.
 std::vector<dependency> generate(std::mt19937& rng, int32_t width, int most) {
