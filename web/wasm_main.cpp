@@ -66,6 +66,35 @@ void forget_explanation() {
   latest.input.clear();
 }
 
+// An entry point on the input's kept explanation: `answer_of` answers for
+// it and returns the entry point's value; -1 (the answer empty) when the
+// input is refused or anything fails.
+template <class answer_for>
+int on_explanation(const char* data, size_t size, const answer_for& answer_of) {
+  try {
+    const explanation& e = explanation_of(bytes_of(data, size));
+    answer.clear();
+    if (e.refused()) return -1;
+    return answer_of(e);
+  } catch (...) {
+    answer.clear();
+    return -1;
+  }
+}
+
+// The properties `parts` asks for as their JSON (0), or 1 with why they
+// cannot be computed when `refusal` finds a reason in them.
+template <class refusal_in>
+int properties_answer(const explanation& e, const explain_parts& parts, const refusal_in& refusal) {
+  const explained_properties properties = explain_properties(e, parts);
+  if (const std::optional<std::string> why = refusal(properties)) {
+    answer = *why;
+    return 1;
+  }
+  answer = properties_json(e, parts, properties);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -184,19 +213,12 @@ void web_explain(const char* data, size_t size) {
 // without the chase's keys (the page has them). Returns 0, or -1 when the input is refused or the
 // computation fails (the answer is then empty).
 int web_properties(const char* data, size_t size) {
-  try {
-    const explanation& e = explanation_of(bytes_of(data, size));
-    answer.clear();
-    if (e.refused()) return -1;
+  return on_explanation(data, size, [](const explanation& e) {
     explain_parts parts;
     parts.preservation = parts.normal_forms = parts.keys = parts.cover = parts.projections = true;
-    const explained_properties properties = explain_properties(e, parts);
-    answer = properties_json(e, parts, properties);
-    return 0;
-  } catch (...) {
-    answer.clear();
-    return -1;
-  }
+    return properties_answer(
+        e, parts, [](const explained_properties&) { return std::optional<std::string>(); });
+  });
 }
 
 // The closure of the names (separated by commas, as in the input) as the
@@ -205,23 +227,12 @@ int web_properties(const char* data, size_t size) {
 // name is no attribute (the answer is then that name); -1 when the input is
 // refused or the computation fails.
 int web_closure(const char* data, size_t size, const char* names, size_t names_size) {
-  try {
-    const explanation& e = explanation_of(bytes_of(data, size));
-    answer.clear();
-    if (e.refused()) return -1;
+  return on_explanation(data, size, [&](const explanation& e) {
     explain_parts parts;
     parts.closures.emplace_back(bytes_of(names, names_size));
-    const explained_properties properties = explain_properties(e, parts);
-    if (properties.unknown_closure) {
-      answer = *properties.unknown_closure;
-      return 1;
-    }
-    answer = properties_json(e, parts, properties);
-    return 0;
-  } catch (...) {
-    answer.clear();
-    return -1;
-  }
+    return properties_answer(e, parts,
+                             [](const explained_properties& p) { return p.unknown_closure; });
+  });
 }
 
 // Whether the input's dependencies imply `text` (X->Y), as the JSON of
@@ -230,24 +241,13 @@ int web_closure(const char* data, size_t size, const char* names, size_t names_s
 // answer is then why); -1 when the input is refused or the computation
 // fails.
 int web_implies(const char* data, size_t size, const char* text, size_t text_size) {
-  try {
-    const explanation& e = explanation_of(bytes_of(data, size));
-    answer.clear();
-    if (e.refused()) return -1;
+  return on_explanation(data, size, [&](const explanation& e) {
     explain_parts parts;
     parts.chase = false;
     parts.implications.emplace_back(bytes_of(text, text_size));
-    const explained_properties properties = explain_properties(e, parts);
-    if (properties.wrong_dependency) {
-      answer = *properties.wrong_dependency;
-      return 1;
-    }
-    answer = properties_json(e, parts, properties);
-    return 0;
-  } catch (...) {
-    answer.clear();
-    return -1;
-  }
+    return properties_answer(e, parts,
+                             [](const explained_properties& p) { return p.wrong_dependency; });
+  });
 }
 
 // Whether the input's dependencies are equivalent to G, written as the
@@ -256,10 +256,7 @@ int web_implies(const char* data, size_t size, const char* text, size_t text_siz
 // (the answer is then why, with the line of G from 1); -1 when the input is
 // refused or the computation fails.
 int web_equivalent(const char* data, size_t size, const char* other, size_t other_size) {
-  try {
-    const explanation& e = explanation_of(bytes_of(data, size));
-    answer.clear();
-    if (e.refused()) return -1;
+  return on_explanation(data, size, [&](const explanation& e) {
     // G's lines after a schema of every attribute, so that they read as a
     // dependency section whatever they name of R.
     std::string g_input = joined_names(e.attributes) + "\n\n";
@@ -279,17 +276,10 @@ int web_equivalent(const char* data, size_t size, const char* other, size_t othe
     parts.equivalent->file = "G";
     parts.equivalent->dependencies = std::move(r.dependencies);
     for (input_dependency& d : parts.equivalent->dependencies) d.line -= 2;
-    const explained_properties properties = explain_properties(e, parts);
-    if (!properties.refusal.empty()) {
-      answer = properties.refusal;
-      return 1;
-    }
-    answer = properties_json(e, parts, properties);
-    return 0;
-  } catch (...) {
-    answer.clear();
-    return -1;
-  }
+    return properties_answer(e, parts, [](const explained_properties& p) {
+      return p.refusal.empty() ? std::nullopt : std::optional<std::string>(p.refusal);
+    });
+  });
 }
 
 // The explanation rendered as lossless-explain writes it: `format` 1 for
@@ -297,10 +287,7 @@ int web_equivalent(const char* data, size_t size, const char* other, size_t othe
 // indices counted from `number_from`. Returns 0, or -1 when the input is
 // refused (the answer is then empty).
 int web_render(const char* data, size_t size, int format, int number_from) {
-  try {
-    const explanation& e = explanation_of(bytes_of(data, size));
-    answer.clear();
-    if (e.refused()) return -1;
+  return on_explanation(data, size, [&](const explanation& e) {
     const explain_format chosen = format == 1   ? explain_format::markdown
                                   : format == 2 ? explain_format::latex
                                                 : explain_format::text;
@@ -310,10 +297,7 @@ int web_render(const char* data, size_t size, int format, int number_from) {
     render_explanation(e, chosen, options, out);
     answer = out.str();
     return 0;
-  } catch (...) {
-    answer.clear();
-    return -1;
-  }
+  });
 }
 
 // The input normalised to 3NF (`target` 0), BCNF (1) or the one

@@ -121,16 +121,16 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
 
 void render_key_latex(const exercise& x, const std::string& title, bool derivations,
                       std::ostream& out) {
-  const sheet_words w = latex_sheet_words();
-  out << "\\section*{" << latex_name(title) << ": answers}\n\n{\\sloppy " << statement(x, w)
+  const answer_key k = key_of(x, latex_sheet_words(), derivations);
+  out << "\\section*{" << latex_name(title) << ": answers}\n\n{\\sloppy " << k.statement
       << "\\par}\n\n";
   // Lines of long names and sets break loosely rather than stick out.
   out << "\\subsection*{Summary}\n{\\sloppy\n\\begin{description}\n";
-  for (const auto& item : summary(x, w)) {
+  for (const auto& item : k.summary) {
     out << "\\item[" << item.first << ":] " << item.second << "\n";
   }
   out << "\\end{description}\n\\par}\n\n";
-  const chase_summary c = chase_in_short(x, w);
+  const chase_summary& c = k.chase;
   out << "\\subsection*{The chase}\nThe initial tableau:\n";
   tableau(x, c.e, c.e.initial, nullptr, out);
   if (c.writes.empty()) {
@@ -141,17 +141,11 @@ void render_key_latex(const exercise& x, const std::string& title, bool derivati
     out << "\\end{itemize}\n";
   }
   out << "The final tableau (the cells written in bold):\n";
-  const std::vector<char> written = written_cells(c.e, 0, c.e.writes.size());
-  tableau(x, c.e, c.e.final_tableau, &written, out);
+  tableau(x, c.e, c.e.final_tableau, &k.written, out);
   out << c.verdict << "\n";
-  if (derivations) {
-    explain_parts parts;
-    parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
-    const explained_properties p = explain_properties(c.e, parts);
-    render_options options;
-    options.number_from = 1;
+  if (k.derivations) {
     out << "\n\\subsection*{The derivations}\n";
-    render_with_properties(c.e, parts, p, explain_format::latex, options, out);
+    render_derivations(k, explain_format::latex, out);
   }
 }
 

@@ -44,13 +44,12 @@ void question_section(const exercise& x, const std::string& title, std::ostream&
 
 void render_key_markdown(const exercise& x, const std::string& title, bool derivations,
                          std::ostream& out) {
-  const sheet_words w = markdown_sheet_words();
-  out << "## " << markdown_name(title) << ": answers\n\n"
-      << statement(x, w) << "\n\n### Summary\n\n";
-  for (const auto& item : summary(x, w)) {
+  const answer_key k = key_of(x, markdown_sheet_words(), derivations);
+  out << "## " << markdown_name(title) << ": answers\n\n" << k.statement << "\n\n### Summary\n\n";
+  for (const auto& item : k.summary) {
     out << "- **" << item.first << "**: " << item.second << "\n";
   }
-  const chase_summary c = chase_in_short(x, w);
+  const chase_summary& c = k.chase;
   out << "\n### The chase\n\nThe initial tableau:\n\n";
   tableau(x, c.e, c.e.initial, nullptr, out);
   if (c.writes.empty()) {
@@ -61,17 +60,11 @@ void render_key_markdown(const exercise& x, const std::string& title, bool deriv
     out << '\n';
   }
   out << "The final tableau (the cells written in bold):\n\n";
-  const std::vector<char> written = written_cells(c.e, 0, c.e.writes.size());
-  tableau(x, c.e, c.e.final_tableau, &written, out);
+  tableau(x, c.e, c.e.final_tableau, &k.written, out);
   out << c.verdict << "\n\n";
-  if (derivations) {
-    explain_parts parts;
-    parts.preservation = parts.normal_forms = parts.keys = parts.cover = true;
-    const explained_properties p = explain_properties(c.e, parts);
-    render_options options;
-    options.number_from = 1;
+  if (k.derivations) {
     out << "### The derivations\n\n";
-    render_with_properties(c.e, parts, p, explain_format::markdown, options, out);
+    render_derivations(k, explain_format::markdown, out);
     out << '\n';
   }
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "properties_render.h"
+
 std::string set_text(const exercise& x, const attribute_set& s, const sheet_words& w) {
   std::string text;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -165,4 +167,24 @@ chase_summary chase_in_short(const exercise& x, const sheet_words& w) {
                 ": the decomposition is not lossless-join.";
   }
   return c;
+}
+
+answer_key key_of(const exercise& x, const sheet_words& w, bool derivations) {
+  answer_key k;
+  k.statement = statement(x, w);
+  k.summary = summary(x, w);
+  k.chase = chase_in_short(x, w);
+  k.written = written_cells(k.chase.e, 0, k.chase.e.writes.size());
+  k.derivations = derivations;
+  if (derivations) {
+    k.parts.preservation = k.parts.normal_forms = k.parts.keys = k.parts.cover = true;
+    k.properties = explain_properties(k.chase.e, k.parts);
+  }
+  return k;
+}
+
+void render_derivations(const answer_key& k, explain_format format, std::ostream& out) {
+  render_options options;
+  options.number_from = 1;
+  render_with_properties(k.chase.e, k.parts, k.properties, format, options, out);
 }

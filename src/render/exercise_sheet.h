@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exercise_render.h"
+#include "explain_properties.h"
 
 struct sheet_words {
   const render_words* words;        // names, symbols and the arrow
@@ -53,5 +54,21 @@ struct chase_summary {
   std::string verdict;
 };
 chase_summary chase_in_short(const exercise& x, const sheet_words& w);
+
+// What an answer key shows, whatever its format: the statement, the summary
+// block, the chase in short with the cells it wrote (for the final tableau
+// in bold), and the properties its derivations rest on when asked for.
+struct answer_key {
+  std::string statement;
+  std::vector<std::pair<std::string, std::string>> summary;
+  chase_summary chase;
+  std::vector<char> written;
+  bool derivations = false;
+  explain_parts parts;
+  explained_properties properties;
+};
+answer_key key_of(const exercise& x, const sheet_words& w, bool derivations);
+// The key's derivations as lossless-explain writes them, numbered from 1.
+void render_derivations(const answer_key& k, explain_format format, std::ostream& out);
 
 #endif  // LOSSLESS_EXERCISE_SHEET_H_

@@ -66,18 +66,57 @@ void append_json_names(std::string& out, const std::vector<std::string>& names) 
   out += ']';
 }
 
-namespace {
+void append_json_number(std::string& out, int64_t n) { out += std::to_string(n); }
 
-void append_number(std::string& out, int64_t n) { out += std::to_string(n); }
-
-void append_numbers(std::string& out, const std::vector<int32_t>& numbers) {
+void append_json_numbers(std::string& out, const std::vector<int32_t>& numbers) {
   out += '[';
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (i) out += ", ";
-    append_number(out, numbers[i]);
+    append_json_number(out, numbers[i]);
   }
   out += ']';
 }
+
+// The same text as symbol_text, written in place: JSON output is mostly
+// tableau cells. The arguments come in symbol_text's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void append_json_symbol(std::string& out, int32_t code, int32_t column) {
+  char text[32] = {'"', 'a'};
+  char* end = text + 2;
+  if (code != 0) {
+    text[1] = 'b';
+    end = std::to_chars(end, text + sizeof text, code - 1).ptr;
+    end = std::to_chars(end, text + sizeof text, column).ptr;
+  }
+  *end++ = '"';
+  out.append(text, end);
+}
+
+void append_json_tuple(std::string& out, const int32_t* cells, int32_t columns) {
+  out += '[';
+  for (int32_t c = 0; c < columns; ++c) {
+    if (c) out += ", ";
+    append_json_symbol(out, cells[c], c);
+  }
+  out += ']';
+}
+
+void append_json_write_fields(std::string& out, const explained_write& w) {
+  out += "{\"step\": ";
+  append_json_number(out, w.step);
+  out += ", \"dependency\": ";
+  append_json_number(out, w.dependency);
+  out += ", \"column\": ";
+  append_json_number(out, w.column);
+  out += ", \"row\": ";
+  append_json_number(out, w.row);
+  out += ", \"from\": ";
+  append_json_symbol(out, w.from, w.column);
+  out += ", \"to\": ";
+  append_json_symbol(out, w.to, w.column);
+}
+
+namespace {
 
 // The columns in byte order of their names: the attributes themselves are
 // in the order written with --columns input.
@@ -102,32 +141,7 @@ void append_columns(std::string& out, const explanation& e, const std::vector<in
         [&](int32_t c, const std::string& n) { return e.attributes[static_cast<size_t>(c)] < n; });
     columns.push_back(*at);
   }
-  append_numbers(out, columns);
-}
-
-// The same text as symbol_text, written in place: JSON output is mostly
-// tableau cells. The arguments come in symbol_text's order.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void append_symbol(std::string& out, int32_t code, int32_t column) {
-  char text[32] = {'"', 'a'};
-  char* end = text + 2;
-  if (code != 0) {
-    text[1] = 'b';
-    end = std::to_chars(end, text + sizeof text, code - 1).ptr;
-    end = std::to_chars(end, text + sizeof text, column).ptr;
-  }
-  *end++ = '"';
-  out.append(text, end);
-}
-
-// A tuple of every column: `cells` in column order.
-void append_tuple(std::string& out, const int32_t* cells, int32_t columns) {
-  out += '[';
-  for (int32_t c = 0; c < columns; ++c) {
-    if (c) out += ", ";
-    append_symbol(out, cells[c], c);
-  }
-  out += ']';
+  append_json_numbers(out, columns);
 }
 
 // Stops the JSON once it passes its limit: checked at each row, write or
@@ -141,18 +155,6 @@ const int32_t* row_cells(const explanation& e, const std::vector<int32_t>& table
   return tableau.data() + static_cast<size_t>(row) * static_cast<size_t>(e.columns);
 }
 
-void append_tableau(std::string& out, const explanation& e, const std::vector<int32_t>& tableau,
-                    const char* indent, uint64_t limit) {
-  out += '[';
-  for (int32_t r = 0; r < e.rows; ++r) {
-    within(out, limit);
-    out += r ? ",\n" : "\n";
-    out += indent;
-    append_tuple(out, row_cells(e, tableau, r), e.columns);
-  }
-  out += ']';
-}
-
 void append_writes(std::string& out, const explanation& e, size_t first, size_t end,
                    const char* indent, uint64_t limit) {
   out += '[';
@@ -161,26 +163,15 @@ void append_writes(std::string& out, const explanation& e, size_t first, size_t 
     const explained_write& w = e.writes[k];
     out += k > first ? ",\n" : "\n";
     out += indent;
-    out += "{\"step\": ";
-    append_number(out, w.step);
-    out += ", \"dependency\": ";
-    append_number(out, w.dependency);
-    out += ", \"column\": ";
-    append_number(out, w.column);
-    out += ", \"row\": ";
-    append_number(out, w.row);
-    out += ", \"from\": ";
-    append_symbol(out, w.from, w.column);
-    out += ", \"to\": ";
-    append_symbol(out, w.to, w.column);
+    append_json_write_fields(out, w);
     out += ", \"because\": [";
-    append_number(out, w.u);
+    append_json_number(out, w.u);
     out += ", ";
-    append_number(out, w.v);
+    append_json_number(out, w.v);
     out += ']';
     if (w.group >= 0) {
       out += ", \"group\": ";
-      append_number(out, w.group);
+      append_json_number(out, w.group);
     }
     out += '}';
   }
@@ -188,6 +179,44 @@ void append_writes(std::string& out, const explanation& e, size_t first, size_t 
 }
 
 }  // namespace
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void append_json_tableau(std::string& out, const std::vector<int32_t>& cells, int32_t rows,
+                         int32_t columns, const char* indent, uint64_t limit) {
+  out += '[';
+  for (int32_t r = 0; r < rows; ++r) {
+    within(out, limit);
+    out += r ? ",\n" : "\n";
+    out += indent;
+    append_json_tuple(out, cells.data() + static_cast<size_t>(r) * static_cast<size_t>(columns),
+                      columns);
+  }
+  out += ']';
+}
+
+void append_json_verdict(std::string& out, const explanation& e, const std::vector<int64_t>& proof,
+                         uint64_t limit) {
+  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
+  out += ",\n\"all_a_row\": ";
+  if (e.all_a_row >= 0) {
+    append_json_number(out, e.all_a_row);
+  } else {
+    out += "null";
+  }
+  out += ",\n\"proof\": ";
+  if (e.lossless) {
+    out += '[';
+    for (size_t i = 0; i < proof.size(); ++i) {
+      if (i) out += ", ";
+      append_json_number(out, proof[i]);
+    }
+    out += ']';
+  } else {
+    out += "null";
+  }
+  out += ",\n\"counterexample\": ";
+  append_json_counterexample(out, e, limit);
+}
 
 void append_json_hints(std::string& out, const std::vector<std::string>& hints) {
   if (hints.empty()) return;
@@ -200,7 +229,7 @@ void append_json_warnings(std::string& out, const std::vector<input_warning>& wa
   for (size_t i = 0; i < warnings.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
     out += "{\"line\": ";
-    append_number(out, warnings[i].line);
+    append_json_number(out, warnings[i].line);
     out += ", \"message\": ";
     append_json_string(out, warnings[i].message);
     append_json_hints(out, warnings[i].hints);
@@ -220,7 +249,7 @@ void append_json_input(std::string& out, const explanation& e) {
   out += "],\n\"schema_columns\": [";
   for (size_t r = 0; r < e.schema_columns.size(); ++r) {
     if (r) out += ", ";
-    append_numbers(out, e.schema_columns[r]);
+    append_json_numbers(out, e.schema_columns[r]);
   }
   out += "],\n\"dependencies\": [";
   const std::vector<int32_t> by_name = columns_by_name(e);
@@ -235,7 +264,7 @@ void append_json_input(std::string& out, const explanation& e) {
     out += ", \"right_columns\": ";
     append_columns(out, e, by_name, e.dependencies[d].right);
     out += ", \"line\": ";
-    append_number(out, e.dependencies[d].line);
+    append_json_number(out, e.dependencies[d].line);
     out += ", \"kind\": \"fd\"}";
   }
   append_json_all_dependencies(out, e);
@@ -256,9 +285,9 @@ void append_json_input(std::string& out, const explanation& e) {
     out += ", \"redundant\": [";
     for (size_t k = 0; k < e.redundant.size(); ++k) {
       out += k ? ", {\"schema\": " : "{\"schema\": ";
-      append_number(out, e.redundant[k].schema);
+      append_json_number(out, e.redundant[k].schema);
       out += ", \"within\": ";
-      append_number(out, e.redundant[k].within);
+      append_json_number(out, e.redundant[k].within);
       out += e.redundant[k].same ? ", \"same\": true}" : ", \"same\": false}";
     }
     out += "]}";
@@ -273,7 +302,7 @@ void append_json_counterexample(std::string& out, const explanation& e, uint64_t
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
       within(out, limit);
       out += i ? ",\n    " : "\n    ";
-      append_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
+      append_json_tuple(out, row_cells(e, e.final_tableau, e.relation_rows[i]), e.columns);
     }
     out += "],\n  \"projections\": [";
     for (size_t s = 0; s < e.projections.size(); ++s) {
@@ -285,14 +314,15 @@ void append_json_counterexample(std::string& out, const explanation& e, uint64_t
         out += '[';
         for (size_t k = 0; k < columns.size(); ++k) {
           if (k) out += ", ";
-          append_symbol(out, e.projections[s][t][k], columns[k]);
+          append_json_symbol(out, e.projections[s][t][k], columns[k]);
         }
         out += ']';
       }
       out += ']';
     }
     out += "],\n  \"tuple\": ";
-    append_tuple(out, std::vector<int32_t>(static_cast<size_t>(e.columns), 0).data(), e.columns);
+    append_json_tuple(out, std::vector<int32_t>(static_cast<size_t>(e.columns), 0).data(),
+                      e.columns);
     out += ",\n  \"join\": ";
     if (e.join_left_out) {
       out += "null";
@@ -300,7 +330,7 @@ void append_json_counterexample(std::string& out, const explanation& e, uint64_t
       out += '[';
       for (size_t t = 0; t < e.join.size(); ++t) {
         out += t ? ",\n    " : "\n    ";
-        append_tuple(out, e.join[t].data(), e.columns);
+        append_json_tuple(out, e.join[t].data(), e.columns);
       }
       out += ']';
     }
@@ -310,7 +340,7 @@ void append_json_counterexample(std::string& out, const explanation& e, uint64_t
       if (!e.join_extra[t]) continue;
       if (!first_extra) out += ", ";
       first_extra = false;
-      append_number(out, static_cast<int64_t>(t));
+      append_json_number(out, static_cast<int64_t>(t));
     }
     out += "],\n  \"values\": [";
     for (size_t i = 0; i < e.relation_rows.size(); ++i) {
@@ -318,7 +348,7 @@ void append_json_counterexample(std::string& out, const explanation& e, uint64_t
       out += i ? ",\n    [" : "\n    [";
       for (int32_t c = 0; c < e.columns; ++c) {
         if (c) out += ", ";
-        append_number(out, e.value(e.cell(e.final_tableau, e.relation_rows[i], c), c));
+        append_json_number(out, e.value(e.cell(e.final_tableau, e.relation_rows[i], c), c));
       }
       out += ']';
     }
@@ -331,7 +361,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   std::string out = "{\"version\": 1,\n";
   if (e.refused()) {
     out += "\"fault\": {\"line\": ";
-    append_number(out, e.fault_line);
+    append_json_number(out, e.fault_line);
     out += ", \"message\": ";
     append_json_string(out, e.fault_message);
     append_json_hints(out, e.fault_hints);
@@ -348,7 +378,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   out += ",\n";
   append_json_input(out, e);
   out += ",\n\"initial\": ";
-  append_tableau(out, e, e.initial, "  ", limit);
+  append_json_tableau(out, e.initial, e.rows, e.columns, "  ", limit);
   out += ",\n\"passes\": [";
   for (size_t p = 0; p < e.passes.size(); ++p) {
     const explained_pass& pass = e.passes[p];
@@ -357,16 +387,16 @@ std::string render_json(const explanation& e, uint64_t limit) {
     append_writes(out, e, pass.first_write, pass.end_write, "    ", limit);
     if (!e.tableaux_left_out) {
       out += ",\n   \"tableau\": ";
-      append_tableau(out, e, pass.tableau, "    ", limit);
+      append_json_tableau(out, pass.tableau, e.rows, e.columns, "    ", limit);
     }
     out += '}';
   }
   out += "],\n\"repeat\": ";
   if (e.repeat_pass > 0) {
     out += "{\"pass\": ";
-    append_number(out, e.repeat_pass);
+    append_json_number(out, e.repeat_pass);
     out += ", \"same_as_pass\": ";
-    append_number(out, e.same_as_pass);
+    append_json_number(out, e.same_as_pass);
     out += '}';
   } else {
     out += "null";
@@ -374,27 +404,8 @@ std::string render_json(const explanation& e, uint64_t limit) {
   out += ",\n\"finish\": ";
   append_writes(out, e, e.finish_first_write, e.writes.size(), "  ", limit);
   out += ",\n\"final\": ";
-  append_tableau(out, e, e.final_tableau, "  ", limit);
-  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
-  out += ",\n\"all_a_row\": ";
-  if (e.all_a_row >= 0) {
-    append_number(out, e.all_a_row);
-  } else {
-    out += "null";
-  }
-  out += ",\n\"proof\": ";
-  if (e.lossless) {
-    out += '[';
-    for (size_t i = 0; i < e.proof.size(); ++i) {
-      if (i) out += ", ";
-      append_number(out, static_cast<int64_t>(e.proof[i]));
-    }
-    out += ']';
-  } else {
-    out += "null";
-  }
-  out += ",\n\"counterexample\": ";
-  append_json_counterexample(out, e, limit);
+  append_json_tableau(out, e.final_tableau, e.rows, e.columns, "  ", limit);
+  append_json_verdict(out, e, std::vector<int64_t>(e.proof.begin(), e.proof.end()), limit);
   out += e.tableaux_left_out ? ",\n\"tableaux_left_out\": true" : ",\n\"tableaux_left_out\": false";
   if (e.groups_left_out) {
     out += ",\n\"groups_left_out\": true}\n";
@@ -404,7 +415,7 @@ std::string render_json(const explanation& e, uint64_t limit) {
   for (size_t g = 0; g < e.groups.size(); ++g) {
     if (g % 64 == 0) within(out, limit);
     if (g) out += ", ";
-    append_numbers(out, e.groups[g]);
+    append_json_numbers(out, e.groups[g]);
   }
   out += "]}\n";
   within(out, limit);

@@ -172,6 +172,19 @@ const render_words& latex_words();
 // of well-formed UTF-8), and a JSON array of names.
 void append_json_string(std::string& out, const std::string& text);
 void append_json_names(std::string& out, const std::vector<std::string>& names);
+// A JSON number, an array of numbers; a tableau cell ("a" or "b<k><column>")
+// and a tuple of `columns` cells.
+void append_json_number(std::string& out, int64_t n);
+void append_json_numbers(std::string& out, const std::vector<int32_t>& numbers);
+void append_json_symbol(std::string& out, int32_t code, int32_t column);
+void append_json_tuple(std::string& out, const int32_t* cells, int32_t columns);
+// A tableau of `rows` such tuples, one a line after `indent`; throws
+// output_too_large past `limit`.
+void append_json_tableau(std::string& out, const std::vector<int32_t>& cells, int32_t rows,
+                         int32_t columns, const char* indent, uint64_t limit);
+// A write's object up to its "to" (step, dependency, column, row, from, to):
+// the caller adds "because" and the closing brace.
+void append_json_write_fields(std::string& out, const explained_write& w);
 // ", "hints": [...]" when there are hints; "warnings": [...].
 void append_json_hints(std::string& out, const std::vector<std::string>& hints);
 void append_json_warnings(std::string& out, const std::vector<input_warning>& warnings);
@@ -179,6 +192,10 @@ void append_json_warnings(std::string& out, const std::vector<input_warning>& wa
 // holds an attribute no schema holds), else the relation, its projections,
 // their join and the values; throws output_too_large past `limit`.
 void append_json_counterexample(std::string& out, const explanation& e, uint64_t limit);
+// The verdict's keys: "lossless", "all_a_row", "proof" (the steps `proof`,
+// or null for a lossy test) and "counterexample".
+void append_json_verdict(std::string& out, const explanation& e, const std::vector<int64_t>& proof,
+                         uint64_t limit);
 // "attributes", "schemas", "schema_columns" and "dependencies" of the input.
 void append_json_input(std::string& out, const explanation& e);
 

@@ -61,6 +61,19 @@ class json_writer {
     }
     append_json_string(out_, text);
   }
+  // The steps of a closure: each dependency used and what it added.
+  void closure_steps(const std::vector<closure_step>& steps) {
+    out_ += '[';
+    for (size_t s = 0; s < steps.size(); ++s) {
+      within();
+      out_ += s ? ", {\"dependency\": " : "{\"dependency\": ";
+      number(steps[s].dependency);
+      out_ += ", \"added\": ";
+      names(steps[s].added);
+      out_ += '}';
+    }
+    out_ += ']';
+  }
   void number(int64_t n) { out_ += std::to_string(n); }
   void boolean(bool b) { out_ += b ? "true" : "false"; }
   void text(const char* t) { out_ += t; }
@@ -208,16 +221,8 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       // added to it.
       out += ", \"closure\": ";
       j.names(*x.closure);
-      out += ", \"steps\": [";
-      for (size_t s = 0; s < x.steps.size(); ++s) {
-        j.within();
-        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
-        j.number(x.steps[s].dependency);
-        out += ", \"added\": ";
-        j.names(x.steps[s].added);
-        out += '}';
-      }
-      out += ']';
+      out += ", \"steps\": ";
+      j.closure_steps(x.steps);
     }
     out += '}';
   }
@@ -246,16 +251,9 @@ std::string parts_json(const explanation& e, const explain_parts& parts,
       j.names(c.of);
       out += ", \"closure\": ";
       j.names(c.closure);
-      out += ", \"steps\": [";
-      for (size_t s = 0; s < c.steps.size(); ++s) {
-        j.within();
-        out += s ? ", {\"dependency\": " : "{\"dependency\": ";
-        j.number(c.steps[s].dependency);
-        out += ", \"added\": ";
-        j.names(c.steps[s].added);
-        out += '}';
-      }
-      out += "]}";
+      out += ", \"steps\": ";
+      j.closure_steps(c.steps);
+      out += '}';
     }
     out += ']';
   }

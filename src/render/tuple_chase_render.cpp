@@ -283,39 +283,31 @@ void render_tuple_chase(const explanation& e, explain_format format, const rende
 
 namespace {
 
-void json_number(std::string& out, int64_t n) { out += std::to_string(n); }
-
-void json_numbers(std::string& out, const std::vector<int32_t>& numbers) {
-  out += '[';
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i) out += ", ";
-    json_number(out, numbers[i]);
-  }
-  out += ']';
-}
-
-void json_symbol(std::string& out, int32_t code, int32_t column) {
-  out += code == 0 ? "\"a\"" : "\"b" + std::to_string(code - 1) + std::to_string(column) + "\"";
-}
-
 void json_row(std::string& out, const tuple_chase_result& r, const std::vector<int32_t>& cells,
               int32_t row) {
-  out += '[';
-  for (int32_t c = 0; c < r.width; ++c) {
-    if (c) out += ", ";
-    json_symbol(out, cells[static_cast<size_t>(row) * r.width + c], c);
-  }
-  out += ']';
+  append_json_tuple(out, cells.data() + static_cast<size_t>(row) * r.width, r.width);
 }
 
 void json_tableau(std::string& out, const tuple_chase_result& r, const std::vector<int32_t>& cells,
                   uint64_t limit) {
+  const int32_t rows = r.width ? static_cast<int32_t>(cells.size() / r.width) : 0;
+  append_json_tableau(out, cells, rows, r.width, "  ", limit);
+}
+
+// The events that add rows (or those that rename, `added` false) as a JSON
+// array, one object a line: `write` writes an object but its closing brace.
+template <class write_event>
+void json_events(std::string& out, const tuple_chase_result& r, bool added, uint64_t limit,
+                 const write_event& write) {
   out += '[';
-  const int32_t n = r.width ? static_cast<int32_t>(cells.size() / r.width) : 0;
-  for (int32_t row = 0; row < n; ++row) {
+  bool first = true;
+  for (const chase_event& ev : r.events) {
+    if (ev.added != added) continue;
     if (out.size() > limit) throw output_too_large{};
-    out += row ? ",\n  " : "\n  ";
-    json_row(out, r, cells, row);
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    write(ev);
+    out += '}';
   }
   out += ']';
 }
@@ -335,21 +327,21 @@ void append_json_all_dependencies(std::string& out, const input_reading& e) {
       out += "], \"component_columns\": [";
       for (size_t i = 0; i < t.component_columns.size(); ++i) {
         if (i) out += ", ";
-        json_numbers(out, t.component_columns[i]);
+        append_json_numbers(out, t.component_columns[i]);
       }
       out += "]";
     } else {
       out += "{\"left\": ";
       append_json_names(out, t.left);
       out += ", \"left_columns\": ";
-      json_numbers(out, t.left_columns);
+      append_json_numbers(out, t.left_columns);
       out += ", \"right\": ";
       append_json_names(out, t.right);
       out += ", \"right_columns\": ";
-      json_numbers(out, t.right_columns);
+      append_json_numbers(out, t.right_columns);
     }
     out += ", \"line\": ";
-    json_number(out, t.line);
+    append_json_number(out, t.line);
     out += t.join ? ", \"kind\": \"jd\"}" : ", \"kind\": \"mvd\"}";
   }
 }
@@ -363,70 +355,32 @@ std::string render_tuple_chase_json(const explanation& e, uint64_t limit) {
   out += ",\n\"initial\": ";
   json_tableau(out, r, r.initial, limit);
   // The FD chase's keys, empty: every step is in "finish" and "added".
-  out += ",\n\"passes\": [],\n\"repeat\": null,\n\"finish\": [";
-  bool first = true;
-  for (const chase_event& ev : r.events) {
-    if (ev.added) continue;
-    if (out.size() > limit) throw output_too_large{};
-    out += first ? "\n  " : ",\n  ";
-    first = false;
-    out += "{\"step\": ";
-    json_number(out, ev.step - 1);
-    out += ", \"dependency\": ";
-    json_number(out, ev.dependency);
-    out += ", \"column\": ";
-    json_number(out, ev.column);
-    out += ", \"row\": ";
-    json_number(out, ev.row);
-    out += ", \"from\": ";
-    json_symbol(out, ev.from_symbol, ev.column);
-    out += ", \"to\": ";
-    json_symbol(out, ev.to_symbol, ev.column);
+  out += ",\n\"passes\": [],\n\"repeat\": null,\n\"finish\": ";
+  json_events(out, r, false, limit, [&](const chase_event& ev) {
+    append_json_write_fields(out, explained_write{ev.step - 1, ev.dependency, ev.column, ev.row,
+                                                  ev.from_symbol, ev.to_symbol, 0, 0, -1, false});
     out += ", \"because\": ";
-    json_numbers(out, ev.from);
-    out += '}';
-  }
-  out += "],\n\"added\": [";
-  first = true;
-  for (const chase_event& ev : r.events) {
-    if (!ev.added) continue;
-    if (out.size() > limit) throw output_too_large{};
-    out += first ? "\n  " : ",\n  ";
-    first = false;
+    append_json_numbers(out, ev.from);
+  });
+  out += ",\n\"added\": ";
+  json_events(out, r, true, limit, [&](const chase_event& ev) {
     out += "{\"step\": ";
-    json_number(out, ev.step - 1);
+    append_json_number(out, ev.step - 1);
     out += ", \"row\": ";
-    json_number(out, ev.row);
+    append_json_number(out, ev.row);
     out += ", \"dependency\": ";
-    json_number(out, ev.dependency);
+    append_json_number(out, ev.dependency);
     out += ", \"from\": ";
-    json_numbers(out, ev.from);
+    append_json_numbers(out, ev.from);
     out += ", \"cells\": ";
     json_row(out, r, ev.cells, 0);
-    out += '}';
-  }
-  out += "],\n\"final\": ";
+  });
+  out += ",\n\"final\": ";
   json_tableau(out, r, r.tableau, limit);
-  out += e.lossless ? ",\n\"lossless\": true" : ",\n\"lossless\": false";
-  out += ",\n\"all_a_row\": ";
-  if (e.all_a_row >= 0) {
-    json_number(out, e.all_a_row);
-  } else {
-    out += "null";
-  }
-  out += ",\n\"proof\": ";
-  if (e.lossless) {
-    out += '[';
-    for (size_t i = 0; i < r.proof.size(); ++i) {
-      if (i) out += ", ";
-      json_number(out, r.proof[i] - 1);
-    }
-    out += ']';
-  } else {
-    out += "null";
-  }
-  out += ",\n\"counterexample\": ";
-  append_json_counterexample(out, e, limit);
+  // The steps the proof rests on, counted from 0 as every step in the JSON.
+  std::vector<int64_t> proof(r.proof);
+  for (int64_t& step : proof) --step;
+  append_json_verdict(out, e, proof, limit);
   out += ",\n\"tableaux_left_out\": false,\n\"groups\": []}\n";
   if (out.size() > limit) throw output_too_large{};
   return out;
