@@ -1,5 +1,6 @@
 // The parts of an explanation besides the chase, computed from the input as
-// the explanation holds it.
+// the explanation holds it. A little past 500 lines: each part is a short
+// function over the same budget and columns, and they read best in one place.
 #include "explain_properties.h"
 
 #include <algorithm>

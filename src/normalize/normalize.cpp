@@ -1,3 +1,8 @@
+// The normalisations: 3NF by synthesis (merged by equivalent left sides or
+// one schema a left side), BCNF by splitting (on the first violation or on
+// the splits chosen) and the recommendation between them. Past 500 lines
+// on purpose: the three share the budget, the cover and the making of the
+// result's schemas, which apart would be passed through every call.
 #include "normalize.h"
 
 #include <algorithm>
