@@ -215,6 +215,16 @@ def main():
                        "DIAGNOSTICS", "FILES", "EXAMPLES", "SEE ALSO"):
             if wanted not in sections:
                 failures.append(f"{page} has no section {wanted}")
+        # mandoc's lint (the package's check) wants text lines within 80
+        # bytes; the examples between .EX and .EE are set as written.
+        in_example = False
+        for number, line in enumerate(read("man", page).splitlines(), 1):
+            if line.startswith((".EX", ".nf")):
+                in_example = True
+            elif line.startswith((".EE", ".fi")):
+                in_example = False
+            elif not in_example and not line.startswith(".") and len(line.encode()) > 80:
+                failures.append(f"{page}:{number}: a text line longer than 80 bytes")
 
     guides = sorted(os.path.relpath(p, TOP).replace(os.sep, "/")
                     for p in glob.glob(os.path.join(TOP, "docs", "*.md")))
