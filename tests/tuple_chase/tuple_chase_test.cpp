@@ -250,7 +250,7 @@ struct textbook_case {
 
 TEST(TupleChase, TextbookExamples) {
   // Columns: course 1, teacher 2, book 4; employee 1, project 2, skill 4;
-  // supplier 1, part 2, project 4.
+  // supplier-part-project: supplier 1, project 4, and the part in column 2.
   const textbook_case cases[] = {
       {"course teacher book, split on the MVD", 3, {mvd(1, 2)}, {1 | 2, 1 | 4}, true},
       {"course teacher book, split off the MVD", 3, {mvd(1, 2)}, {2 | 4, 1 | 4}, false},

@@ -18,7 +18,7 @@ import { highlightSelectionMatches, search, searchKeymap } from "@codemirror/sea
 import { lintGutter, lintKeymap } from "@codemirror/lint";
 import { acceptCompletion, autocompletion } from "@codemirror/autocomplete";
 import { complete_names, input_format } from "./input_format.js";
-import { line_notes, notes_spec } from "./line_notes.js";
+import { line_notes, notes_update } from "./line_notes.js";
 
 const cr_stand_in = "\u240d";
 
@@ -127,7 +127,7 @@ export function create_editor({ parent, content_attributes, on_change, on_histor
 
     // [{ line (from 1), severity ("error" or "warning"), message, hints }]
     set_notes(notes) {
-      view.dispatch(notes_spec(view.state, notes));
+      view.dispatch(notes_update(view.state, notes));
     },
 
     // Selects line `line` (from 1), a few lines from the top of the view.

@@ -30,7 +30,11 @@ function note_node(note) {
   return box;
 }
 
-// Line decorations, each spec holding the notes of its line.
+// The notes of each marked line, by its decoration (which keeps its
+// identity as edits move it).
+const notes_of_band = new WeakMap();
+
+// Line decorations, one a line with notes.
 const bands = StateField.define({
   create: () => Decoration.none,
   update(value, transaction) {
@@ -46,8 +50,9 @@ const bands = StateField.define({
       const ranges = [...by_line.keys()].sort((a, b) => a - b).map((line) => {
         const notes = by_line.get(line);
         const fault = notes.some((note) => note.severity === "error");
-        return Decoration.line({ class: fault ? "cm-fault-line" : "cm-warning-line", notes })
-          .range(transaction.state.doc.line(line).from);
+        const band = Decoration.line({ class: fault ? "cm-fault-line" : "cm-warning-line" });
+        notes_of_band.set(band, notes);
+        return band.range(transaction.state.doc.line(line).from);
       });
       value = Decoration.set(ranges);
     }
@@ -60,7 +65,7 @@ function notes_at(state, pos) {
   const line = state.doc.lineAt(pos);
   let found = null;
   state.field(bands).between(line.from, line.from, (from, to, decoration) => {
-    if (from === line.from) found = decoration.spec.notes;
+    if (from === line.from) found = notes_of_band.get(decoration);
   });
   return found;
 }
@@ -92,8 +97,8 @@ const note_tooltip = StateField.define({
   provide: (field) => showTooltip.from(field),
 });
 
-// The transaction spec that puts these notes in the editor.
-export function notes_spec(state, notes) {
+// What a transaction takes to put these notes in the editor.
+export function notes_update(state, notes) {
   const diagnostics = [];
   for (const note of notes) {
     if (!(note.line >= 1 && note.line <= state.doc.lines)) continue;
@@ -103,8 +108,8 @@ export function notes_spec(state, notes) {
       message: note.message, renderMessage: () => note_node(note),
     });
   }
-  const spec = setDiagnostics(state, diagnostics);
-  return { ...spec, effects: [].concat(spec.effects || [], set_notes.of(notes)) };
+  const update = setDiagnostics(state, diagnostics);
+  return { ...update, effects: [].concat(update.effects || [], set_notes.of(notes)) };
 }
 
 export const line_notes = [bands, note_tooltip];
